@@ -57,4 +57,4 @@ public:
     virtual void close() = 0;
 };
 
-}  // namespace qihe::network
+} // namespace qihe::network

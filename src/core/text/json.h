@@ -20,4 +20,4 @@ inline QString fromUtf8(const std::string &text)
     return QString::fromStdString(text);
 }
 
-}  // namespace qihe
+} // namespace qihe

@@ -46,4 +46,4 @@ bool isBlank(QStringView text) noexcept
     return true;
 }
 
-}  // namespace qihe::text
+} // namespace qihe::text

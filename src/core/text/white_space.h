@@ -16,4 +16,4 @@ QString trimmed(QStringView text);
 /// True when the text is empty or holds white space only.
 bool isBlank(QStringView text) noexcept;
 
-}  // namespace qihe::text
+} // namespace qihe::text

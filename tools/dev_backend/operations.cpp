@@ -1,0 +1,37 @@
+#include "operations.h"
+
+namespace qihe::dev_backend {
+
+void OperationRegistry::add(const std::string &path, OperationHandler handler)
+{
+    m_handlers[path] = std::move(handler);
+}
+
+const OperationHandler *OperationRegistry::find(const std::string &path) const
+{
+    const auto found = m_handlers.find(path);
+    return found == m_handlers.end() ? nullptr : &found->second;
+}
+
+std::vector<std::string> OperationRegistry::paths() const
+{
+    std::vector<std::string> out;
+    out.reserve(m_handlers.size());
+    for (const auto &entry : m_handlers)
+        out.push_back(entry.first);
+    return out;
+}
+
+Json errorObject(const OperationError &error)
+{
+    Json object = {{"code", error.code}, {"message", error.message}};
+    if (error.details.is_object()) {
+        for (const auto &member : error.details.items()) {
+            if (member.key() != "code" && member.key() != "message")
+                object[member.key()] = member.value();
+        }
+    }
+    return object;
+}
+
+} // namespace qihe::dev_backend

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "backend_json.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace qihe::dev_backend {
+
+/// An error reply of an operation: sent encrypted with `status` (400 or more) as
+/// {"ok": false, "error": {"code": ..., "message": ..., ...details}}.
+struct OperationError
+{
+    int status = 400;
+    std::string code;
+    std::string message;
+    Json details = Json::object(); // further members of the error object
+};
+
+/// The "data" object of a successful reply, or an error reply.
+using OperationResult = std::variant<Json, OperationError>;
+
+/// Acts on the payload of one opened request. May throw; the server then answers 500 "internal".
+using OperationHandler = std::function<OperationResult(const Json &payload)>;
+
+/// The operations the backend serves, keyed by operation path ("auth/login", without "/api/v2/").
+/// Each feature registers its operations from its own file with an add...Operations(registry) function.
+class OperationRegistry final
+{
+public:
+    /// Registers `handler` for `path`; a second registration of the same path replaces the first.
+    void add(const std::string &path, OperationHandler handler);
+
+    /// The handler for `path`, or null when no operation has that path.
+    const OperationHandler *find(const std::string &path) const;
+
+    std::vector<std::string> paths() const;
+
+private:
+    std::map<std::string, OperationHandler> m_handlers;
+};
+
+/// The error object of the reply: {"code", "message"} followed by the details' other members.
+Json errorObject(const OperationError &error);
+
+} // namespace qihe::dev_backend

@@ -1,0 +1,90 @@
+// qihe_call: one encrypted backend call from the command line, for debugging a backend.
+//
+//   qihe_call [--ca-file F] ORIGIN PATH JSON [--read-only]
+//
+// Prints the reply's data object as JSON and exits 0, or prints the failure's status, code and
+// message and exits 1 (2 for bad arguments). Never prints keys or tokens of its own.
+
+#include "core/network/api_base_url.h"
+#include "core/network/platform_client.h"
+#include "core/network/v2_failure.h"
+#include "core/network/v2_transport.h"
+
+#include <QCoreApplication>
+#include <QCoroTask>
+
+#include <cstdio>
+
+using namespace qihe;
+using namespace qihe::network;
+
+namespace {
+
+int usage(const char *problem)
+{
+    std::fprintf(
+        stderr, "qihe_call: %s\nusage: qihe_call [--ca-file F] ORIGIN PATH JSON [--read-only]\n", problem);
+    return 2;
+}
+
+QCoro::Task<int> call(QString origin, QString caFile, QString path, Json body, bool readOnly)
+{
+    auto client = platformClient(HttpClientOptions {.baseUrl = origin, .extraCaFile = caFile});
+    V2Transport transport(client);
+    int code = 0;
+    try {
+        const Json data = co_await transport.post(path, body, readOnly);
+        std::printf("%s\n", data.dump(2).c_str());
+    } catch (const V2Failure &failure) {
+        std::printf("%lld %s %s\n", static_cast<long long>(failure.status()), qPrintable(failure.code()),
+            qPrintable(failure.message()));
+        code = 1;
+    } catch (const std::exception &) {
+        // The transport turns every failure into a V2Failure; anything else is a fault of this tool.
+        std::printf("0 internal 调用失败\n");
+        code = 1;
+    }
+    client->close();
+    co_return code;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    QString caFile;
+    bool readOnly = false;
+    QStringList positional;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--ca-file")) {
+            if (i + 1 >= args.size())
+                return usage("--ca-file needs a file");
+            caFile = args[++i];
+        } else if (args[i] == QLatin1String("--read-only")) {
+            readOnly = true;
+        } else {
+            positional.append(args[i]);
+        }
+    }
+    if (positional.size() != 3)
+        return usage("expected ORIGIN PATH JSON");
+    try {
+        checkedApiBaseUrl(positional[0]);
+    } catch (const InvalidApiBaseUrl &error) {
+        return usage(error.what());
+    }
+    Json body;
+    try {
+        body = Json::parse(positional[2].toStdString());
+    } catch (const Json::exception &) {
+        return usage("JSON does not parse");
+    }
+    if (!body.is_object())
+        return usage("JSON must be an object");
+    QString path = positional[1];
+    while (path.startsWith(QLatin1Char('/')))
+        path.remove(0, 1);
+    return QCoro::waitFor(call(positional[0], caFile, path, body, readOnly));
+}
