@@ -147,17 +147,17 @@ Json Envelope::open(const HttpResponse &response) const
     const QByteArray plaintext
         = aes256GcmDecrypt(m_responseKey, iv, segments[0].toLatin1(), ciphertext + tag);
 
-    const Json content = parseJsonBytes(plaintext);
+    Json content = parseJsonBytes(plaintext);
     if (!content.is_object() || !hasText(content, "request_id", m_requestId.toStdString()))
         refuse("reply request id");
-    const Json *data = member(content, "data");
+    Json *data = content.contains("data") ? &content["data"] : nullptr;
     if (!data || !data->is_object())
         refuse("reply data");
 
     if (response.status == 200 && hasBoolean(*data, "ok", true)) {
-        const Json *result = member(*data, "data");
-        if (result && result->is_object())
-            return *result;
+        const auto result = data->find("data");
+        if (result != data->end() && result->is_object())
+            return std::move(*result);
     }
     if (response.status >= 400 && hasBoolean(*data, "ok", false)) {
         const Json *error = member(*data, "error");
