@@ -27,6 +27,12 @@ control() {
 
 control '{"scenario":"reset"}'
 check "echo" 0 '"学号": "2024"' "$tool" --ca-file "$ca" "$origin" dev/echo '{"学号":"2024"}' --read-only
+out=$("$tool" --ca-file "$ca" "$origin" dev/echo '{"accessToken":"qh2_secret1","note":"qh2_secret2","n":1}' 2>&1)
+if grep -q 'qh2_secret' <<<"$out" || ! grep -qF '"accessToken": "[redacted]"' <<<"$out"; then
+  failed=$((failed + 1)); echo "FAIL redaction: $out"
+else
+  passed=$((passed + 1))
+fi
 control '{"scenario":"error","status":403,"code":"forbidden","message":"无权访问"}'
 check "error reply" 1 "403 forbidden 无权访问" "$tool" --ca-file "$ca" "$origin" dev/echo '{}'
 check "untrusted" 1 "0 network" "$tool" --ca-file "$dir/other-ca/ca.pem" "$origin" dev/echo '{}'

@@ -247,6 +247,13 @@ BackendServer::Reply BackendServer::controlReply(const QHttpServerRequest &reque
 {
     Reply reply;
     const auto body = parseJson(request.body());
+    if (request.method() == QHttpServerRequest::Method::Post && body && body->is_object()) {
+        const auto name = body->find("scenario");
+        if (name != body->end() && name->is_string()) {
+            if (const ControlHandler *handler = m_operations.findControl(name->get<std::string>()))
+                return immediateControlReply(*handler, *body);
+        }
+    }
     const TestControl::Outcome outcome = request.method() != QHttpServerRequest::Method::Post
         ? TestControl::Outcome {"use POST", false}
         : body ? m_control.apply(*body)
@@ -262,6 +269,35 @@ BackendServer::Reply BackendServer::controlReply(const QHttpServerRequest &reque
         reply.note = "new envelope key";
     }
     reply.body = compactJson(Json {{"ok", true}, {"pending", m_control.pending()}});
+    return reply;
+}
+
+// A scenario of an operation file acts at once on that file's state (a scanned WeChat challenge,
+// lapsed sessions) and may answer members of its own.
+BackendServer::Reply BackendServer::immediateControlReply(const ControlHandler &handler, const Json &body)
+{
+    Reply reply;
+    ControlResult result;
+    try {
+        result = handler(body);
+    } catch (const std::exception &failure) {
+        result = ControlRefusal {failure.what()};
+    }
+    if (const auto *refusal = std::get_if<ControlRefusal>(&result)) {
+        reply.status = 400;
+        reply.body = plainError("bad_control", refusal->message);
+        reply.note = refusal->message;
+        return reply;
+    }
+    Json answer = {{"ok", true}, {"pending", m_control.pending()}};
+    if (const Json &members = std::get<Json>(result); members.is_object()) {
+        for (const auto &member : members.items()) {
+            if (member.key() != "ok" && member.key() != "pending")
+                answer[member.key()] = member.value();
+        }
+    }
+    reply.body = compactJson(answer);
+    reply.note = body.at("scenario").get<std::string>() + " (test control)";
     return reply;
 }
 

@@ -56,6 +56,7 @@ private:
     Reply sealedReply(const OpenedRequest &opened, const std::string &operationPath,
         const std::optional<Scenario> &scenario);
     Reply controlReply(const QHttpServerRequest &request);
+    Reply immediateControlReply(const ControlHandler &handler, const Json &body);
     Reply statsReply(const QHttpServerRequest &request);
     void send(QHttpServerResponder &&responder, const QHttpServerRequest &request, Reply reply);
 

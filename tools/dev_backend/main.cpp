@@ -1,5 +1,6 @@
 // The local HTTPS stand-in for the app's backend. See README.md beside this file.
 
+#include "auth_operations.h"
 #include "backend_server.h"
 #include "dev_operations.h"
 #include "operations.h"
@@ -115,6 +116,7 @@ int main(int argc, char *argv[])
 
     OperationRegistry operations;
     addDevOperations(operations);
+    addAuthOperations(operations);
 
     BackendServer::Options options;
     options.testControl = parser.isSet(testControlOption);

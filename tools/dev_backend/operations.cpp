@@ -22,6 +22,17 @@ std::vector<std::string> OperationRegistry::paths() const
     return out;
 }
 
+void OperationRegistry::addControl(const std::string &scenario, ControlHandler handler)
+{
+    m_controls[scenario] = std::move(handler);
+}
+
+const ControlHandler *OperationRegistry::findControl(const std::string &scenario) const
+{
+    const auto found = m_controls.find(scenario);
+    return found == m_controls.end() ? nullptr : &found->second;
+}
+
 Json errorObject(const OperationError &error)
 {
     Json object = {{"code", error.code}, {"message", error.message}};

@@ -26,6 +26,20 @@ using OperationResult = std::variant<Json, OperationError>;
 /// Acts on the payload of one opened request. May throw; the server then answers 500 "internal".
 using OperationHandler = std::function<OperationResult(const Json &payload)>;
 
+/// Why an immediate control scenario refused its body (the control route answers 400 "bad_control").
+struct ControlRefusal
+{
+    std::string message;
+};
+
+/// The members an immediate control scenario adds to the control route's {"ok": true, ...} reply,
+/// or its refusal.
+using ControlResult = std::variant<Json, ControlRefusal>;
+
+/// An immediate scenario of the test control: acts at once on the operations' own state when its
+/// body is posted to "/__test/control" (served with --test-control only, to loopback peers).
+using ControlHandler = std::function<ControlResult(const Json &body)>;
+
 /// The operations the backend serves, keyed by operation path ("auth/login", without "/api/v2/").
 /// Each feature registers its operations from its own file with an add...Operations(registry) function.
 class OperationRegistry final
@@ -39,8 +53,16 @@ public:
 
     std::vector<std::string> paths() const;
 
+    /// Registers the immediate control scenario `scenario`; its name must differ from the queued
+    /// scenarios of the test control, which it would otherwise hide.
+    void addControl(const std::string &scenario, ControlHandler handler);
+
+    /// The handler of the immediate control scenario `scenario`, or null.
+    const ControlHandler *findControl(const std::string &scenario) const;
+
 private:
     std::map<std::string, OperationHandler> m_handlers;
+    std::map<std::string, ControlHandler> m_controls;
 };
 
 /// The error object of the reply: {"code", "message"} followed by the details' other members.

@@ -10,6 +10,8 @@
 #include "core/network/v2_failure.h"
 #include "core/network/v2_transport.h"
 
+#include <qihe/build_settings.h>
+
 #include <QCoreApplication>
 #include <QCoroTask>
 
@@ -19,6 +21,38 @@ using namespace qihe;
 using namespace qihe::network;
 
 namespace {
+
+// The tool prints payloads, never secrets: members that hold tokens, tickets or passwords, and any
+// text that looks like one of the backend's access tokens, are shown as "[redacted]".
+bool isSecretMember(const std::string &name)
+{
+    static const char *const kSecretWords[] = {"token", "ticket", "password", "secret", "captcha", "key"};
+    const QString lower = QString::fromStdString(name).toLower();
+    for (const char *word : kSecretWords) {
+        if (lower.contains(QLatin1String(word)))
+            return true;
+    }
+    return false;
+}
+
+Json redacted(const Json &value)
+{
+    if (value.is_object()) {
+        Json out = Json::object();
+        for (const auto &[name, member] : value.items())
+            out[name] = isSecretMember(name) && !member.is_null() ? Json("[redacted]") : redacted(member);
+        return out;
+    }
+    if (value.is_array()) {
+        Json out = Json::array();
+        for (const auto &item : value)
+            out.push_back(redacted(item));
+        return out;
+    }
+    if (value.is_string() && value.get_ref<const std::string &>().rfind(build::kAccessTokenPrefix, 0) == 0)
+        return "[redacted]";
+    return value;
+}
 
 int usage(const char *problem)
 {
@@ -34,7 +68,7 @@ QCoro::Task<int> call(QString origin, QString caFile, QString path, Json body, b
     int code = 0;
     try {
         const Json data = co_await transport.post(path, body, readOnly);
-        std::printf("%s\n", data.dump(2).c_str());
+        std::printf("%s\n", redacted(data).dump(2).c_str());
     } catch (const V2Failure &failure) {
         std::printf("%lld %s %s\n", static_cast<long long>(failure.status()), qPrintable(failure.code()),
             qPrintable(failure.message()));

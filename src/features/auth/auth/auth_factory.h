@@ -1,0 +1,15 @@
+#pragma once
+
+#include "features/auth/application/auth_controller.h"
+
+#include <memory>
+
+namespace qihe::auth {
+
+/// Builds the sign-in controller with its own HTTP client and transport, the backend calls, the
+/// Keychain record bound to the backend's origin and the repository over both. Disposing the
+/// controller closes the HTTP client, cancelling whatever is in flight. Throws
+/// network::InvalidApiBaseUrl when the build's backend origin is not an https origin.
+std::unique_ptr<AuthController> createAuthController();
+
+} // namespace qihe::auth
