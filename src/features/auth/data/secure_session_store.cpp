@@ -70,7 +70,7 @@ Verdict judge(const QString &text, const QString &origin, async::Instant now)
     if (!stored)
         return {Verdict::bad};
     // A record of another backend stays: signing in there again replaces it.
-    if (stored->isEmpty() ? false : *stored != origin)
+    if (stored->isEmpty() ? origin != defaultOrigin() : *stored != origin)
         return {Verdict::otherOrigin};
 
     // Expiry and token format are the controller's business; only the session reader's checks apply.
