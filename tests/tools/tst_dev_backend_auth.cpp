@@ -5,6 +5,7 @@
 #include "core/network/v2_transport.h"
 #include "support/backend_fixture_client.h"
 #include "support/json_compare.h"
+#include "support/v2_outcome.h"
 
 #include <qihe/build_settings.h>
 
@@ -28,17 +29,8 @@ namespace {
 constexpr char student[] = "2024010101";
 constexpr char password[] = "qihe-demo-2024";
 
-using Outcome = std::variant<Json, V2Failure>;
-
-QCoro::Task<Outcome> outcomeOf(QCoro::Task<Json> call)
-{
-    try {
-        Json data = co_await std::move(call);
-        co_return data;
-    } catch (const V2Failure &failure) {
-        co_return failure;
-    }
-}
+using Outcome = testing::V2Outcome;
+using testing::outcomeOf;
 
 // "success", or the failure's status and code ("401 session_invalid").
 QString verdict(const Outcome &outcome)

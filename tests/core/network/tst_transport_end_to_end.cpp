@@ -5,6 +5,7 @@
 #include "core/network/v2_failure.h"
 #include "core/network/v2_transport.h"
 #include "support/json_compare.h"
+#include "support/v2_outcome.h"
 
 #include "support/backend_fixture_client.h"
 
@@ -17,17 +18,8 @@ using namespace qihe::network;
 
 namespace {
 
-using Outcome = std::variant<Json, V2Failure>;
-
-QCoro::Task<Outcome> outcomeOf(QCoro::Task<Json> call)
-{
-    try {
-        Json data = co_await std::move(call);
-        co_return data;
-    } catch (const V2Failure &failure) {
-        co_return failure;
-    }
-}
+using Outcome = testing::V2Outcome;
+using testing::outcomeOf;
 
 QString failureCode(const Outcome &outcome)
 {

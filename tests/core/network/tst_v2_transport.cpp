@@ -5,6 +5,7 @@
 #include "support/fake_backend.h"
 #include "support/json_compare.h"
 #include "support/scripted_http_client.h"
+#include "support/v2_outcome.h"
 
 #include <QTest>
 
@@ -17,17 +18,8 @@ using dev_backend::ReplyFault;
 
 namespace {
 
-using Outcome = std::variant<Json, V2Failure>;
-
-QCoro::Task<Outcome> outcomeOf(QCoro::Task<Json> call)
-{
-    try {
-        Json data = co_await std::move(call);
-        co_return data;
-    } catch (const V2Failure &failure) {
-        co_return failure;
-    }
-}
+using Outcome = testing::V2Outcome;
+using testing::outcomeOf;
 
 Outcome run(V2Transport &transport, const QString &path, const Json &body, bool readOnly = false)
 {

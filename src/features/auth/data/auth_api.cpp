@@ -83,7 +83,7 @@ AuthSession readSessionReply(const Json &reply, async::Instant now)
     const bool complete = token.is_string()
         && token.get_ref<const std::string &>().starts_with(build::kAccessTokenPrefix)
         && isTextEqualTo(text::jsonMember(reply, "tokenType"), "Bearer") && username.is_string()
-        
+        && !text::isBlank(fromUtf8(username.get_ref<const std::string &>()))
         && (isTextEqualTo(source, "password") || isTextEqualTo(source, "wechat"))
         && text::jsonMember(reply, "expiresAt").is_number_integer();
     if (!complete)

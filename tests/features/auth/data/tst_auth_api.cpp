@@ -4,6 +4,7 @@
 #include "core/network/v2_transport.h"
 #include "features/auth/data/auth_api.h"
 #include "features/auth/domain/auth_failure.h"
+#include "auth_outcome.h"
 #include "support/fake_backend.h"
 #include "support/json_compare.h"
 #include "support/scripted_http_client.h"
@@ -75,25 +76,13 @@ Json withMember(Json json, const QString &key, const QString &value)
     return json;
 }
 
-// QCoro::waitFor needs a default value: monostate, never the outcome of a finished call.
 template <typename T>
-using Outcome = std::variant<std::monostate, T, AuthFailure>;
-
-template <typename T>
-QCoro::Task<Outcome<T>> outcomeOf(QCoro::Task<T> task)
-{
-    try {
-        T value = co_await std::move(task);
-        co_return value;
-    } catch (const AuthFailure &failure) {
-        co_return failure;
-    }
-}
+using Outcome = AuthOutcome<T>;
 
 template <typename T>
 Outcome<T> run(QCoro::Task<T> task)
 {
-    return QCoro::waitFor(outcomeOf(std::move(task)));
+    return waitForOutcome(std::move(task));
 }
 
 // Runs the operation named in the tables below with fixed arguments; the failure it raised, if any.
@@ -316,7 +305,7 @@ private slots:
         const AuthSession session(kToken, QStringLiteral("2024010101"), QStringLiteral("password"));
 
         const auto outcome = run(api->refresh(session));
-        const auto *failure = std::get_if<AuthFailure>(&outcome);
+        const auto *failure = failureIn(outcome);
         QVERIFY(failure);
         QCOMPARE(nameOf(failure->kind()), nameOf(kind));
         QCOMPARE(failure->message(), message);
@@ -332,7 +321,7 @@ private slots:
         // The backend cannot be reached: status 0 and the transport's own code and message.
         client->enqueueFailure();
         auto outcome = run(api->current(session));
-        auto *failure = std::get_if<AuthFailure>(&outcome);
+        auto *failure = failureIn(outcome);
         QVERIFY(failure);
         QCOMPARE(failure->kind(), AuthFailureKind::network);
         QCOMPARE(failure->code(), QStringLiteral("network"));
@@ -343,7 +332,7 @@ private slots:
             return FakeBackend::jsonReply(200, Json {{"ok", true}, {"data", sessionReply()}});
         };
         outcome = run(api->current(session));
-        failure = std::get_if<AuthFailure>(&outcome);
+        failure = failureIn(outcome);
         QVERIFY(failure);
         QCOMPARE(failure->kind(), AuthFailureKind::invalidResponse);
         QCOMPARE(failure->code(), QStringLiteral("invalid_response"));
@@ -354,7 +343,7 @@ private slots:
     {
         refuse("auth/login", 422, captchaDemand());
         const auto outcome = run(api->signIn(QStringLiteral("2024010101"), QStringLiteral("pw")));
-        const auto *failure = std::get_if<AuthFailure>(&outcome);
+        const auto *failure = failureIn(outcome);
         QVERIFY(failure);
         QCOMPARE(failure->kind(), AuthFailureKind::rejected);
         QCOMPARE(failure->code(), QStringLiteral("captcha_required"));
@@ -385,7 +374,7 @@ private slots:
         QFETCH(QString, value);
         refuse("auth/login", 422, withMember(captchaDemand(), key, value));
         const auto outcome = run(api->signIn(QStringLiteral("2024010101"), QStringLiteral("pw")));
-        const auto *failure = std::get_if<AuthFailure>(&outcome);
+        const auto *failure = failureIn(outcome);
         QVERIFY(failure);
         QCOMPARE(failure->kind(), AuthFailureKind::invalidResponse);
         QCOMPARE(failure->message(), QStringLiteral("验证码图片无效，请重试"));
@@ -442,7 +431,7 @@ private slots:
         const Outcome<AuthSession> outcomes[] = {run(api->signIn(QStringLiteral("2024010101"), QStringLiteral("pw"))),
             run(api->current(session)), run(api->refresh(session))};
         for (const auto &outcome : outcomes) {
-            const auto *failure = std::get_if<AuthFailure>(&outcome);
+            const auto *failure = failureIn(outcome);
             if (message.isEmpty()) {
                 QVERIFY2(!failure, failure ? qPrintable(failure->message()) : "");
                 QCOMPARE(std::get<AuthSession>(outcome).accessToken(), kToken);
@@ -508,7 +497,7 @@ private slots:
         const Outcome<WechatResult> outcomes[] = {run(api->checkWechat(challenge())),
             run(api->completeWechat(challenge(), QStringLiteral("https://portal/cb?ticket=ST-1")))};
         for (const auto &outcome : outcomes) {
-            const auto *failure = std::get_if<AuthFailure>(&outcome);
+            const auto *failure = failureIn(outcome);
             if (expected == QLatin1String("pending")) {
                 QVERIFY(!failure);
                 QCOMPARE(std::get<WechatResult>(outcome), WechatResult(WechatStatus::pending));
@@ -538,7 +527,7 @@ private slots:
         answer("auth/wechat/start",
             withMember(challengeReply(), QStringLiteral("authUrl"), QStringLiteral("\"https://elsewhere.example/login\"")));
         outcome = run(api->startWechat());
-        const auto *failure = std::get_if<AuthFailure>(&outcome);
+        const auto *failure = failureIn(outcome);
         QVERIFY(failure);
         QCOMPARE(failure->kind(), AuthFailureKind::invalidResponse);
         QCOMPARE(failure->message(), QStringLiteral("扫码登录入口无效，请重新获取"));
@@ -571,7 +560,7 @@ private slots:
             {"forgotPasswordUrl", "https://sso.school.example/password/reset"}};
         answer("accounts/help-links", withMember(good, key, value));
         const auto outcome = run(api->helpLinks());
-        const auto *failure = std::get_if<AuthFailure>(&outcome);
+        const auto *failure = failureIn(outcome);
         if (accepted) {
             QVERIFY(!failure);
             QCOMPARE(std::get<HelpLinks>(outcome).activationUrl(),

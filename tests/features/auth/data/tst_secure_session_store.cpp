@@ -4,6 +4,7 @@
 #include "core/text/url_text.h"
 #include "features/auth/data/secure_session_store.h"
 #include "features/auth/domain/auth_failure.h"
+#include "auth_outcome.h"
 #include "support/memory_secure_storage.h"
 
 #include <qihe/build_settings.h>
@@ -70,28 +71,7 @@ QStringList removals(const QStringList &items)
     return operations;
 }
 
-// QCoro::waitFor needs a default value: monostate, never the outcome of a finished call.
-using ReadOutcome = std::variant<std::monostate, std::optional<AuthSession>, AuthFailure>;
-
-QCoro::Task<ReadOutcome> readOutcome(QCoro::Task<std::optional<AuthSession>> task)
-{
-    try {
-        std::optional<AuthSession> session = co_await std::move(task);
-        co_return session;
-    } catch (const AuthFailure &failure) {
-        co_return failure;
-    }
-}
-
-QCoro::Task<std::optional<AuthFailure>> failureOf(QCoro::Task<> task)
-{
-    try {
-        co_await std::move(task);
-    } catch (const AuthFailure &failure) {
-        co_return failure;
-    }
-    co_return std::nullopt;
-}
+using ReadOutcome = AuthOutcome<std::optional<AuthSession>>;
 
 } // namespace
 
@@ -109,7 +89,7 @@ class TestSecureSessionStore : public QObject
 
     ReadOutcome read(const QString &origin = kOrigin)
     {
-        return QCoro::waitFor(readOutcome(store(origin).read()));
+        return waitForOutcome(store(origin).read());
     }
 
     // The session a read gave; fails the test when the read failed.
@@ -168,7 +148,7 @@ private slots:
             QStringLiteral("qh2_tok"), QStringLiteral("张三"), QStringLiteral("password"), expiresAt);
         storage->setValue(kLegacyItems[0], QStringLiteral("old"));
 
-        QVERIFY(!QCoro::waitFor(failureOf(store().write(session))));
+        QVERIFY(!waitForFailure(store().write(session)));
         QCOMPARE(storage->value(kItem), text);
         // A write leaves the legacy items to the next read or clear.
         QCOMPARE(storage->operations(), QStringList {QStringLiteral("write:") + kItem});
@@ -229,7 +209,7 @@ private slots:
         storage->failNext(Operation(operation), item);
 
         const ReadOutcome outcome = read();
-        const auto *failure = std::get_if<AuthFailure>(&outcome);
+        const auto *failure = failureIn(outcome);
         expectStorageFailure(failure ? std::optional(*failure) : std::nullopt, kReadFailure);
         // Nothing after the failed call was attempted, and the record stays.
         QCOMPARE(storage->operations().size(), calls);
@@ -284,7 +264,7 @@ private slots:
         storage->setValue(kItem, recordText(quoted(kOrigin)).replace("\"schemaVersion\":2", "\"schemaVersion\":1"));
         storage->failNext(Operation::Remove, kItem);
         const ReadOutcome outcome = read();
-        const auto *failure = std::get_if<AuthFailure>(&outcome);
+        const auto *failure = failureIn(outcome);
         expectStorageFailure(failure ? std::optional(*failure) : std::nullopt, kReadFailure);
         QVERIFY(storage->contains(kItem));
     }
@@ -345,7 +325,7 @@ private slots:
         const QString record = recordText(quoted(kOrigin));
         storage->setValue(kItem, record);
         storage->failNext(Operation::Write, kItem);
-        const auto failure = QCoro::waitFor(failureOf(store().write(storedSession())));
+        const auto failure = waitForFailure(store().write(storedSession()));
         expectStorageFailure(failure, QStringLiteral("无法保存登录状态，请重试"));
         QCOMPARE(storage->value(kItem), record);
     }
@@ -355,7 +335,7 @@ private slots:
         storage->setValue(kItem, recordText(quoted(kOrigin)));
         for (const QString &item : kLegacyItems)
             storage->setValue(item, QStringLiteral("old"));
-        QVERIFY(!QCoro::waitFor(failureOf(store().clear())));
+        QVERIFY(!waitForFailure(store().clear()));
         QCOMPARE(storage->operations(), removals(QStringList {kItem} + kLegacyItems));
         QVERIFY(!storage->contains(kItem));
         for (const QString &item : kLegacyItems)
@@ -378,7 +358,7 @@ private slots:
         QFETCH(bool, recordGone);
         storage->setValue(kItem, recordText(quoted(kOrigin)));
         storage->failNext(Operation::Remove, item);
-        const auto failure = QCoro::waitFor(failureOf(store().clear()));
+        const auto failure = waitForFailure(store().clear());
         expectStorageFailure(failure, QStringLiteral("无法清除本地登录信息，请重试退出"));
         QCOMPARE(storage->operations().size(), calls);
         QCOMPARE(!storage->contains(kItem), recordGone);
