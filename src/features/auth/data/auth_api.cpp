@@ -145,8 +145,8 @@ QCoro::Task<> revokeCall(Transport transport, const async::Clock *clock, Json bo
 
 QCoro::Task<WechatChallenge> startWechatCall(Transport transport, const async::Clock *clock)
 {
-    const Json reply
-        = co_await call(std::move(transport), clock, QStringLiteral("auth/wechat/start"), Json::object(), false);
+    const Json reply = co_await call(
+        std::move(transport), clock, QStringLiteral("auth/wechat/start"), Json::object(), false);
     co_return WechatChallenge::fromJson(reply, clock->now());
 }
 
@@ -159,8 +159,8 @@ QCoro::Task<WechatResult> wechatCall(Transport transport, const async::Clock *cl
 
 QCoro::Task<HelpLinks> helpLinksCall(Transport transport, const async::Clock *clock)
 {
-    const Json reply
-        = co_await call(std::move(transport), clock, QStringLiteral("accounts/help-links"), Json::object(), true);
+    const Json reply = co_await call(
+        std::move(transport), clock, QStringLiteral("accounts/help-links"), Json::object(), true);
     co_return readHelpLinks(reply);
 }
 
@@ -171,8 +171,8 @@ AuthApi::AuthApi(std::shared_ptr<network::V2Transport> transport, const async::C
     , m_clock(&clock)
 { }
 
-QCoro::Task<AuthSession> AuthApi::signIn(
-    QString username, QString password, std::optional<QString> challengeId, std::optional<QString> captcha) const
+QCoro::Task<AuthSession> AuthApi::signIn(QString username, QString password,
+    std::optional<QString> challengeId, std::optional<QString> captcha) const
 {
     Json body = Json::object();
     body["username"] = toUtf8(username);
@@ -207,8 +207,8 @@ QCoro::Task<WechatChallenge> AuthApi::startWechat() const
 QCoro::Task<WechatResult> AuthApi::checkWechat(WechatChallenge challenge) const
 {
     Json body = stateBody(challenge);
-    return wechatCall(
-        m_transport, m_clock, QStringLiteral("auth/wechat/status"), std::move(body), true, std::move(challenge));
+    return wechatCall(m_transport, m_clock, QStringLiteral("auth/wechat/status"), std::move(body), true,
+        std::move(challenge));
 }
 
 QCoro::Task<WechatResult> AuthApi::completeWechat(WechatChallenge challenge, QString redirectUrl) const

@@ -36,7 +36,8 @@ public:
     /// `challengeId` only when given, `captcha` only when given and then trimmed. A demand for a
     /// picture captcha fails as rejected with the new picture attached (AuthFailure::captcha()).
     QCoro::Task<AuthSession> signIn(QString username, QString password,
-        std::optional<QString> challengeId = std::nullopt, std::optional<QString> captcha = std::nullopt) const;
+        std::optional<QString> challengeId = std::nullopt,
+        std::optional<QString> captcha = std::nullopt) const;
     /// Confirms `session` with the backend ("sessions/current", read-only) and yields its view of it.
     QCoro::Task<AuthSession> current(AuthSession session) const;
     /// Renews `session` ("sessions/refresh"): a new token; the old one is no longer valid.

@@ -56,7 +56,8 @@ QCoro::Task<WechatResult> DefaultAuthRepository::checkWechat(WechatChallenge cha
     return m_api.checkWechat(std::move(challenge));
 }
 
-QCoro::Task<WechatResult> DefaultAuthRepository::completeWechat(WechatChallenge challenge, QString redirectUrl)
+QCoro::Task<WechatResult> DefaultAuthRepository::completeWechat(
+    WechatChallenge challenge, QString redirectUrl)
 {
     return m_api.completeWechat(std::move(challenge), std::move(redirectUrl));
 }

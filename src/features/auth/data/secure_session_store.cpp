@@ -146,9 +146,9 @@ QString SecureSessionStore::itemName()
 
 QStringList SecureSessionStore::legacyItemNames()
 {
-    return {QStringLiteral("qihe.auth.session.v1"), QStringLiteral("cas_password"), QStringLiteral("cas_username"),
-        QStringLiteral("api_access_token"), QStringLiteral("api_token_type"), QStringLiteral("api_auth_source"),
-        QStringLiteral("api_token_expires_at_ms")};
+    return {QStringLiteral("qihe.auth.session.v1"), QStringLiteral("cas_password"),
+        QStringLiteral("cas_username"), QStringLiteral("api_access_token"), QStringLiteral("api_token_type"),
+        QStringLiteral("api_auth_source"), QStringLiteral("api_token_expires_at_ms")};
 }
 
 QCoro::Task<std::optional<AuthSession>> SecureSessionStore::read()

@@ -11,11 +11,9 @@ namespace qihe::testing {
 
 /// What a sign-in operation ended with: its value or the AuthFailure it raised. (QCoro::waitFor
 /// needs a default value: monostate, never the outcome of a finished operation.)
-template <typename T>
-using AuthOutcome = std::variant<std::monostate, T, auth::AuthFailure>;
+template <typename T> using AuthOutcome = std::variant<std::monostate, T, auth::AuthFailure>;
 
-template <typename T>
-QCoro::Task<AuthOutcome<T>> authOutcomeOf(QCoro::Task<T> task)
+template <typename T> QCoro::Task<AuthOutcome<T>> authOutcomeOf(QCoro::Task<T> task)
 {
     try {
         T value = co_await std::move(task);
@@ -36,8 +34,7 @@ inline QCoro::Task<std::optional<auth::AuthFailure>> authFailureOf(QCoro::Task<>
 }
 
 /// Runs `task` to its end on the event loop.
-template <typename T>
-AuthOutcome<T> waitForOutcome(QCoro::Task<T> task)
+template <typename T> AuthOutcome<T> waitForOutcome(QCoro::Task<T> task)
 {
     return QCoro::waitFor(authOutcomeOf(std::move(task)));
 }
@@ -49,8 +46,7 @@ inline std::optional<auth::AuthFailure> waitForFailure(QCoro::Task<> task)
 }
 
 /// The failure of an outcome, or null when there is none.
-template <typename T>
-const auth::AuthFailure *failureIn(const AuthOutcome<T> &outcome)
+template <typename T> const auth::AuthFailure *failureIn(const AuthOutcome<T> &outcome)
 {
     return std::get_if<auth::AuthFailure>(&outcome);
 }

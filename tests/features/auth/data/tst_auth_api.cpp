@@ -1,10 +1,10 @@
 // The backend's sign-in calls through the real transport, against the backend's side of the envelope.
 
+#include "auth_outcome.h"
 #include "core/async/clock.h"
 #include "core/network/v2_transport.h"
 #include "features/auth/data/auth_api.h"
 #include "features/auth/domain/auth_failure.h"
-#include "auth_outcome.h"
 #include "support/fake_backend.h"
 #include "support/json_compare.h"
 #include "support/scripted_http_client.h"
@@ -76,11 +76,9 @@ Json withMember(Json json, const QString &key, const QString &value)
     return json;
 }
 
-template <typename T>
-using Outcome = AuthOutcome<T>;
+template <typename T> using Outcome = AuthOutcome<T>;
 
-template <typename T>
-Outcome<T> run(QCoro::Task<T> task)
+template <typename T> Outcome<T> run(QCoro::Task<T> task)
 {
     return waitForOutcome(std::move(task));
 }
@@ -93,8 +91,8 @@ QCoro::Task<std::optional<AuthFailure>> runOperation(const AuthApi *api, QString
         if (name == QLatin1String("signIn"))
             co_await api->signIn(QStringLiteral(" 2024010101 "), QStringLiteral("  pa ss\t"));
         else if (name == QLatin1String("signIn with captcha"))
-            co_await api->signIn(QStringLiteral("2024010101"), QStringLiteral(" pw "), QStringLiteral(" c-1 "),
-                QStringLiteral("\u3000k7mP \n"));
+            co_await api->signIn(QStringLiteral("2024010101"), QStringLiteral(" pw "),
+                QStringLiteral(" c-1 "), QStringLiteral("\u3000k7mP \n"));
         else if (name == QLatin1String("signIn with challenge only"))
             co_await api->signIn(QStringLiteral("2024010101"), QStringLiteral("pw"), QStringLiteral("c-1"));
         else if (name == QLatin1String("current"))
@@ -140,7 +138,8 @@ class TestAuthApi : public QObject
 
     void answer(const std::string &path, const Json &data)
     {
-        replies[path] = [data](const FakeBackend &b, const FakeBackend::Opened &r) { return b.success(r, data); };
+        replies[path]
+            = [data](const FakeBackend &b, const FakeBackend::Opened &r) { return b.success(r, data); };
     }
 
     void refuse(const std::string &path, int status, const Json &error)
@@ -176,18 +175,19 @@ private slots:
         answer("accounts/help-links",
             Json {{"activationUrl", "https://sso.school.example/activation"},
                 {"forgotPasswordUrl", "https://sso.school.example/password/reset"}});
-        backend->setOperation([this](const FakeBackend &b, const FakeBackend::Opened &request) -> HttpResponse {
-            if (staleAnswers > 0) {
-                --staleAnswers;
-                return FakeBackend::staleReply();
-            }
-            const std::string path = request.path.substr(std::string("/api/v2/").size());
-            received.append({QString::fromStdString(path), request.payload});
-            const auto reply = replies.find(path);
-            if (reply == replies.end())
-                return b.error(request, 404, Json {{"code", "not_found"}, {"message", "没有这个操作"}});
-            return reply->second(b, request);
-        });
+        backend->setOperation(
+            [this](const FakeBackend &b, const FakeBackend::Opened &request) -> HttpResponse {
+                if (staleAnswers > 0) {
+                    --staleAnswers;
+                    return FakeBackend::staleReply();
+                }
+                const std::string path = request.path.substr(std::string("/api/v2/").size());
+                received.append({QString::fromStdString(path), request.payload});
+                const auto reply = replies.find(path);
+                if (reply == replies.end())
+                    return b.error(request, 404, Json {{"code", "not_found"}, {"message", "没有这个操作"}});
+                return reply->second(b, request);
+            });
     }
 
     void cleanup()
@@ -238,10 +238,7 @@ private slots:
         QCOMPARE(QString::fromStdString(received[0].second.dump()), QString::fromUtf8(body));
     }
 
-    void replaysOnlyReadOnlyCallsAfterAStaleEnvelope_data()
-    {
-        sendsEachOperation_data();
-    }
+    void replaysOnlyReadOnlyCallsAfterAStaleEnvelope_data() { sendsEachOperation_data(); }
 
     void replaysOnlyReadOnlyCallsAfterAStaleEnvelope()
     {
@@ -428,8 +425,9 @@ private slots:
             answer(path, reply);
         const AuthSession session(kToken, QStringLiteral("2024010101"), QStringLiteral("password"));
 
-        const Outcome<AuthSession> outcomes[] = {run(api->signIn(QStringLiteral("2024010101"), QStringLiteral("pw"))),
-            run(api->current(session)), run(api->refresh(session))};
+        const Outcome<AuthSession> outcomes[]
+            = {run(api->signIn(QStringLiteral("2024010101"), QStringLiteral("pw"))),
+                run(api->current(session)), run(api->refresh(session))};
         for (const auto &outcome : outcomes) {
             const auto *failure = failureIn(outcome);
             if (message.isEmpty()) {
@@ -525,7 +523,8 @@ private slots:
         QCOMPARE(started.expiresAt(), kNow + 305s);
 
         answer("auth/wechat/start",
-            withMember(challengeReply(), QStringLiteral("authUrl"), QStringLiteral("\"https://elsewhere.example/login\"")));
+            withMember(challengeReply(), QStringLiteral("authUrl"),
+                QStringLiteral("\"https://elsewhere.example/login\"")));
         outcome = run(api->startWechat());
         const auto *failure = failureIn(outcome);
         QVERIFY(failure);

@@ -124,7 +124,8 @@ private slots:
                         {"forgotPasswordUrl", "https://sso.school.example/f"}});
             }
             if (path == "sessions/revoke")
-                return b.error(request, 401, Json {{"code", "session_invalid"}, {"message", "登录状态已失效"}});
+                return b.error(
+                    request, 401, Json {{"code", "session_invalid"}, {"message", "登录状态已失效"}});
             return b.error(request, 404, Json {{"code", "not_found"}, {"message", "没有这个操作"}});
         });
     }
@@ -161,9 +162,8 @@ private slots:
 
     void forwardsBackendCalls()
     {
-        auto signedIn = waitForOutcome(
-            repository->signIn(QStringLiteral(" 2024010101"), QStringLiteral(" pw "), QStringLiteral("c-1"),
-                QStringLiteral(" ab12 ")));
+        auto signedIn = waitForOutcome(repository->signIn(QStringLiteral(" 2024010101"),
+            QStringLiteral(" pw "), QStringLiteral("c-1"), QStringLiteral(" ab12 ")));
         QCOMPARE(std::get<AuthSession>(signedIn), session());
         QCOMPARE(std::get<AuthSession>(waitForOutcome(repository->current(session()))), session());
         QCOMPARE(std::get<AuthSession>(waitForOutcome(repository->refresh(session()))), session());
@@ -185,8 +185,9 @@ private slots:
 
         const QString token = "{\"accessToken\":\"" + kToken + "\"}";
         QCOMPARE(received,
-            (QStringList {"auth/login {\"username\":\" 2024010101\",\"password\":\" pw \",\"challengeId\":\"c-1\","
-                          "\"captcha\":\"ab12\"}",
+            (QStringList {
+                "auth/login {\"username\":\" 2024010101\",\"password\":\" pw \",\"challengeId\":\"c-1\","
+                "\"captcha\":\"ab12\"}",
                 "sessions/current " + token, "sessions/refresh " + token, "sessions/revoke " + token,
                 "auth/wechat/start {}", "auth/wechat/status {\"state\":\"s-1\"}",
                 "auth/wechat/complete {\"state\":\"s-1\",\"redirectUrl\":\"https://r\"}",

@@ -1,10 +1,10 @@
 // The stored sign-in record in the secure store.
 
+#include "auth_outcome.h"
 #include "core/async/clock.h"
 #include "core/text/url_text.h"
 #include "features/auth/data/secure_session_store.h"
 #include "features/auth/domain/auth_failure.h"
-#include "auth_outcome.h"
 #include "support/memory_secure_storage.h"
 
 #include <qihe/build_settings.h>
@@ -87,10 +87,7 @@ class TestSecureSessionStore : public QObject
         return SecureSessionStore(storage, origin, clock);
     }
 
-    ReadOutcome read(const QString &origin = kOrigin)
-    {
-        return waitForOutcome(store(origin).read());
-    }
+    ReadOutcome read(const QString &origin = kOrigin) { return waitForOutcome(store(origin).read()); }
 
     // The session a read gave; fails the test when the read failed.
     static bool readSession(const ReadOutcome &outcome, std::optional<AuthSession> *session)
@@ -111,15 +108,9 @@ class TestSecureSessionStore : public QObject
     }
 
 private slots:
-    void init()
-    {
-        storage = std::make_shared<MemorySecureStorage>();
-    }
+    void init() { storage = std::make_shared<MemorySecureStorage>(); }
 
-    void cleanup()
-    {
-        storage.reset();
-    }
+    void cleanup() { storage.reset(); }
 
     // clang-format off
     void writesTheRecordAsExactText_data()
@@ -261,7 +252,8 @@ private slots:
 
     void badRecordThatCannotBeDeletedFailsTheRead()
     {
-        storage->setValue(kItem, recordText(quoted(kOrigin)).replace("\"schemaVersion\":2", "\"schemaVersion\":1"));
+        storage->setValue(
+            kItem, recordText(quoted(kOrigin)).replace("\"schemaVersion\":2", "\"schemaVersion\":1"));
         storage->failNext(Operation::Remove, kItem);
         const ReadOutcome outcome = read();
         const auto *failure = failureIn(outcome);
