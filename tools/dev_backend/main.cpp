@@ -2,6 +2,7 @@
 
 #include "auth_operations.h"
 #include "backend_server.h"
+#include "campus_operations.h"
 #include "dev_operations.h"
 #include "operations.h"
 
@@ -117,6 +118,7 @@ int main(int argc, char *argv[])
     OperationRegistry operations;
     addDevOperations(operations);
     addAuthOperations(operations);
+    addCampusOperations(operations); // after the sign-in: it checks their sessions
 
     BackendServer::Options options;
     options.testControl = parser.isSet(testControlOption);

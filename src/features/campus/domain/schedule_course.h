@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/text/json.h"
+
+#include <QString>
+
+namespace qihe::campus {
+
+/// One weekly class of the term timetable, with the school's texts as they come: the planner
+/// turns `day`, `weeks` and `sections` into dated occurrences. An immutable value.
+class ScheduleCourse
+{
+public:
+    ScheduleCourse(
+        QString day, QString title, QString teacher, QString weeks, QString sections, QString location);
+
+    /// Reads one element of "courses": "day", "title" (required), "teacher", "weeks", "sections",
+    /// "location", then "slot", "originalSections" and "sectionSource" (checked, not kept).
+    /// Throws invalidResponseFailure() on the first breach.
+    static ScheduleCourse fromJson(const Json &object);
+
+    /// The weekday as the school writes it ("星期三", "周三", "3").
+    const QString &day() const { return m_day; }
+    /// The course name, never blank.
+    const QString &title() const { return m_title; }
+    const QString &teacher() const { return m_teacher; }
+    /// The teaching weeks as the school writes them ("1-16周", "1-8双,9-12").
+    const QString &weeks() const { return m_weeks; }
+    /// The class periods as the school writes them ("1-2节", "1-3-5").
+    const QString &sections() const { return m_sections; }
+    /// The room.
+    const QString &location() const { return m_location; }
+
+    friend bool operator==(const ScheduleCourse &, const ScheduleCourse &) = default;
+
+private:
+    QString m_day;
+    QString m_title;
+    QString m_teacher;
+    QString m_weeks;
+    QString m_sections;
+    QString m_location;
+};
+
+} // namespace qihe::campus
