@@ -1,6 +1,8 @@
 #include "features/campus/domain/schedule_course.h"
 
+#include "features/campus/domain/course_weekday.h"
 #include "features/campus/domain/json_readers.h"
+#include "features/campus/domain/school_numbers.h"
 
 namespace qihe::campus {
 
@@ -12,6 +14,8 @@ ScheduleCourse::ScheduleCourse(
     , m_weeks(std::move(weeks))
     , m_sections(std::move(sections))
     , m_location(std::move(location))
+    , m_parsed(std::make_shared<const Parsed>(
+          Parsed {courseWeekday(m_day), parseSchoolNumbers(m_weeks, true), parseSchoolNumbers(m_sections)}))
 { }
 
 ScheduleCourse ScheduleCourse::fromJson(const Json &object)

@@ -4,6 +4,10 @@
 
 #include <QString>
 
+#include <memory>
+#include <optional>
+#include <set>
+
 namespace qihe::campus {
 
 /// One weekly class of the term timetable, with the school's texts as they come: the planner
@@ -31,15 +35,34 @@ public:
     /// The room.
     const QString &location() const { return m_location; }
 
-    friend bool operator==(const ScheduleCourse &, const ScheduleCourse &) = default;
+    // The school's texts read once, when the course is made: the planner asks for them on every
+    // day of the term. None where a text cannot be read.
+    const std::optional<int> &weekday() const { return m_parsed->weekday; }
+    const std::optional<std::set<int>> &weekNumbers() const { return m_parsed->weeks; }
+    const std::optional<std::set<int>> &sectionNumbers() const { return m_parsed->sections; }
+
+    /// Equal when the school's texts are equal (the parsed forms follow from them).
+    friend bool operator==(const ScheduleCourse &a, const ScheduleCourse &b)
+    {
+        return a.m_day == b.m_day && a.m_title == b.m_title && a.m_teacher == b.m_teacher
+            && a.m_weeks == b.m_weeks && a.m_sections == b.m_sections && a.m_location == b.m_location;
+    }
 
 private:
+    struct Parsed
+    {
+        std::optional<int> weekday;
+        std::optional<std::set<int>> weeks;
+        std::optional<std::set<int>> sections;
+    };
+
     QString m_day;
     QString m_title;
     QString m_teacher;
     QString m_weeks;
     QString m_sections;
     QString m_location;
+    std::shared_ptr<const Parsed> m_parsed;
 };
 
 } // namespace qihe::campus

@@ -1,8 +1,6 @@
 #include "features/campus/domain/schedule_planner.h"
 
 #include "features/campus/domain/campus_time.h"
-#include "features/campus/domain/course_weekday.h"
-#include "features/campus/domain/school_numbers.h"
 
 #include <algorithm>
 #include <map>
@@ -91,11 +89,11 @@ DaySchedule SchedulePlanner::today(
     QList<CourseOccurrence> occurrences;
     QList<ScheduleCourse> unresolved;
     for (const ScheduleCourse &course : schedule.courses()) {
-        const std::optional<int> weekday = courseWeekday(course.day());
-        const std::optional<std::set<int>> weeks = parseSchoolNumbers(course.weeks(), true);
+        const std::optional<int> &weekday = course.weekday();
+        const std::optional<std::set<int>> &weeks = course.weekNumbers();
         if ((weekday && *weekday != effectiveWeekday) || (weeks && !weeks->contains(effectiveWeek)))
             continue;
-        const std::optional<std::set<int>> sections = parseSchoolNumbers(course.sections());
+        const std::optional<std::set<int>> &sections = course.sectionNumbers();
         if (!weekday || !weeks || !sections || sections->empty() || !coversWholePeriods(*sections, table)) {
             unresolved.append(course);
             continue;
