@@ -1,16 +1,10 @@
 #include "features/auth/domain/auth_failure.h"
 
-#include <atomic>
+#include "core/text/identity.h"
 
 namespace qihe::auth {
 
 namespace {
-
-quint64 nextIdentity()
-{
-    static std::atomic<quint64> last {0};
-    return ++last;
-}
 
 QString describe(AuthFailureKind kind, const AuthFailure::Extras &extras)
 {

@@ -1,6 +1,7 @@
 #include "features/auth/domain/wechat_challenge.h"
 
 #include "core/text/form_query.h"
+#include "core/text/identity.h"
 #include "core/text/json_fields.h"
 #include "core/text/url_text.h"
 #include "core/text/white_space.h"
@@ -9,19 +10,11 @@
 
 #include <qihe/build_settings.h>
 
-#include <atomic>
-
 namespace qihe::auth {
 
 namespace {
 
 constexpr qint64 kLongestLifetimeSeconds = 86'400;
-
-quint64 nextIdentity()
-{
-    static std::atomic<quint64> last {0};
-    return ++last;
-}
 
 const QString &stateKey()
 {

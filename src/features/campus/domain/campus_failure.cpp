@@ -1,16 +1,10 @@
 #include "features/campus/domain/campus_failure.h"
 
-#include <atomic>
+#include "core/text/identity.h"
 
 namespace qihe::campus {
 
 namespace {
-
-quint64 nextIdentity()
-{
-    static std::atomic<quint64> last {0};
-    return ++last;
-}
 
 QString describe(CampusFailureKind kind, const CampusFailure::Details &details)
 {
