@@ -59,18 +59,22 @@ private:
 struct ScheduleCacheQuery
 {
     std::optional<QString> term;
+    friend bool operator==(const ScheduleCacheQuery &, const ScheduleCacheQuery &) = default;
 };
 struct GradesCacheQuery
 {
     std::optional<QString> term;
     GradeMode mode = GradeMode::bestByCourse;
+    friend bool operator==(const GradesCacheQuery &, const GradesCacheQuery &) = default;
 };
 struct RoomCacheQuery
 {
     QString room;
+    friend bool operator==(const RoomCacheQuery &, const RoomCacheQuery &) = default;
 };
-/// None, or the query matching the operation: a term for "jw.schedule", term and mode for
-/// "jw.grades", the room for "newcard.electricity.account", the query for "newcard.transactions".
+/// None (monostate), or the query matching the operation: a term for "jw.schedule", term and mode
+/// for "jw.grades", the room for "newcard.electricity.account", the query for
+/// "newcard.transactions". Resources use it as their key, compared by value.
 using CampusCacheQuery
     = std::variant<std::monostate, ScheduleCacheQuery, GradesCacheQuery, RoomCacheQuery, TransactionQuery>;
 

@@ -11,6 +11,7 @@
 #include "features/campus/data/secure_campus_storage.h"
 #include "support/backend_fixture_client.h"
 #include "support/campus_outcome.h"
+#include "support/memory_secure_storage.h"
 
 #include <QTest>
 
@@ -70,7 +71,8 @@ private slots:
         secure = platform::platformSecureStorage();
         QCoro::waitFor(secure->remove(cacheItem()));
 
-        auth = auth::createAuthController(client(), secure);
+        // The sign-in record stays in memory: the sign-in tests own the Keychain's record item.
+        auth = auth::createAuthController(client(), std::make_shared<MemorySecureStorage>());
         QCoro::waitFor(auth->signIn(kStudent, kPassword));
         QCOMPARE(auth->state().phase(), auth::AuthPhase::authenticated);
 

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+
+class QGuiApplication;
+
+namespace qihe::platform {
+
+/// Whether the app is in the foreground. Resumed means Qt::ApplicationActive; every other state
+/// counts as not in the foreground (exact on iOS; on a desktop a focus loss counts as leaving,
+/// the safe reading). Controllers and tests go through this object, never through window focus.
+class AppLifecycle final : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool resumed READ isResumed NOTIFY resumedChanged)
+
+public:
+    explicit AppLifecycle(Qt::ApplicationState initial = Qt::ApplicationActive, QObject *parent = nullptr);
+
+    Qt::ApplicationState state() const { return m_state; }
+    bool isResumed() const { return m_state == Qt::ApplicationActive; }
+
+    /// Records a new state: stateChanged on every change, resumedChanged when the foreground
+    /// flag flips.
+    void setState(Qt::ApplicationState state);
+
+    /// Takes the application's current state and follows its changes from now on.
+    void follow(QGuiApplication &application);
+
+signals:
+    void stateChanged(Qt::ApplicationState state);
+    void resumedChanged(bool resumed);
+
+private:
+    Qt::ApplicationState m_state;
+};
+
+} // namespace qihe::platform
