@@ -8,7 +8,7 @@ using namespace std::chrono;
 
 namespace {
 
-QString padded(long long value, int width)
+QString padded(qint64 value, int width)
 {
     return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
 }
@@ -29,6 +29,30 @@ std::optional<int> digits(QStringView text, qsizetype &pos, int count)
     return value;
 }
 
+constexpr qint64 kMicrosPerDay = 86'400'000'000;
+
+// The proleptic Gregorian date of a day count since 1970-01-01, in 64-bit arithmetic so that every
+// instant the clock can hold has one (std::chrono::year stops at +-32767).
+struct CivilDate
+{
+    qint64 year;
+    int month;
+    int day;
+};
+
+CivilDate civilFromDays(qint64 days)
+{
+    days += 719468;
+    const qint64 era = (days >= 0 ? days : days - 146096) / 146097;
+    const qint64 dayOfEra = days - era * 146097;
+    const qint64 yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const qint64 dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const qint64 shiftedMonth = (5 * dayOfYear + 2) / 153;
+    const int day = int(dayOfYear - (153 * shiftedMonth + 2) / 5 + 1);
+    const int month = int(shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9);
+    return {yearOfEra + era * 400 + (month <= 2 ? 1 : 0), month, day};
+}
+
 bool take(QStringView text, qsizetype &pos, char16_t expected)
 {
     if (pos < text.size() && text[pos].unicode() == expected) {
@@ -42,18 +66,26 @@ bool take(QStringView text, qsizetype &pos, char16_t expected)
 
 QString isoUtcText(Instant instant)
 {
-    const auto day = floor<days>(instant);
-    const year_month_day date {day};
-    const hh_mm_ss<microseconds> time {instant - day};
-    const auto micros = time.subseconds().count();
-    const int year = int(date.year());
-    QString text = (year < 0 ? QStringLiteral("-") : QString()) + padded(year < 0 ? -year : year, 4)
-        + QLatin1Char('-') + padded(unsigned(date.month()), 2) + QLatin1Char('-')
-        + padded(unsigned(date.day()), 2) + QLatin1Char('T') + padded(time.hours().count(), 2)
-        + QLatin1Char(':') + padded(time.minutes().count(), 2) + QLatin1Char(':')
-        + padded(time.seconds().count(), 2) + QLatin1Char('.') + padded(micros / 1000, 3);
-    if (micros % 1000 != 0)
-        text += padded(micros % 1000, 3);
+    const qint64 micros = instant.time_since_epoch().count();
+    qint64 days = micros / kMicrosPerDay;
+    qint64 microOfDay = micros % kMicrosPerDay;
+    if (microOfDay < 0) {
+        microOfDay += kMicrosPerDay;
+        --days;
+    }
+    const CivilDate date = civilFromDays(days);
+    const qint64 secondOfDay = microOfDay / 1'000'000;
+    const qint64 subsecond = microOfDay % 1'000'000;
+    // Years 0..9999 take four digits; any other a sign and six ("+010000-01-01T...").
+    const bool plainYear = date.year >= 0 && date.year <= 9999;
+    QString text = plainYear ? padded(date.year, 4)
+                             : (date.year < 0 ? QStringLiteral("-") : QStringLiteral("+"))
+            + padded(date.year < 0 ? -date.year : date.year, 6);
+    text += QLatin1Char('-') + padded(date.month, 2) + QLatin1Char('-') + padded(date.day, 2) + QLatin1Char('T')
+        + padded(secondOfDay / 3600, 2) + QLatin1Char(':') + padded(secondOfDay / 60 % 60, 2) + QLatin1Char(':')
+        + padded(secondOfDay % 60, 2) + QLatin1Char('.') + padded(subsecond / 1000, 3);
+    if (subsecond % 1000 != 0)
+        text += padded(subsecond % 1000, 3);
     return text + QLatin1Char('Z');
 }
 

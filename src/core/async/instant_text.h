@@ -10,7 +10,8 @@
 namespace qihe::async {
 
 /// The UTC text of an instant as stored stamps carry it: "2025-03-03T08:00:00.000Z", with the
-/// microseconds appended to the milliseconds when they are not zero ("...08:00:00.000250Z").
+/// microseconds appended to the milliseconds when they are not zero ("...08:00:00.000250Z"). Years
+/// outside 0..9999 take a sign and six digits ("+010000-01-01T00:00:00.000Z").
 QString isoUtcText(Instant instant);
 
 /// Reads an ISO-8601 date and time with its zone: "YYYY-MM-DD", "T" (or one space), "HH:MM",

@@ -6,12 +6,14 @@
 #include "core/platform/secure_storage.h"
 #include "features/auth/auth/auth_factory.h"
 #include "features/campus/campus/auth_campus_session.h"
+#include "features/campus/campus/campus_factory.h"
 #include "features/campus/data/campus_store.h"
 #include "features/campus/data/default_campus_repository.h"
 #include "features/campus/data/secure_campus_storage.h"
 #include "support/backend_fixture_client.h"
 #include "support/campus_outcome.h"
 #include "support/memory_secure_storage.h"
+#include "support/wait_for_future.h"
 
 #include <QTest>
 
@@ -183,6 +185,34 @@ private slots:
         QCOMPARE(failureOf(outcome).kind(), CampusFailureKind::outcomeUnknown);
         QCOMPARE(
             failureOf(outcome).message(), QStringLiteral("未能确认交易结果，请先核对余额和流水，勿重复支付"));
+    }
+
+    // The campus side as the app builds it: the payment controller writes its journal, pays from
+    // the card balance, and the balance resource shows the new balance.
+    void paysElectricityThroughTheControllers()
+    {
+        auto campus = createCampusController(auth.get(), client(), secure);
+        PaymentController &payments = campus->payments();
+        waitForFuture(payments.loadElectricityConfig(QStringLiteral(" 6#312 ")));
+        QCOMPARE(payments.electricityConfig().state().phase, ResourcePhase::ready);
+        const PayMethod method = payments.electricityConfig().state().data->payMethods().first();
+
+        waitForFuture(campus->loadBalance());
+        const QString before = campus->balance().state().data->first().balance();
+
+        waitForFuture(payments.submitElectricity(QStringLiteral("12.5"), method, QStringLiteral("246810"), QStringLiteral("6#312")));
+        QCOMPARE(payments.state().phase(), PaymentPhase::completed);
+        QCOMPARE(payments.state().order()->payResult().resultType(), PaymentResultType::balancePayment);
+
+        // Fresh for 30 s, so only a refresh asks again.
+        waitForFuture(campus->loadBalance(true));
+        QCOMPARE(campus->balance().state().data->first().balance(), QString::number(before.toDouble() - 12.5, 'f', 2));
+
+        // A completed payment leaves no journal behind.
+        const QString journal = campusItemName(QStringLiteral("pref.pendingPayment"),
+            backend.origin().toString() + QLatin1Char('|') + kStudent);
+        QTRY_VERIFY(!QCoro::waitFor(secure->read(journal)).has_value());
+        campus->dispose();
     }
 
     // Last: the backend drops every session, so the next read signs the student out.
