@@ -2,6 +2,7 @@
 set(ZVIT_API_BASE_URL "https://localhost:8443" CACHE STRING "Origin of the app's backend")
 set(QIHE_ACCESS_TOKEN_PREFIX "qh2_" CACHE STRING "Prefix of the backend's access tokens")
 set(QIHE_RESET_ID_PREFIX "qh2r_" CACHE STRING "Prefix of the backend's password-reset ids")
+set(QIHE_RECEIPT_TOKEN_PREFIX "qh2f_" CACHE STRING "Prefix of the backend's feedback receipt tokens")
 set(QIHE_SSO_HOST "sso.example.edu" CACHE STRING "Host of the school's single sign-on")
 set(QIHE_PORTAL_HOST "portal.example.edu" CACHE STRING "Host of the school's portal")
 set(QIHE_CARD_ORIGIN "https://card.example.edu" CACHE STRING "Origin of the campus-card web pages")

@@ -1,1 +1,130 @@
 #pragma once
+
+#include "app_group_preferences.h"
+
+#include "core/async/clock.h"
+#include "core/platform/method_channel.h"
+#include "core/text/json.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+namespace qihe::desktop_host {
+
+/// One class reminder as the app sent it (times in milliseconds since the Unix epoch).
+struct HostReminder
+{
+    QString id;
+    QString title;
+    QString location;
+    QString teacher;
+    qint64 showAt = 0;
+    qint64 startsAt = 0;
+    qint64 dismissAt = 0;
+
+    bool operator==(const HostReminder &) const = default;
+};
+
+/// The desktop host's side of the app's method channels, standing in for the phone's host app.
+///
+/// "qihe_duvu/widgets": "sync" stores the widget's timeline document in the App Group
+/// preferences under kSnapshotKey and asks for a widget reload (only for the configured App
+/// Group: any other is refused with "invalid_group"); "clear" removes it and asks for a reload;
+/// "initialRoute" hands out the route of the last opened address once, then null.
+///
+/// "qihe_duvu/course_activities": keeps the signed-in account, the reminder settings and the
+/// reminders of the last plan, and answers "session", "sync", "status" and "configure" with the
+/// status map. Nothing schedules real notifications on the desktop: the reminders counted as
+/// scheduled are those still to be dismissed while reminders are on, and asking for the
+/// notification permission grants it. "openSettings" answers null (there is no settings page
+/// to open). Malformed arguments are refused with "invalid_arguments"; a plan without a
+/// signed-in account with "no_session".
+///
+/// Other methods are not implemented. Install one instance at a time, from the main thread.
+class DesktopHostChannels final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DesktopHostChannels)
+
+public:
+    /// The preferences key the widget reads its timeline document from.
+    static constexpr char16_t kSnapshotKey[] = u"qihe.widget.snapshot";
+    /// The one route a widget tap opens, and the one address that carries it.
+    static constexpr char16_t kScheduleRoute[] = u"schedule";
+    static constexpr char16_t kScheduleAddress[] = u"zuzazire://schedule";
+
+    explicit DesktopHostChannels(AppGroupPreferences preferences = AppGroupPreferences(),
+        const async::Clock &clock = async::systemClock(), QObject *parent = nullptr);
+    /// Uninstalls the handlers.
+    ~DesktopHostChannels() override;
+
+    /// Puts this host's handlers on both channels (replacing any others).
+    void install();
+    /// Takes them off again; does nothing while not installed.
+    void uninstall();
+    bool isInstalled() const { return m_installed; }
+
+    /// An address handed to the host (a widget or live-activity tap). Only kScheduleAddress is
+    /// taken, compared after the usual URL normalisation (scheme and host ignore case): with
+    /// any user, port, path, query or fragment, however empty, it is refused. A taken address
+    /// keeps the route for "initialRoute" and, when the app listens on the widgets channel,
+    /// tells it "routeAvailable". False when refused (nothing changes).
+    bool openUrl(const QUrl &url);
+
+    /// The route waiting for "initialRoute".
+    const std::optional<QString> &pendingRoute() const { return m_route; }
+
+    const AppGroupPreferences &preferences() const { return m_preferences; }
+
+    /// The signed-in account as the last "session" gave it.
+    const std::optional<QString> &username() const { return m_username; }
+    /// The reminders of the last plan for the signed-in account, in plan order (one per id).
+    const QList<HostReminder> &reminders() const { return m_reminders; }
+    /// The accent colour (ARGB) of the last plan.
+    std::optional<quint32> accent() const { return m_accent; }
+
+    /// The status map, as "session", "sync", "status" and "configure" answer it now.
+    Json statusMap() const;
+
+signals:
+    /// The widget's document changed: the stand-in for asking the system to reload the widget.
+    void widgetReloadRequested();
+    /// The kept reminders or their accent changed.
+    void remindersChanged();
+
+private:
+    platform::MethodReply answerWidgets(const QString &method, const Json &arguments);
+    platform::MethodReply answerCourseActivities(const QString &method, const Json &arguments);
+
+    platform::MethodReply syncSnapshot(const Json &arguments);
+    platform::MethodReply clearSnapshot();
+    platform::MethodReply takeRoute();
+
+    platform::MethodReply startSession(const Json &arguments);
+    platform::MethodReply syncPlan(const Json &arguments);
+    platform::MethodReply configure(const Json &arguments);
+
+    // Replaces the kept plan; signals when it differs.
+    void keepPlan(QList<HostReminder> reminders, std::optional<quint32> accent);
+
+    AppGroupPreferences m_preferences;
+    const async::Clock &m_clock;
+    bool m_installed = false;
+
+    std::optional<QString> m_route;
+
+    std::optional<QString> m_username;
+    std::optional<QString> m_origin;
+    bool m_enabled = false;
+    bool m_liveActivities = false;
+    QString m_notificationPermission = QStringLiteral("notDetermined");
+    QList<HostReminder> m_reminders;
+    std::optional<quint32> m_accent;
+    std::optional<qint64> m_lastSyncedAt;
+};
+
+} // namespace qihe::desktop_host

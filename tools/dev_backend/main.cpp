@@ -5,6 +5,7 @@
 #include "campus_operations.h"
 #include "dev_operations.h"
 #include "operations.h"
+#include "ops_operations.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -119,6 +120,7 @@ int main(int argc, char *argv[])
     addDevOperations(operations);
     addAuthOperations(operations);
     addCampusOperations(operations); // after the sign-in: it checks their sessions
+    addOpsOperations(operations);
 
     BackendServer::Options options;
     options.testControl = parser.isSet(testControlOption);

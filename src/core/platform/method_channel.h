@@ -86,5 +86,7 @@ private:
 inline constexpr char16_t kWidgetsChannel[] = u"qihe_duvu/widgets";
 /// The channel of class reminders and live activities.
 inline constexpr char16_t kCourseActivitiesChannel[] = u"qihe_duvu/course_activities";
+/// The channel of service operations: the app's identity and the installer's settings.
+inline constexpr char16_t kOpsChannel[] = u"qihe_duvu/ops";
 
 } // namespace qihe::platform

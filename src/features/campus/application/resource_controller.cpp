@@ -2,11 +2,6 @@
 
 namespace qihe::campus {
 
-Completion completed()
-{
-    return QtFuture::makeReadyFuture();
-}
-
 ResourceControllerBase::ResourceControllerBase(QString operation, const async::Clock &clock, QObject *parent)
     : QObject(parent)
     , m_operation(std::move(operation))

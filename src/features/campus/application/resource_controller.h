@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/async/clock.h"
+#include "core/async/completion.h"
 #include "core/async/later_turn.h"
 #include "core/async/shared_operation.h"
 #include "features/campus/data/cached_data.h"
@@ -24,11 +25,8 @@ namespace qihe::campus {
 /// by value.
 using ResourceKey = CampusCacheQuery;
 
-/// A completion that any number of callers may await; it never fails.
-using Completion = QFuture<void>;
-
-/// A completion that has already happened.
-Completion completed();
+using async::Completion;
+using async::completed;
 
 /// The face of a remote resource that screens read: its phase and the facts about its data,
 /// whatever the data's type. Notifies `changed` on every state change.

@@ -146,7 +146,10 @@ QCoro::Task<> CampusController::saveRoom(CampusController *self, LifePtr life, C
     } catch (...) {
         saved = false;
     }
-    if (life->destroyed)
+    // An outcome that arrives after dispose, a sign-in change or a newer electricity load says
+    // nothing about the room shown now.
+    if (life->destroyed || life->disposed || self->m_roomGeneration != roomGeneration
+        || self->signInRevision() != revision)
         co_return;
     if (saved)
         self->m_roomNotice.reset();

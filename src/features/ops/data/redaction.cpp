@@ -1,0 +1,485 @@
+#include "features/ops/data/redaction.h"
+
+#include "core/text/white_space.h"
+
+#include <qihe/build_settings.h>
+
+#include <array>
+#include <optional>
+
+// Each pass is a hand-written scanner rather than a regular expression: a regular-expression
+// engine that gives up on a long or unlucky input (backtracking limits) reports "no match",
+// which would send the rest of the text unmasked. Every scanner below finds the same matches as
+// the pattern in its comment (leftmost first, alternatives in order, greedy repeats), in time
+// linear in the text.
+
+namespace qihe::ops {
+
+namespace {
+
+struct Match
+{
+    qsizetype start;
+    qsizetype end;
+};
+
+bool isAsciiLetter(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
+}
+
+bool isDigit(QChar c)
+{
+    return c.unicode() >= u'0' && c.unicode() <= u'9';
+}
+
+bool isWordChar(QChar c)
+{
+    return isAsciiLetter(c) || isDigit(c) || c == u'_';
+}
+
+bool isHexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    return isDigit(c) || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F');
+}
+
+// Every white-space character lies in the Basic Multilingual Plane, so a UTF-16 unit will do.
+bool isSpace(QChar c)
+{
+    return text::isWhiteSpace(c.unicode());
+}
+
+bool isQuote(QChar c)
+{
+    return c == u'"' || c == u'\'';
+}
+
+bool isLineTerminator(QChar c)
+{
+    return c == u'\n' || c == u'\r' || c == QChar(0x2028) || c == QChar(0x2029);
+}
+
+QChar asciiLower(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'A' && u <= u'Z') ? QChar(char16_t(u + 32)) : c;
+}
+
+// Whether `word` stands at `pos`, ASCII letters compared without case.
+bool hasWordAt(QStringView text, qsizetype pos, QStringView word)
+{
+    if (pos < 0 || pos + word.size() > text.size())
+        return false;
+    for (qsizetype i = 0; i < word.size(); ++i) {
+        if (asciiLower(text[pos + i]) != asciiLower(word[i]))
+            return false;
+    }
+    return true;
+}
+
+template <typename Predicate> qsizetype skipWhile(QStringView text, qsizetype pos, Predicate &&predicate)
+{
+    while (pos < text.size() && predicate(text[pos]))
+        ++pos;
+    return pos;
+}
+
+// Replaces every match that `find` reports, left to right; `find(text, from)` answers the
+// leftmost match starting at or after `from`, never an empty one.
+template <typename Find> QString replaceAll(QStringView text, const QString &mask, Find &&find)
+{
+    QString out;
+    qsizetype last = 0;
+    while (const std::optional<Match> match = find(text, last)) {
+        out.append(text.sliced(last, match->start - last));
+        out.append(mask);
+        last = match->end;
+    }
+    if (last == 0)
+        return text.toString();
+    out.append(text.sliced(last));
+    return out;
+}
+
+// 1. ["']?(?:[\w.-]*(?:password|passwd|pwd|token|cookie|secret|ticket|sessionid|sessid|device_id|
+//    deviceid|student_id|studentid)|username|authorization|学号|手机号|密码)["']?\s*[:=：]\s*
+//    (?:"(?:[^"\\]|\\.)*"|'(?:[^'\\]|\\.)*'|[^\n,}&]*), letter case ignored.
+
+constexpr std::array<QStringView, 13> kKeySuffixes = {u"password", u"passwd", u"pwd", u"token", u"cookie",
+    u"secret", u"ticket", u"sessionid", u"sessid", u"device_id", u"deviceid", u"student_id", u"studentid"};
+constexpr std::array<QStringView, 5> kWholeKeys
+    = {u"username", u"authorization", u"学号", u"手机号", u"密码"};
+
+bool isKeyChar(QChar c)
+{
+    return isWordChar(c) || c == u'.' || c == u'-';
+}
+
+// Where the separator after a key ends (optional quote, spaces, ":", "=" or "："), or -1.
+qsizetype separatorEnd(QStringView text, qsizetype pos)
+{
+    if (pos < text.size() && isQuote(text[pos]))
+        ++pos;
+    pos = skipWhile(text, pos, isSpace);
+    if (pos < text.size() && (text[pos] == u':' || text[pos] == u'=' || text[pos] == u'：'))
+        return pos + 1;
+    return -1;
+}
+
+// The end of a quoted string opening at `pos` ("\\" escapes any character but a line
+// terminator), or -1 when it does not close.
+qsizetype quotedEnd(QStringView text, qsizetype pos)
+{
+    const QChar quote = text[pos];
+    for (qsizetype i = pos + 1; i < text.size(); ++i) {
+        if (text[i] == quote)
+            return i + 1;
+        if (text[i] == u'\\') {
+            if (i + 1 >= text.size() || isLineTerminator(text[i + 1]))
+                return -1;
+            ++i;
+        }
+    }
+    return -1;
+}
+
+qsizetype valueEnd(QStringView text, qsizetype pos)
+{
+    pos = skipWhile(text, pos, isSpace);
+    if (pos < text.size() && isQuote(text[pos])) {
+        if (const qsizetype end = quotedEnd(text, pos); end >= 0)
+            return end;
+    }
+    return skipWhile(text, pos, [](QChar c) { return c != u'\n' && c != u',' && c != u'}' && c != u'&'; });
+}
+
+std::optional<Match> findNamedSecret(QStringView text, qsizetype from)
+{
+    // The run of key characters where the suffix keys already failed: every later start inside
+    // the same run ends at the same place, so it fails too.
+    qsizetype deadRunEnd = -1;
+    for (qsizetype start = from; start < text.size(); ++start) {
+        // An opening quote belongs to the match only when the key follows it; without it a
+        // match cannot start on a quote.
+        const qsizetype key = isQuote(text[start]) ? start + 1 : start;
+        if (key < text.size() && isKeyChar(text[key]) && key >= deadRunEnd) {
+            const qsizetype runEnd = skipWhile(text, key, isKeyChar);
+            // The key ends where its run ends: what follows a key is never a key character.
+            for (QStringView suffix : kKeySuffixes) {
+                if (runEnd - suffix.size() >= key && hasWordAt(text, runEnd - suffix.size(), suffix)) {
+                    if (const qsizetype separator = separatorEnd(text, runEnd); separator >= 0)
+                        return Match {start, valueEnd(text, separator)};
+                    break;
+                }
+            }
+            deadRunEnd = runEnd;
+        }
+        for (QStringView word : kWholeKeys) {
+            if (hasWordAt(text, key, word)) {
+                if (const qsizetype separator = separatorEnd(text, key + word.size()); separator >= 0)
+                    return Match {start, valueEnd(text, separator)};
+                break;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// 2. Bearer\s+[^\s,;]+|(?:<prefix>|...)[A-Za-z0-9._~+/=-]+, letter case ignored.
+
+bool isTokenChar(QChar c)
+{
+    return isAsciiLetter(c) || isDigit(c) || c == u'.' || c == u'_' || c == u'~' || c == u'+' || c == u'/'
+        || c == u'=' || c == u'-';
+}
+
+std::optional<Match> findCredential(QStringView text, qsizetype from, const QStringList &prefixes)
+{
+    for (qsizetype start = from; start < text.size(); ++start) {
+        if (hasWordAt(text, start, u"bearer")) {
+            const qsizetype spaces = start + 6;
+            const qsizetype credential = skipWhile(text, spaces, isSpace);
+            const qsizetype end
+                = skipWhile(text, credential, [](QChar c) { return !isSpace(c) && c != u',' && c != u';'; });
+            if (credential > spaces && end > credential)
+                return Match {start, end};
+        }
+        for (const QString &prefix : prefixes) {
+            if (hasWordAt(text, start, prefix)) {
+                const qsizetype body = start + prefix.size();
+                const qsizetype end = skipWhile(text, body, isTokenChar);
+                if (end > body)
+                    return Match {start, end};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// 3. (?<![A-Za-z0-9+/_-])eyJ[A-Za-z0-9+/_=.-]{13,}: base64 of a JSON object, alone or as the
+//    parts of a compact JWS or JWE.
+
+bool isBase64Char(QChar c)
+{
+    return isAsciiLetter(c) || isDigit(c) || c == u'+' || c == u'/' || c == u'_' || c == u'-';
+}
+
+std::optional<Match> findJoseValue(QStringView text, qsizetype from)
+{
+    for (qsizetype start = from; start < text.size(); ++start) {
+        if (text[start] != u'e' || (start > 0 && isBase64Char(text[start - 1])))
+            continue;
+        if (!text.sliced(start).startsWith(u"eyJ"))
+            continue;
+        const qsizetype end
+            = skipWhile(text, start + 3, [](QChar c) { return isBase64Char(c) || c == u'=' || c == u'.'; });
+        if (end - start >= 16)
+            return Match {start, end};
+        // Every later start inside this run is too short as well.
+        start = end - 1;
+    }
+    return std::nullopt;
+}
+
+// 4. \b[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\b, letter case ignored.
+
+std::optional<Match> findUuid(QStringView text, qsizetype from)
+{
+    static constexpr qsizetype kLength = 36;
+    for (qsizetype start = from; start + kLength <= text.size(); ++start) {
+        if (start > 0 && isWordChar(text[start - 1]))
+            continue;
+        bool shaped = true;
+        for (qsizetype i = 0; i < kLength && shaped; ++i) {
+            const bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
+            shaped = hyphen ? text[start + i] == u'-' : isHexDigit(text[start + i]);
+        }
+        if (shaped && (start + kLength == text.size() || !isWordChar(text[start + kLength])))
+            return Match {start, start + kLength};
+    }
+    return std::nullopt;
+}
+
+// 5. [A-Za-z][A-Za-z0-9+.-]*://[^\s?#]+[?#]\S+
+
+bool isSchemeChar(QChar c)
+{
+    return isAsciiLetter(c) || isDigit(c) || c == u'+' || c == u'.' || c == u'-';
+}
+
+std::optional<Match> findLinkWithQuery(QStringView text, qsizetype from)
+{
+    qsizetype start = from;
+    while (start < text.size()) {
+        if (!isAsciiLetter(text[start])) {
+            ++start;
+            continue;
+        }
+        // Every start inside the scheme's run reaches the same "://" (or none).
+        const qsizetype schemeEnd = skipWhile(text, start, isSchemeChar);
+        if (!text.sliced(schemeEnd).startsWith(u"://")) {
+            start = schemeEnd;
+            continue;
+        }
+        const qsizetype rest = schemeEnd + 3;
+        const qsizetype mark
+            = skipWhile(text, rest, [](QChar c) { return !isSpace(c) && c != u'?' && c != u'#'; });
+        if (mark == rest || mark == text.size() || isSpace(text[mark])) {
+            // Any start before `mark` stops at the same place.
+            start = mark;
+            continue;
+        }
+        const qsizetype end = skipWhile(text, mark + 1, [](QChar c) { return !isSpace(c); });
+        if (end == mark + 1) {
+            start = mark + 1;
+            continue;
+        }
+        return Match {start, end};
+    }
+    return std::nullopt;
+}
+
+// 6. /Users/[^/\s]+|/home/[^/\s]+
+
+std::optional<Match> findHomeFolder(QStringView text, qsizetype from)
+{
+    for (qsizetype start = from; start < text.size(); ++start) {
+        if (text[start] != u'/')
+            continue;
+        const QStringView rest = text.sliced(start);
+        const qsizetype folder = rest.startsWith(u"/Users/") ? start + 7
+            : rest.startsWith(u"/home/")                     ? start + 6
+                                                             : -1;
+        if (folder < 0)
+            continue;
+        const qsizetype end = skipWhile(text, folder, [](QChar c) { return c != u'/' && !isSpace(c); });
+        if (end > folder)
+            return Match {start, end};
+    }
+    return std::nullopt;
+}
+
+// 7. [\w.+-]+@[\w.-]+\.[A-Za-z]{2,}
+
+std::optional<Match> findEmail(QStringView text, qsizetype from)
+{
+    const auto isLocalChar = [](QChar c) { return isWordChar(c) || c == u'.' || c == u'+' || c == u'-'; };
+    const auto isDomainChar = [](QChar c) { return isWordChar(c) || c == u'.' || c == u'-'; };
+    qsizetype at = from;
+    while ((at = text.indexOf(u'@', at)) >= 0) {
+        qsizetype start = at;
+        while (start > from && isLocalChar(text[start - 1]))
+            --start;
+        const qsizetype domainEnd = skipWhile(text, at + 1, isDomainChar);
+        if (start < at) {
+            // The domain runs up to the last dot inside it that two letters follow.
+            for (qsizetype dot = domainEnd - 1; dot >= at + 2; --dot) {
+                if (text[dot] == u'.' && dot + 2 < text.size() && isAsciiLetter(text[dot + 1])
+                    && isAsciiLetter(text[dot + 2]))
+                    return Match {start, skipWhile(text, dot + 1, isAsciiLetter)};
+            }
+        }
+        at = std::max(domainEnd, at + 1);
+    }
+    return std::nullopt;
+}
+
+// 8. (?<![0-9])1[3-9][0-9][ -]?[0-9]{4}[ -]?[0-9]{4}(?![0-9])
+
+std::optional<Match> findMobileNumber(QStringView text, qsizetype from)
+{
+    const auto digitsAt = [text](qsizetype pos, qsizetype count) {
+        if (pos + count > text.size())
+            return false;
+        for (qsizetype i = pos; i < pos + count; ++i) {
+            if (!isDigit(text[i]))
+                return false;
+        }
+        return true;
+    };
+    const auto skipSeparator = [text](qsizetype pos) {
+        return pos < text.size() && (text[pos] == u' ' || text[pos] == u'-') ? pos + 1 : pos;
+    };
+    for (qsizetype start = from; start + 11 <= text.size(); ++start) {
+        if (text[start] != u'1' || (start > 0 && isDigit(text[start - 1])))
+            continue;
+        if (text[start + 1] < u'3' || text[start + 1] > u'9' || !isDigit(text[start + 2]))
+            continue;
+        const qsizetype second = skipSeparator(start + 3);
+        if (!digitsAt(second, 4))
+            continue;
+        const qsizetype third = skipSeparator(second + 4);
+        if (!digitsAt(third, 4))
+            continue;
+        const qsizetype end = third + 4;
+        if (end == text.size() || !isDigit(text[end]))
+            return Match {start, end};
+    }
+    return std::nullopt;
+}
+
+// 9. [0-9]{17}[Xx]|[0-9]{6,}
+
+std::optional<Match> findLongNumber(QStringView text, qsizetype from)
+{
+    qsizetype start = from;
+    while (start < text.size()) {
+        if (!isDigit(text[start])) {
+            ++start;
+            continue;
+        }
+        qsizetype end = skipWhile(text, start, isDigit);
+        if (end - start >= 6) {
+            if (end - start == 17 && end < text.size() && (text[end] == u'X' || text[end] == u'x'))
+                ++end;
+            return Match {start, end};
+        }
+        start = end;
+    }
+    return std::nullopt;
+}
+
+// A lone surrogate cannot be sent as UTF-8; it becomes U+FFFD before anything is checked, so
+// the passes and the cutting of the text see whole characters only.
+QString withWholeCharacters(QStringView text)
+{
+    QString out = text.toString();
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        if (out[i].isHighSurrogate() && i + 1 < out.size() && out[i + 1].isLowSurrogate())
+            ++i;
+        else if (out[i].isSurrogate())
+            out[i] = QChar::ReplacementCharacter;
+    }
+    return out;
+}
+
+} // namespace
+
+Redactor::Redactor(QStringList tokenPrefixes)
+{
+    for (QString &prefix : tokenPrefixes) {
+        if (!prefix.isEmpty())
+            m_tokenPrefixes.append(std::move(prefix));
+    }
+}
+
+QStringList Redactor::backendTokenPrefixes()
+{
+    return {QString::fromUtf8(build::kAccessTokenPrefix), QString::fromUtf8(build::kResetIdPrefix),
+        QString::fromUtf8(build::kReceiptTokenPrefix)};
+}
+
+const QString &Redactor::hiddenMask()
+{
+    static const QString mask = QStringLiteral("[已隐藏]");
+    return mask;
+}
+
+const QString &Redactor::linkMask()
+{
+    static const QString mask = QStringLiteral("[链接]");
+    return mask;
+}
+
+const QString &Redactor::homeMask()
+{
+    static const QString mask = QStringLiteral("[用户目录]");
+    return mask;
+}
+
+const QString &Redactor::emailMask()
+{
+    static const QString mask = QStringLiteral("[邮箱]");
+    return mask;
+}
+
+QString Redactor::redact(QStringView text) const noexcept
+{
+    try {
+        if (text.size() > kMaxCheckedLength)
+            return hiddenMask();
+        return redactChecked(text);
+    } catch (...) {
+        return hiddenMask();
+    }
+}
+
+QString Redactor::redactChecked(QStringView input) const
+{
+    QString text = withWholeCharacters(input);
+    text = replaceAll(text, hiddenMask(), findNamedSecret);
+    text = replaceAll(text, hiddenMask(),
+        [this](QStringView t, qsizetype from) { return findCredential(t, from, m_tokenPrefixes); });
+    text = replaceAll(text, hiddenMask(), findJoseValue);
+    text = replaceAll(text, hiddenMask(), findUuid);
+    text = replaceAll(text, linkMask(), findLinkWithQuery);
+    text = replaceAll(text, homeMask(), findHomeFolder);
+    text = replaceAll(text, emailMask(), findEmail);
+    text = replaceAll(text, hiddenMask(), findMobileNumber);
+    text = replaceAll(text, hiddenMask(), findLongNumber);
+    return text;
+}
+
+} // namespace qihe::ops

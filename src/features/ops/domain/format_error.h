@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <stdexcept>
+
+namespace qihe::ops {
+
+/// A backend answer that breaks one of the few rules the service-operations readers insist on (a
+/// revision or build number that is not a positive integer, an update policy without a release,
+/// an unreadable policy, feedback without times). The whole reader call fails with it; the
+/// repository and the controller decide what the student sees.
+class FormatError : public std::runtime_error
+{
+public:
+    explicit FormatError(QStringView message)
+        : std::runtime_error(message.toUtf8().toStdString())
+    { }
+
+    /// The message as the app shows it ("无效的版本或修订号"); may be empty.
+    QString message() const { return QString::fromUtf8(what()); }
+};
+
+/// A revision of an announcement or a build number of a release that is not an integer above 0.
+inline constexpr QStringView kInvalidRevisionMessage = u"无效的版本或修订号";
+/// An optional or forced update decision that names no release.
+inline constexpr QStringView kMissingArtifactMessage = u"缺少更新制品";
+/// An update policy that is missing, not text, or not one of "none", "optional", "force".
+inline constexpr QStringView kInvalidPolicyMessage = u"无效的更新策略";
+/// A feedback history entry without a readable creation or update time.
+inline constexpr QStringView kInvalidFeedbackTimeMessage = u"反馈时间无效";
+
+} // namespace qihe::ops

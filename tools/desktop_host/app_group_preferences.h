@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace qihe::desktop_host {
+
+/// The shared preferences of the app's App Group, where the host app leaves what the widget
+/// reads. On the desktop they live in one JSON file (an object of text values) in a folder the
+/// host chooses; the file's name comes from the configured App Group alone, never from a
+/// caller's text. Every read goes to the file afresh (the widget may run in another process);
+/// every write replaces the whole file atomically and leaves it readable by its owner only.
+/// Use from one thread.
+class AppGroupPreferences
+{
+public:
+    /// "<generic data location>/qihe-desktop-host".
+    static QString defaultFolder();
+
+    /// The preferences of the configured App Group, kept in `folder` (created on the first
+    /// write).
+    explicit AppGroupPreferences(QString folder = defaultFolder());
+
+    /// The App Group these preferences belong to (the build setting).
+    const QString &group() const { return m_group; }
+    /// The file that holds them.
+    const QString &filePath() const { return m_filePath; }
+
+    /// The text stored under `key`; none when the key is absent, its value is not a text, or the
+    /// file is missing or unreadable.
+    std::optional<QString> value(const QString &key) const;
+
+    /// Stores `text` under `key`, keeping every other key. A file that does not hold a JSON
+    /// object is replaced. False when the file could not be written (it is then unchanged).
+    bool setValue(const QString &key, const QString &text);
+
+    /// Removes `key`, keeping every other key. True when the key is gone afterwards (an absent
+    /// key or file needs no write).
+    bool remove(const QString &key);
+
+private:
+    QString m_folder;
+    QString m_group;
+    QString m_filePath;
+};
+
+} // namespace qihe::desktop_host
