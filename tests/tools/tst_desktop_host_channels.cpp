@@ -369,7 +369,9 @@ private slots:
         QTest::addRow("widgets: unknown") << widgets() << "reloadTimelines";
         QTest::addRow("activities: status in other case") << courseActivities() << "Status";
         QTest::addRow("activities: unknown") << courseActivities() << "startActivity";
-        QTest::addRow("other channel") << "qihe_duvu/ops"
+        QTest::addRow("ops: unknown") << "qihe_duvu/ops"
+                                      << "openAppStore";
+        QTest::addRow("other channel") << "qihe_duvu/other"
                                        << "getAppIdentity";
     }
 
@@ -380,6 +382,23 @@ private slots:
         Fixture fixture;
 
         QCOMPARE(describe(call(channel, method)), QStringLiteral("not implemented"));
+    }
+
+    // The app's identity and the install permission on the service-operations channel.
+    void opsChannel()
+    {
+        Fixture fixture;
+        const QString ops = QString::fromUtf16(platform::kOpsChannel);
+        const auto identity = call(ops, QStringLiteral("getAppIdentity"));
+        const Json *value = std::get_if<Json>(&identity);
+        QVERIFY(value && value->is_object());
+        QCOMPARE(value->value("version", std::string()), std::string("1.0.2"));
+        QCOMPARE(value->value("buildNumber", 0), 9);
+        QVERIFY(value->contains("osVersion"));
+        const auto permission = call(ops, QStringLiteral("openInstallPermissionSettings"));
+        QCOMPARE(describe(permission), describe(platform::MethodReply(Json(false))));
+        fixture.host.uninstall();
+        QCOMPARE(describe(call(ops, QStringLiteral("getAppIdentity"))), QStringLiteral("not implemented"));
     }
 
     void handlersLeaveWithTheHost()

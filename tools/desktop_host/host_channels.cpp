@@ -1,5 +1,7 @@
 #include "host_channels.h"
 
+#include <QSysInfo>
+
 #include <QCoroTask>
 
 #include <algorithm>
@@ -152,6 +154,15 @@ QString courseActivitiesChannel()
     return QString::fromUtf16(platform::kCourseActivitiesChannel);
 }
 
+QString opsChannel()
+{
+    return QString::fromUtf16(platform::kOpsChannel);
+}
+
+// What the desktop bundle says it is: the release the app's built-in identity names.
+constexpr const char *kBundleVersion = "1.0.2";
+constexpr qint64 kBundleBuildNumber = 9;
+
 MethodError storageFailure()
 {
     return MethodError {QStringLiteral("storage_failure"),
@@ -180,6 +191,8 @@ void DesktopHostChannels::install()
         courseActivitiesChannel(), [this](QString method, Json arguments) {
             return settled(answerCourseActivities(method, arguments));
         });
+    platform::MethodChannels::setHostHandler(opsChannel(),
+        [this](QString method, Json arguments) { return settled(answerOps(method, arguments)); });
     m_installed = true;
 }
 
@@ -189,6 +202,7 @@ void DesktopHostChannels::uninstall()
         return;
     platform::MethodChannels::setHostHandler(widgetsChannel(), {});
     platform::MethodChannels::setHostHandler(courseActivitiesChannel(), {});
+    platform::MethodChannels::setHostHandler(opsChannel(), {});
     m_installed = false;
 }
 
@@ -202,6 +216,20 @@ bool DesktopHostChannels::openUrl(const QUrl &url)
     // Without an app listening this does nothing; the app asks for the route when it starts.
     platform::MethodChannels::callApp(widgetsChannel(), QStringLiteral("routeAvailable"));
     return true;
+}
+
+// ---- service operations ----
+
+MethodReply DesktopHostChannels::answerOps(const QString &method, const Json &) const
+{
+    if (method == u"getAppIdentity") {
+        // The bundle this host ships, and the system it runs on.
+        return Json {{"version", kBundleVersion}, {"buildNumber", kBundleBuildNumber},
+            {"osVersion", QSysInfo::prettyProductName().toStdString()}};
+    }
+    if (method == u"openInstallPermissionSettings")
+        return Json(false); // a desktop has no install permission to grant
+    return platform::MethodNotImplemented {};
 }
 
 // ---- widgets ----

@@ -62,7 +62,7 @@ public:
     /// Uninstalls the handlers.
     ~DesktopHostChannels() override;
 
-    /// Puts this host's handlers on both channels (replacing any others).
+    /// Puts this host's handlers on its three channels (replacing any others).
     void install();
     /// Takes them off again; does nothing while not installed.
     void uninstall();
@@ -99,6 +99,7 @@ signals:
 private:
     platform::MethodReply answerWidgets(const QString &method, const Json &arguments);
     platform::MethodReply answerCourseActivities(const QString &method, const Json &arguments);
+    platform::MethodReply answerOps(const QString &method, const Json &arguments) const;
 
     platform::MethodReply syncSnapshot(const Json &arguments);
     platform::MethodReply clearSnapshot();

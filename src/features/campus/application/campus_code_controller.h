@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/async/clock.h"
+#include "core/async/life.h"
 #include "core/async/timer_handle.h"
 #include "core/async/timer_source.h"
 #include "features/campus/application/resource_controller.h"
@@ -95,13 +96,8 @@ signals:
 private:
     // Outlives the controller in every refresh under way, so one that resumes after the
     // controller is gone stops before touching it.
-    struct Life
-    {
-        bool destroyed = false;
-        bool disposed = false;
-        qint64 generation = 0;
-    };
-    using LifePtr = std::shared_ptr<Life>;
+    using Life = async::Life;
+    using LifePtr = async::LifePtr;
 
     static bool gone(const LifePtr &life, qint64 generation)
     {

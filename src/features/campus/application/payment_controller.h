@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/async/clock.h"
+#include "core/async/life.h"
 #include "features/campus/application/payment_state.h"
 #include "features/campus/application/pending_payment_journal.h"
 #include "features/campus/application/resource_controller.h"
@@ -144,13 +145,8 @@ signals:
 private:
     // Outlives the controller in every coroutine frame, so work that resumes after destruction
     // can tell and stop before touching it.
-    struct Life
-    {
-        bool destroyed = false;
-        bool disposed = false;
-        qint64 generation = 0;
-    };
-    using LifePtr = std::shared_ptr<Life>;
+    using Life = async::Life;
+    using LifePtr = async::LifePtr;
 
     /// Makes the order of one top-up under the given operation id: runs the top-up's checks
     /// (throwing validation failures), then calls the repository.

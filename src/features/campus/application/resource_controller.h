@@ -3,6 +3,7 @@
 #include "core/async/clock.h"
 #include "core/async/completion.h"
 #include "core/async/later_turn.h"
+#include "core/async/life.h"
 #include "core/async/shared_operation.h"
 #include "features/campus/data/cached_data.h"
 #include "features/campus/data/campus_repository.h"
@@ -25,8 +26,8 @@ namespace qihe::campus {
 /// by value.
 using ResourceKey = CampusCacheQuery;
 
-using async::Completion;
 using async::completed;
+using async::Completion;
 
 /// The face of a remote resource that screens read: its phase and the facts about its data,
 /// whatever the data's type. Notifies `changed` on every state change.
@@ -72,13 +73,8 @@ signals:
 protected:
     // Outlives the controller in every load under way, so a load that resumes after the
     // controller is gone stops before touching it.
-    struct Life
-    {
-        bool destroyed = false;
-        bool disposed = false;
-        qint64 generation = 0;
-    };
-    using LifePtr = std::shared_ptr<Life>;
+    using Life = async::Life;
+    using LifePtr = async::LifePtr;
 
     ResourceControllerBase(QString operation, const async::Clock &clock, QObject *parent);
 

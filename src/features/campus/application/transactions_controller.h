@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/async/clock.h"
+#include "core/async/life.h"
 #include "features/campus/application/resource_controller.h"
 #include "features/campus/data/campus_repository.h"
 #include "features/campus/domain/campus_failure.h"
@@ -100,13 +101,8 @@ signals:
 private:
     // Outlives the controller in every request under way, so a request that resumes after the
     // controller is gone stops before touching it.
-    struct Life
-    {
-        bool destroyed = false;
-        bool disposed = false;
-        qint64 generation = 0;
-    };
-    using LifePtr = std::shared_ptr<Life>;
+    using Life = async::Life;
+    using LifePtr = async::LifePtr;
 
     static bool gone(const LifePtr &life, qint64 generation)
     {

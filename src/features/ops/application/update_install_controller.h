@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/async/completion.h"
+#include "core/async/life.h"
 #include "features/ops/application/update_install_state.h"
 #include "features/ops/application/update_installer.h"
 #include "features/ops/domain/release_artifact.h"
@@ -83,13 +84,8 @@ signals:
 private:
     // Outlives the controller in every install under way, so one that resumes after the
     // controller is gone stops before touching it.
-    struct Life
-    {
-        bool destroyed = false;
-        bool disposed = false;
-        qint64 generation = 0;
-    };
-    using LifePtr = std::shared_ptr<Life>;
+    using Life = async::Life;
+    using LifePtr = async::LifePtr;
     using InstallerPtr = std::shared_ptr<UpdateInstaller>;
 
     static bool gone(const LifePtr &life, qint64 generation)
