@@ -39,7 +39,7 @@ bool writeObject(const QString &folder, const QString &path, const Json &object)
         QFile::setPermissions(
             folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
-    const std::string text = object.dump(-1, ' ', false, Json::error_handler_t::replace);
+    const std::string text = compactJson(object);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;

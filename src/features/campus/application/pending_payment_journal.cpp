@@ -60,7 +60,7 @@ Json PendingPaymentJournal::toJson() const
 QString PendingPaymentJournal::text() const
 {
     // Texts come from QString, so they are valid UTF-8; replace is only a guard against a throw.
-    return fromUtf8(toJson().dump(-1, ' ', false, Json::error_handler_t::replace));
+    return fromUtf8(compactJson(toJson()));
 }
 
 std::optional<PaymentState> PendingPaymentJournal::restore(QStringView text)

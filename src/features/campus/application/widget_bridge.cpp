@@ -80,7 +80,7 @@ Completion WidgetBridge::push()
     try {
         document
             = WidgetSnapshotBuilder(m_accent).timeline(m_source->widgetCalendar(), m_clock.now(), schedule);
-        text = document.dump(-1, ' ', false, Json::error_handler_t::replace);
+        text = compactJson(document);
     } catch (...) {
         // A document that cannot be built is not sent; the widget keeps the last one.
         return completed();

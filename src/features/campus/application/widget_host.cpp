@@ -25,7 +25,7 @@ QCoro::Task<> syncDocument(platform::MethodChannel channel, QString appGroup, Js
     try {
         // Compact text with non-ASCII characters as they are; a broken character never stops
         // the hand-over.
-        const std::string raw = document.dump(-1, ' ', false, Json::error_handler_t::replace);
+        const std::string raw = compactJson(document);
         arguments = Json {{"raw", raw}, {"group", appGroup.toStdString()}};
     } catch (...) {
         co_return;

@@ -44,11 +44,6 @@ qsizetype utf16Length(const std::string &utf8)
     return units;
 }
 
-std::string compactText(const Json &value)
-{
-    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
 QCoro::Task<LiveCache> loadCache(StatePtr state, QString scope)
 {
     auto cache = std::make_shared<Json>(Json::object());
@@ -81,7 +76,7 @@ void trim(Json &cache)
     sizes.reserve(cache.size());
     qsizetype total = 2; // the braces
     for (auto it = cache.begin(); it != cache.end(); ++it) {
-        sizes.push_back(utf16Length(compactText(Json(it.key()))) + 1 + utf16Length(compactText(it.value())));
+        sizes.push_back(utf16Length(compactJson(Json(it.key()))) + 1 + utf16Length(compactJson(it.value())));
         total += sizes.back();
     }
     if (sizes.size() > 1)
@@ -109,7 +104,7 @@ QCoro::Task<> putEntry(StatePtr state, QString scope, QString key, Json data)
     (*cache)[name] = std::move(entry);
     trim(*cache);
     auto write = state->storage->write(
-        campusItemName(QStringLiteral("cache"), scope), QString::fromStdString(compactText(*cache)));
+        campusItemName(QStringLiteral("cache"), scope), QString::fromStdString(compactJson(*cache)));
     co_await std::move(write);
 }
 

@@ -51,11 +51,6 @@ std::string utf8(const QString &text)
     return text.toStdString();
 }
 
-QString jsonText(const Json &value)
-{
-    return QString::fromStdString(value.dump(-1, ' ', false, Json::error_handler_t::replace));
-}
-
 QCoro::Task<> ignoreFailure(QCoro::Task<> task)
 {
     try {
@@ -311,7 +306,7 @@ std::optional<QString> DefaultCampusRepository::accountScope() const
 
 QString DefaultCampusRepository::cacheKey(const QString &operation, const Json &params)
 {
-    return operation + QLatin1Char(':') + jsonText(params.is_object() ? params : Json::object());
+    return operation + QLatin1Char(':') + fromUtf8(compactJson(params.is_object() ? params : Json::object()));
 }
 
 QCoro::Task<StudentProfile> DefaultCampusRepository::profile()

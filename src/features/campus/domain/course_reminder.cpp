@@ -17,7 +17,7 @@ QString idOf(const QString &term, const QString &title, const QString &location,
 {
     const Json key = Json::array({toUtf8(term), epochMilliseconds(startsAt), epochMilliseconds(endsAt),
         toUtf8(title), toUtf8(location), toUtf8(teacher)});
-    return fromUtf8(key.dump(-1, ' ', false, Json::error_handler_t::replace));
+    return fromUtf8(compactJson(key));
 }
 
 } // namespace

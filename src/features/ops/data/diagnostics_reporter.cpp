@@ -146,7 +146,7 @@ QString DiagnosticsReporter::fingerprint(
     const Json parts
         = Json::array({toUtf8(errorType), toUtf8(message), toUtf8(firstLine(stackTrace)), toUtf8(route)});
     // Compact, with only quotation marks, backslashes and control characters escaped.
-    const std::string compact = parts.dump(-1, ' ', false, Json::error_handler_t::replace);
+    const std::string compact = compactJson(parts);
     const QByteArray digest = QCryptographicHash::hash(
         QByteArrayView(compact.data(), qsizetype(compact.size())), QCryptographicHash::Sha256);
     return QString::fromLatin1(digest.toHex());

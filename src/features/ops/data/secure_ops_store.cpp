@@ -53,7 +53,7 @@ QCoro::Task<> mergeItem(StatePtr state, Json changes)
     Json stored = co_await std::move(reading);
     for (const auto &item : changes.items())
         stored[item.key()] = item.value();
-    const QString text = fromUtf8(stored.dump(-1, ' ', false, Json::error_handler_t::replace));
+    const QString text = fromUtf8(compactJson(stored));
     auto writing = state->storage->write(state->itemName, text);
     co_await std::move(writing);
 }
