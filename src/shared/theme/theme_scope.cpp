@@ -1,0 +1,198 @@
+#include "theme_scope.h"
+
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+namespace qihe::theme {
+
+namespace {
+
+// The default skin's light theme, for what is drawn outside any scope.
+AppTheme *fallbackTheme()
+{
+    static AppTheme *theme = [] {
+        AppTheme *built = AppTheme::light(skinLook(ThemeSkin::campusBlue).accent).release();
+        QQmlEngine::setObjectOwnership(built, QQmlEngine::CppOwnership);
+        return built;
+    }();
+    return theme;
+}
+
+// The object whose scope `object` inherits: the parent item, the window of a top-level item, or
+// the plain parent of anything else.
+QObject *scopeParentOf(QObject *object)
+{
+    if (auto *item = qobject_cast<QQuickItem *>(object)) {
+        if (QQuickItem *parent = item->parentItem())
+            return parent;
+        return item->window();
+    }
+    if (qobject_cast<QQuickWindow *>(object))
+        return nullptr;
+    return object->parent();
+}
+
+} // namespace
+
+ThemeScope::ThemeScope(QObject *owner)
+    : QObject(owner)
+    , m_owner(owner)
+{
+    if (auto *item = qobject_cast<QQuickItem *>(owner)) {
+        connect(item, &QQuickItem::parentChanged, this, &ThemeScope::findParentScope);
+        connect(item, &QQuickItem::windowChanged, this, &ThemeScope::findParentScope);
+    }
+    findParentScope();
+}
+
+ThemeScope::~ThemeScope() = default;
+
+ThemeScope *ThemeScope::qmlAttachedProperties(QObject *object)
+{
+    return new ThemeScope(object);
+}
+
+static ThemeScope *attachedScope(QObject *object)
+{
+    return qobject_cast<ThemeScope *>(qmlAttachedPropertiesObject<ThemeScope>(object, true));
+}
+
+ThemeSettings *ThemeScope::maybeOf(QObject *object)
+{
+    if (!object)
+        return nullptr;
+    ThemeScope *scope = attachedScope(object);
+    return scope ? scope->settings() : nullptr;
+}
+
+ThemeSettings &ThemeScope::of(QObject *object)
+{
+    ThemeSettings *settings = maybeOf(object);
+    Q_ASSERT_X(settings, "ThemeScope::of", "no theme scope above this object");
+    return *settings;
+}
+
+AppTheme *ThemeScope::themeOf(QObject *object)
+{
+    ThemeScope *scope = object ? attachedScope(object) : nullptr;
+    return scope ? scope->theme() : fallbackTheme();
+}
+
+void ThemeScope::findParentScope()
+{
+    QObject *parentObject = scopeParentOf(m_owner);
+    setParentScope(parentObject ? attachedScope(parentObject) : nullptr);
+}
+
+void ThemeScope::setParentScope(ThemeScope *parent)
+{
+    if (parent == m_parent)
+        return;
+    if (m_parent)
+        disconnect(m_parent, nullptr, this, nullptr);
+    m_parent = parent;
+    if (parent) {
+        connect(parent, &ThemeScope::settingsChanged, this, [this] {
+            if (!isScope())
+                Q_EMIT settingsChanged();
+        });
+        connect(parent, &ThemeScope::themeChanged, this, [this] {
+            if (!isScope())
+                Q_EMIT themeChanged();
+        });
+    }
+    if (!isScope()) {
+        Q_EMIT settingsChanged();
+        Q_EMIT themeChanged();
+    }
+}
+
+ThemeSettings *ThemeScope::settings() const
+{
+    if (m_explicitSettings)
+        return m_explicitSettings;
+    return m_parent ? m_parent->settings() : nullptr;
+}
+
+void ThemeScope::setSettings(ThemeSettings *settings)
+{
+    if (settings == m_explicitSettings)
+        return;
+    if (m_explicitSettings)
+        disconnect(m_explicitSettings, nullptr, this, nullptr);
+    m_explicitSettings = settings;
+    if (settings) {
+        connect(settings, &ThemeSettings::changed, this, [this] {
+            rebuildThemes();
+            Q_EMIT themeChanged();
+        });
+        connect(settings, &QObject::destroyed, this, [this] {
+            Q_EMIT settingsChanged();
+            Q_EMIT themeChanged();
+        });
+    }
+    rebuildThemes();
+    Q_EMIT settingsChanged();
+    Q_EMIT themeChanged();
+}
+
+bool ThemeScope::systemDark() const
+{
+    if (m_systemDarkSet || !m_parent)
+        return m_systemDark;
+    return m_parent->systemDark();
+}
+
+void ThemeScope::setSystemDark(bool dark)
+{
+    if (m_systemDarkSet && dark == m_systemDark)
+        return;
+    m_systemDarkSet = true;
+    m_systemDark = dark;
+    Q_EMIT themeChanged();
+}
+
+void ThemeScope::rebuildThemes()
+{
+    const int skin = m_explicitSettings ? m_explicitSettings->skinIndex() : -1;
+    if (skin == m_builtSkin)
+        return;
+    // Bindings may still hold the old themes for a moment: they go on a later turn.
+    if (m_light)
+        m_light->deleteLater();
+    if (m_dark)
+        m_dark->deleteLater();
+    m_light = nullptr;
+    m_dark = nullptr;
+    m_builtSkin = skin;
+    if (skin < 0)
+        return;
+    const quint32 accent = skinLook(ThemeSkin(skin)).accent;
+    m_light = AppTheme::light(accent).release();
+    m_dark = AppTheme::dark(accent).release();
+    m_light->setParent(this);
+    m_dark->setParent(this);
+}
+
+AppTheme *ThemeScope::theme() const
+{
+    if (ThemeSettings *own = m_explicitSettings) {
+        const bool dark = own->mode() == ThemeMode::dark || (own->mode() == ThemeMode::system && systemDark());
+        if (AppTheme *built = dark ? m_dark : m_light)
+            return built;
+    }
+    return m_parent ? m_parent->theme() : fallbackTheme();
+}
+
+QColor ThemeScope::glow() const
+{
+    ThemeSettings *current = settings();
+    AppTheme *shown = theme();
+    if (!current)
+        return shown->primary();
+    const SkinLook &look = skinLook(current->skin());
+    return QColor::fromRgba(shown->dark() ? look.darkGlow : look.lightGlow);
+}
+
+} // namespace qihe::theme

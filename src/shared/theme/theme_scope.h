@@ -1,0 +1,78 @@
+#pragma once
+
+#include "app_theme.h"
+#include "theme_settings.h"
+
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+namespace qihe::theme {
+
+/// The theme in force for a part of the item tree, as an attached property.
+///
+/// An item that sets `ThemeScope.settings` opens a scope: it builds the light and dark themes
+/// from the settings' skin and picks one by their mode (`systemDark` stands for the platform's
+/// appearance under "system"). Every item below reads `ThemeScope.settings` and
+/// `ThemeScope.theme` of the nearest scope above it and follows their changes; outside any scope
+/// the settings are null and the theme is the default skin's light theme.
+class ThemeScope final : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("ThemeScope is only available as an attached property")
+    QML_ATTACHED(ThemeScope)
+    Q_DISABLE_COPY_MOVE(ThemeScope)
+    Q_PROPERTY(qihe::theme::ThemeSettings *settings READ settings WRITE setSettings NOTIFY settingsChanged)
+    Q_PROPERTY(bool systemDark READ systemDark WRITE setSystemDark NOTIFY themeChanged)
+    Q_PROPERTY(qihe::theme::AppTheme *theme READ theme NOTIFY themeChanged)
+    Q_PROPERTY(bool dark READ dark NOTIFY themeChanged)
+    /// The soft backgrounds' tint: the skin's glow for the theme's brightness; the primary colour
+    /// outside any scope.
+    Q_PROPERTY(QColor glow READ glow NOTIFY themeChanged)
+
+public:
+    explicit ThemeScope(QObject *owner);
+    ~ThemeScope() override;
+
+    static ThemeScope *qmlAttachedProperties(QObject *object);
+
+    /// The settings of the nearest scope at or above `object`, or null outside any scope.
+    static ThemeSettings *maybeOf(QObject *object);
+    /// The settings of the nearest scope; there must be one.
+    static ThemeSettings &of(QObject *object);
+    /// The theme in force at `object`.
+    static AppTheme *themeOf(QObject *object);
+
+    ThemeSettings *settings() const;
+    void setSettings(ThemeSettings *settings);
+    bool systemDark() const;
+    void setSystemDark(bool dark);
+    AppTheme *theme() const;
+    bool dark() const { return theme()->dark(); }
+    QColor glow() const;
+
+Q_SIGNALS:
+    void settingsChanged();
+    void themeChanged();
+
+private:
+    void findParentScope();
+    void setParentScope(ThemeScope *parent);
+    void rebuildThemes();
+    bool isScope() const { return !m_explicitSettings.isNull(); }
+
+    QObject *m_owner;
+    QPointer<ThemeScope> m_parent;
+    QPointer<ThemeSettings> m_explicitSettings;
+    bool m_systemDark = false;
+    bool m_systemDarkSet = false;
+    int m_builtSkin = -1;
+    AppTheme *m_light = nullptr;
+    AppTheme *m_dark = nullptr;
+};
+
+} // namespace qihe::theme
