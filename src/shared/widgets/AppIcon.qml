@@ -1,0 +1,55 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Shapes
+
+// A line icon of the kit, drawn on a 24-point grid and scaled to `size`. Decorative: screens
+// give the surrounding control its accessible text.
+Item {
+    id: icon
+
+    /// One of: "close", "info", "error", "wifiOff", "backspace", "chevronDown", "check",
+    /// "chevronRight", "chevronLeft", "refresh", "download", "megaphone", "wrench", "lock".
+    property string name
+    property color color: "black"
+    property real size: 24
+    property real strokeWidth: 2
+
+    readonly property var paths: ({
+        "close": "M6 6 L18 18 M18 6 L6 18",
+        "info": "M12 3 A9 9 0 1 1 11.99 3 Z M12 11 L12 17 M12 7.5 L12 7.6",
+        "error": "M12 3 A9 9 0 1 1 11.99 3 Z M12 7 L12 13 M12 16.5 L12 16.6",
+        "wifiOff": "M2.5 8.5 A14 14 0 0 1 21.5 8.5 M5.5 12 A9.5 9.5 0 0 1 18.5 12 M8.5 15.5 A5 5 0 0 1 15.5 15.5 M12 19 L12 19.1 M3 3 L21 21",
+        "backspace": "M8 5 L20 5 A1.5 1.5 0 0 1 21.5 6.5 L21.5 17.5 A1.5 1.5 0 0 1 20 19 L8 19 L2.5 12 Z M11 9 L17 15 M17 9 L11 15",
+        "chevronDown": "M6 9 L12 15 L18 9",
+        "chevronRight": "M9 6 L15 12 L9 18",
+        "chevronLeft": "M15 6 L9 12 L15 18",
+        "check": "M5 12.5 L10 17.5 L19 7",
+        "refresh": "M19 12 A7 7 0 1 1 16.95 7.05 M17 3 L17 7.2 L12.8 7.2",
+        "download": "M12 4 L12 15 M7 10.5 L12 15.5 L17 10.5 M5 20 L19 20",
+        "megaphone": "M4 10 L4 14 L8 14 L16 18.5 L16 5.5 L8 10 Z M19 9.5 A3.5 3.5 0 0 1 19 14.5",
+        "wrench": "M14.5 6.5 A4 4 0 0 0 19.5 11.5 L13 18 A2 2 0 0 1 10 15 L16.5 8.5 M14.5 6.5 A4 4 0 0 1 19.5 4.5 L17 7 L17.5 8.5 L19 9 L21.5 6.5",
+        "lock": "M6 11 L18 11 L18 20 L6 20 Z M8.5 11 L8.5 8 A3.5 3.5 0 0 1 15.5 8 L15.5 11"
+    })
+
+    implicitWidth: size
+    implicitHeight: size
+    Accessible.ignored: true
+
+    Shape {
+        anchors.centerIn: parent
+        width: 24
+        height: 24
+        scale: icon.size / 24
+        layer.enabled: true
+        layer.samples: 4
+
+        ShapePath {
+            strokeColor: icon.color
+            strokeWidth: icon.strokeWidth
+            fillColor: "transparent"
+            capStyle: ShapePath.RoundCap
+            joinStyle: ShapePath.RoundJoin
+            PathSvg { path: icon.paths[icon.name] ?? "" }
+        }
+    }
+}

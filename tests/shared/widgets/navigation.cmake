@@ -1,0 +1,1 @@
+# C++ tests of the kit's navigation (its Qt Quick tests are qml/tst_*.qml, run by tst_widgets_qml).
