@@ -1,6 +1,6 @@
 #include "theme_settings.h"
 
-#include <core/text/json.h>
+#include "core/text/json.h"
 
 #include <QPointer>
 

@@ -2,8 +2,8 @@
 
 #include "theme_skin.h"
 
-#include <core/async/serial_chain.h>
-#include <core/platform/secure_storage.h>
+#include "core/async/serial_chain.h"
+#include "core/platform/secure_storage.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "app_motion.h"
 
-#include <core/platform/reduced_motion.h>
+#include "core/platform/reduced_motion.h"
 
 namespace qihe::widgets {
 

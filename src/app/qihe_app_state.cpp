@@ -1,0 +1,190 @@
+#include "qihe_app_state.h"
+
+#include "core/platform/link_opener.h"
+#include "features/auth/application/auth_controller.h"
+#include "features/campus/application/course_activity_controller.h"
+#include "features/campus/application/campus_code_controller.h"
+#include "features/campus/application/widget_bridge.h"
+#include "features/campus/campus/campus_controller.h"
+#include "features/ops/application/ops_controller.h"
+#include "features/ops/data/diagnostics_reporter.h"
+#include "shared/theme/theme_settings.h"
+
+#include <QUrl>
+
+namespace qihe::app {
+
+namespace {
+
+// The root whose service operations receive the toolkit's errors (one per run).
+QPointer<QiheAppState> g_reportingState;
+
+// Messages the toolkit prints that count as its errors: critical and fatal ones, and what the
+// QML engine reports about scripts and bindings.
+bool isToolkitError(QtMsgType type, const char *category)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        return true;
+    if (type != QtWarningMsg || !category)
+        return false;
+    const QLatin1String name(category);
+    return name == QLatin1String("qml") || name == QLatin1String("js");
+}
+
+} // namespace
+
+QiheAppState::QiheAppState(
+    AppFactories factories, theme::ThemeSettings &theme, platform::AppLifecycle &lifecycle, QObject *parent)
+    : QObject(parent)
+    , m_factories(std::move(factories))
+    , m_theme(theme)
+    , m_lifecycle(lifecycle)
+{
+    if (!m_factories.createWidgetBridge) {
+        m_factories.createWidgetBridge = [](auth::AuthController *auth, campus::WidgetScheduleSource *source) {
+            return std::make_unique<campus::WidgetBridge>(auth, source);
+        };
+    }
+}
+
+QiheAppState::~QiheAppState()
+{
+    stop();
+}
+
+quint32 QiheAppState::accent() const
+{
+    return theme::skinLook(m_theme.skin()).accent;
+}
+
+void QiheAppState::start()
+{
+    if (m_started)
+        return;
+    try {
+        m_auth = m_factories.createAuthController();
+        m_campus = m_factories.createCampusController(m_auth.get());
+        m_ops = m_factories.createOpsController();
+    } catch (...) {
+        // No fallback: whatever was made is ended again and the failure passes on.
+        if (m_campus)
+            m_campus->dispose();
+        if (m_auth)
+            m_auth->dispose();
+        m_campus.reset();
+        m_auth.reset();
+        throw;
+    }
+    m_started = true;
+    m_campus->courseActivities().setAccent(accent());
+    connect(&m_lifecycle, &platform::AppLifecycle::stateChanged, this, &QiheAppState::onLifecycle);
+    connect(&m_theme, &theme::ThemeSettings::changed, this, &QiheAppState::onThemeChanged);
+    installErrorHooks();
+
+    async::runDetached(m_auth->restore());
+    m_ops->start();
+    m_widgetBridge = m_factories.createWidgetBridge(m_auth.get(), &m_campus->widgetSource());
+    m_widgetBridge->setAccent(accent());
+    m_widgetBridge->start();
+}
+
+void QiheAppState::stop()
+{
+    if (!m_started)
+        return;
+    m_started = false;
+    restoreErrorHooks();
+    disconnect(&m_lifecycle, nullptr, this, nullptr);
+    disconnect(&m_theme, nullptr, this, nullptr);
+    if (m_widgetBridge)
+        m_widgetBridge->dispose();
+    m_ops->dispose();
+    m_campus->dispose();
+    m_auth->dispose();
+}
+
+void QiheAppState::onLifecycle(Qt::ApplicationState state)
+{
+    if (!m_started)
+        return;
+    const bool foreground = state == Qt::ApplicationActive;
+    m_campus->campusCode().setForeground(foreground);
+    m_campus->courseActivities().setForeground(foreground);
+    if (foreground) {
+        async::runDetached(m_auth->refreshSession());
+        m_ops->onForegroundResumed();
+    }
+}
+
+void QiheAppState::onThemeChanged()
+{
+    if (!m_started)
+        return;
+    const quint32 current = accent();
+    // The bridge's setter pushes only a new colour; the same holds for the reminder plan.
+    if (m_widgetBridge)
+        m_widgetBridge->setAccent(current);
+    m_campus->courseActivities().setAccent(current);
+}
+
+void QiheAppState::openUrl(const QString &text) const
+{
+    const QUrl url(text.trimmed(), QUrl::TolerantMode);
+    if (!url.isValid())
+        return;
+    const QString scheme = url.scheme().toLower();
+    if (scheme != QLatin1String("https") && scheme != QLatin1String("http"))
+        return;
+    platform::launchExternalUrl(url);
+}
+
+void QiheAppState::reportToolkitError(const QString &message, const QString &library)
+{
+    if (!m_started || !m_ops)
+        return;
+    m_ops->reportError(ops::ReportedError{QStringLiteral("ToolkitError"), message}, QString(),
+        QStringLiteral("error"), library);
+}
+
+void QiheAppState::installErrorHooks()
+{
+    if (m_hooksInstalled)
+        return;
+    m_hooksInstalled = true;
+    g_reportingState = this;
+    m_previousMessageHandler = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext &context, const QString &message) {
+            QtMessageHandler previous = nullptr;
+            if (QiheAppState *state = g_reportingState) {
+                previous = state->m_previousMessageHandler;
+                if (isToolkitError(type, context.category))
+                    state->reportToolkitError(message, QString::fromLatin1(context.category));
+            }
+            if (previous)
+                previous(type, context, message);
+        });
+    QPointer<QiheAppState> self(this);
+    m_previousAsyncHook = async::installDetachedErrorHook([self](std::exception_ptr error) {
+        if (!self)
+            return;
+        if (self->m_ops)
+            self->m_ops->reportError(error, QString(), QStringLiteral("fatal"), QStringLiteral("platform"));
+        if (self->m_previousAsyncHook)
+            self->m_previousAsyncHook(error);
+    });
+}
+
+void QiheAppState::restoreErrorHooks()
+{
+    if (!m_hooksInstalled)
+        return;
+    m_hooksInstalled = false;
+    async::installDetachedErrorHook(m_previousAsyncHook);
+    m_previousAsyncHook = nullptr;
+    qInstallMessageHandler(m_previousMessageHandler);
+    m_previousMessageHandler = nullptr;
+    if (g_reportingState == this)
+        g_reportingState = nullptr;
+}
+
+} // namespace qihe::app
