@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+namespace qihe::ops {
+
+class AnnouncementCenterModel;
+class OpsController;
+
+/// The maintenance page, shown by the app root (objectName pageKey, on its own navigator) while
+/// maintenance blocks the app. One state panel (neutral tone, an engineering icon) on the soft
+/// backdrop: the title, the message, the filled retry button (refresh icon, objectName retryKey)
+/// and, when the backend allows it and an announcement is active, the outlined button to the
+/// announcement center (announcement icon). Follows the controller live.
+class MaintenanceModel final : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("the maintenance page is shown by the app root")
+    Q_DISABLE_COPY_MOVE(MaintenanceModel)
+    /// The maintenance title, or "服务维护中".
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    /// Paragraphs separated by an empty line: the maintenance message (or "服务正在例行维护，请稍后
+    /// 再试。"), then "预计恢复：" and the estimated recovery as the backend wrote it, when given.
+    Q_PROPERTY(QString message READ message NOTIFY changed)
+    /// "重新检查状态"; while a refresh runs the button shows its loading state with
+    /// retryLoadingLabel and is disabled.
+    Q_PROPERTY(QString retryLabel READ retryLabel CONSTANT)
+    Q_PROPERTY(QString retryLoadingLabel READ retryLoadingLabel CONSTANT)
+    Q_PROPERTY(bool retrying READ retrying NOTIFY changed)
+    /// The button "查看最新公告" is shown.
+    Q_PROPERTY(bool showNoticeCenter READ showNoticeCenter NOTIFY changed)
+    Q_PROPERTY(QString noticeCenterLabel READ noticeCenterLabel CONSTANT)
+    Q_PROPERTY(QString pageKey READ pageKey CONSTANT)
+    Q_PROPERTY(QString retryKey READ retryKey CONSTANT)
+
+public:
+    static constexpr QLatin1String kPageKey {"ops.maintenance"};
+    static constexpr QLatin1String kRetryKey {"maintenance.retry"};
+
+    /// The page over `ops`, which must outlive the model.
+    explicit MaintenanceModel(OpsController *ops, QObject *parent = nullptr);
+
+    QString title() const;
+    QString message() const;
+    QString retryLabel() const;
+    QString retryLoadingLabel() const;
+    bool retrying() const;
+    bool showNoticeCenter() const;
+    QString noticeCenterLabel() const;
+    QString pageKey() const { return kPageKey; }
+    QString retryKey() const { return kRetryKey; }
+
+    /// Refreshes from the backend at once, past the cool-down. Ignored while a refresh runs.
+    Q_INVOKABLE void retry();
+    /// The announcement center to push onto this page's navigator: a new model without a route
+    /// handler, owned by the caller (QML takes it over).
+    Q_INVOKABLE qihe::ops::AnnouncementCenterModel *createNoticeCenter();
+
+signals:
+    void changed();
+
+private:
+    OpsController *m_ops;
+};
+
+} // namespace qihe::ops
