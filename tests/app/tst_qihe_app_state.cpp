@@ -1,0 +1,203 @@
+// The root's state: what it makes and starts, in which order it ends everything, what it
+// forwards from the theme and the lifecycle, and its error hooks.
+#include "app/qihe_app_state.h"
+#include "core/async/detached.h"
+#include "features/auth/application/auth_controller.h"
+#include "features/auth/auth/auth_factory.h"
+#include "features/campus/application/widget_bridge.h"
+#include "features/campus/campus/campus_controller.h"
+#include "features/campus/campus/campus_factory.h"
+#include "features/ops/application/ops_controller.h"
+#include "features/ops/application/ops_factory.h"
+#include "shared/theme/theme_settings.h"
+#include "support/event_loop.h"
+#include "support/memory_secure_storage.h"
+#include "support/scripted_http_client.h"
+
+#include <QTest>
+
+#include <stdexcept>
+
+using namespace qihe;
+using namespace qihe::testing;
+
+namespace {
+
+QCoro::Task<> failLater()
+{
+    co_await QCoro::Task<>([]() -> QCoro::Task<> { co_return; }());
+    throw std::runtime_error("late failure");
+}
+
+QStringList g_messages;
+void recordMessage(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    g_messages << message;
+}
+
+} // namespace
+
+class QiheAppStateTest : public QObject
+{
+    Q_OBJECT
+
+    std::shared_ptr<ScriptedHttpClient> authClient;
+    std::shared_ptr<ScriptedHttpClient> campusClient;
+    std::shared_ptr<ScriptedHttpClient> opsClient;
+    std::shared_ptr<MemorySecureStorage> storage;
+    QStringList made;
+
+    app::AppFactories factories()
+    {
+        app::AppFactories result;
+        result.createAuthController = [this] {
+            made << "auth";
+            return auth::createAuthController(authClient, storage);
+        };
+        result.createCampusController = [this](auth::AuthController *auth) {
+            made << "campus";
+            return campus::createCampusController(auth, campusClient, storage);
+        };
+        result.createOpsController = [this] {
+            made << "ops";
+            return ops::createOpsController(opsClient, storage);
+        };
+        return result;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        authClient = std::make_shared<ScriptedHttpClient>();
+        campusClient = std::make_shared<ScriptedHttpClient>();
+        opsClient = std::make_shared<ScriptedHttpClient>();
+        storage = std::make_shared<MemorySecureStorage>();
+        made.clear();
+    }
+
+    void startsInOrderAndEndsSignInLast()
+    {
+        theme::ThemeSettings settings;
+        platform::AppLifecycle lifecycle;
+        app::QiheAppState state(factories(), settings, lifecycle);
+        state.start();
+        QCOMPARE(made, QStringList({"auth", "campus", "ops"}));
+        QVERIFY(state.widgetBridge()->isStarted());
+        QCOMPARE(state.widgetBridge()->accent(), campus::WidgetBridge::kDefaultAccent);
+        // Restore runs: the stored session is read.
+        QTRY_VERIFY(storage->operations().contains("read:qihe.auth.session.v2"));
+
+        // When the sign-in controller goes, everything that follows it has already gone.
+        bool checked = false;
+        auto *auth = state.auth();
+        connect(auth, &auth::AuthController::stateChanged, this, [&] {
+            if (!auth->isDisposed() || checked)
+                return;
+            checked = true;
+            QVERIFY(state.ops()->isDisposed());
+            QVERIFY(state.campus()->isDisposed());
+            QVERIFY(!state.widgetBridge()->isStarted());
+            QVERIFY(campusClient->isClosed());
+        });
+        QVERIFY(!state.ops()->isDisposed());
+        state.stop();
+        QVERIFY(auth->isDisposed());
+        QVERIFY(state.ops()->isDisposed());
+        QVERIFY(state.campus()->isDisposed());
+        QVERIFY(!state.isStarted());
+        drainEvents();
+    }
+
+    void failingFactoryStopsTheStart()
+    {
+        theme::ThemeSettings settings;
+        platform::AppLifecycle lifecycle;
+        app::AppFactories broken = factories();
+        broken.createOpsController = []() -> std::unique_ptr<ops::OpsController> {
+            throw std::runtime_error("ZVIT_API_BASE_URL must be an HTTPS origin");
+        };
+        app::QiheAppState state(broken, settings, lifecycle);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, state.start());
+        QVERIFY(!state.isStarted());
+        QVERIFY(campusClient->isClosed());
+    }
+
+    void accentFollowsTheSkinOnly()
+    {
+        theme::ThemeSettings settings;
+        settings.setSkin(theme::ThemeSkin::rouge);
+        platform::AppLifecycle lifecycle;
+        app::QiheAppState state(factories(), settings, lifecycle);
+        state.start();
+        const quint32 rouge = theme::skinLook(theme::ThemeSkin::rouge).accent;
+        QCOMPARE(state.widgetBridge()->accent(), rouge);
+        QCOMPARE(state.campus()->courseActivities().accent(), rouge);
+
+        settings.setMode(theme::ThemeMode::dark);
+        QCOMPARE(state.widgetBridge()->accent(), rouge);
+
+        settings.setSkin(theme::ThemeSkin::ink);
+        const quint32 ink = theme::skinLook(theme::ThemeSkin::ink).accent;
+        QCOMPARE(state.widgetBridge()->accent(), ink);
+        QCOMPARE(state.campus()->courseActivities().accent(), ink);
+
+        // After the end nothing is forwarded any more.
+        state.stop();
+        settings.setSkin(theme::ThemeSkin::paper);
+        QCOMPARE(state.widgetBridge()->accent(), ink);
+        drainEvents();
+    }
+
+    // Each hook reports and then hands on to the one installed before; the end puts both back.
+    void errorHooksChainAndAreRestored()
+    {
+        QList<std::exception_ptr> previousFailures;
+        async::ErrorHook outer = [&](std::exception_ptr error) { previousFailures << error; };
+        const async::ErrorHook before = async::installDetachedErrorHook(outer);
+        const QtMessageHandler beforeHandler = qInstallMessageHandler(recordMessage);
+        g_messages.clear();
+
+        {
+            theme::ThemeSettings settings;
+            platform::AppLifecycle lifecycle;
+            app::QiheAppState state(factories(), settings, lifecycle);
+            state.start();
+            async::runDetached(failLater());
+            QTRY_COMPARE(previousFailures.size(), 1);
+            qCritical("toolkit failure");
+            QCOMPARE(g_messages, QStringList{"toolkit failure"});
+            state.stop();
+            drainEvents();
+        }
+
+        async::runDetached(failLater());
+        QTRY_COMPARE(previousFailures.size(), 2);
+        // Our handler is back in place after the end.
+        qWarning("after the end");
+        QCOMPARE(g_messages.last(), QStringLiteral("after the end"));
+
+        qInstallMessageHandler(beforeHandler);
+        async::installDetachedErrorHook(before);
+    }
+
+    // Returning to the foreground checks the service operations again; leaving does nothing.
+    void foregroundChecksAgain()
+    {
+        theme::ThemeSettings settings;
+        platform::AppLifecycle lifecycle;
+        app::QiheAppState state(factories(), settings, lifecycle);
+        state.start();
+        drainEvents();
+        const int before = opsClient->requests().size();
+        lifecycle.setState(Qt::ApplicationInactive);
+        drainEvents();
+        QCOMPARE(opsClient->requests().size(), before);
+        lifecycle.setState(Qt::ApplicationActive);
+        QTRY_VERIFY(opsClient->requests().size() > before);
+        state.stop();
+        drainEvents();
+    }
+};
+
+QTEST_GUILESS_MAIN(QiheAppStateTest)
+#include "tst_qihe_app_state.moc"
