@@ -10,7 +10,6 @@
 #include "features/ops/data/diagnostics_reporter.h"
 #include "shared/theme/theme_settings.h"
 
-#include <QUrl>
 
 namespace qihe::app {
 
@@ -129,13 +128,7 @@ void QiheAppState::onThemeChanged()
 
 void QiheAppState::openUrl(const QString &text) const
 {
-    const QUrl url(text.trimmed(), QUrl::TolerantMode);
-    if (!url.isValid())
-        return;
-    const QString scheme = url.scheme().toLower();
-    if (scheme != QLatin1String("https") && scheme != QLatin1String("http"))
-        return;
-    platform::launchExternalUrl(url);
+    platform::openWebLink(text);
 }
 
 void QiheAppState::reportToolkitError(const QString &message, const QString &library)

@@ -1,5 +1,7 @@
 #include "core/platform/link_opener.h"
 
+#include "core/text/white_space.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -71,6 +73,19 @@ bool launchExternalUrl(const QString &url, const QStringList &extraSchemes) noex
         if (!parsed.isValid())
             return false;
         return launchExternalUrl(parsed, extraSchemes);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool openWebLink(const QString &text) noexcept
+{
+    try {
+        const QString link = text::trimmed(text);
+        if (link.isEmpty())
+            return false;
+        // Without extra schemes only https and http addresses with a host pass.
+        return launchExternalUrl(QUrl(link, QUrl::TolerantMode));
     } catch (...) {
         return false;
     }

@@ -42,6 +42,11 @@ bool launchExternalUrl(const QUrl &url, const QStringList &extraSchemes = {}) no
 /// stands (white space in it or around it, a stray "%", ...) answers false.
 bool launchExternalUrl(const QString &url, const QStringList &extraSchemes = {}) noexcept;
 
+/// The screens' link opener: trims `text` (the app's white space), reads it leniently as an
+/// address and opens it outside the app when it is an https or http address; anything else does
+/// nothing. True when an application took it. Never throws.
+bool openWebLink(const QString &text) noexcept;
+
 /// The opener launchExternalUrl() uses: the one installed last, else a DesktopLinkOpener.
 LinkOpener &currentLinkOpener();
 

@@ -65,6 +65,33 @@ private slots:
             QCOMPARE(opener.opened.first(), QUrl(address));
     }
 
+    // The screens' opener trims and reads leniently, but still lets only web addresses out.
+    void webLinks_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected"); // empty: nothing opened
+        QTest::addRow("blanks around") << u"\u3000 https://portal.example.edu/notice \n"_qs
+                                       << "https://portal.example.edu/notice";
+        QTest::addRow("space inside") << "https://portal.example.edu/a b" << "https://portal.example.edu/a%20b";
+        QTest::addRow("http") << "http://portal.example.edu/" << "http://portal.example.edu/";
+        QTest::addRow("mail") << "mailto:help@example.edu" << "";
+        QTest::addRow("telephone") << "tel:10086" << "";
+        QTest::addRow("file") << "file:///etc/passwd" << "";
+        QTest::addRow("not an address") << "请访问官网" << "";
+        QTest::addRow("blank") << "  " << "";
+    }
+
+    void webLinks()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        RecordingLinkOpener opener;
+        QCOMPARE(openWebLink(text), !expected.isEmpty());
+        QCOMPARE(opener.opened.size(), expected.isEmpty() ? 0 : 1);
+        if (!expected.isEmpty())
+            QCOMPARE(opener.opened.first().toString(QUrl::FullyEncoded), expected);
+    }
+
     void theAnswerIsTheOpenersAndNeverAnException_data()
     {
         QTest::addColumn<bool>("answer");

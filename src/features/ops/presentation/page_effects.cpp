@@ -1,7 +1,6 @@
 #include "features/ops/presentation/page_effects.h"
 
 #include "core/platform/link_opener.h"
-#include "core/text/white_space.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -12,10 +11,7 @@ namespace qihe::ops {
 
 bool openExternalLink(const QString &text)
 {
-    const QString link = text::trimmed(text);
-    if (link.isEmpty())
-        return false;
-    return platform::launchExternalUrl(QUrl(link, QUrl::TolerantMode));
+    return platform::openWebLink(text);
 }
 
 void copyPlainText(const QString &text)
