@@ -1,0 +1,108 @@
+#pragma once
+
+#include "core/async/completion.h"
+#include "core/async/life.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <set>
+
+namespace qihe::auth {
+class AuthController;
+}
+namespace qihe::platform {
+class AppLifecycle;
+}
+
+namespace qihe::campus {
+
+class CampusController;
+
+/// The signed-in home: which of its three tabs ("首页", "课表", "我的") is shown and which have
+/// been built, when the home clock runs, the loads after the first frame and on every return to
+/// the foreground, the widget's entry route, and the routes announcements ask for.
+///
+/// The shell's QML pushes the pages it is asked for (announcement center, feedback, feature
+/// placeholders, the update sheet) and reports pages that cover it through setCovered().
+class HomeShellModel final : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the sign-in gate")
+    Q_DISABLE_COPY_MOVE(HomeShellModel)
+    Q_PROPERTY(int selectedTab READ selectedTab NOTIFY selectedTabChanged)
+    /// Tab indexes built so far (0 always); a tab stays built once selected.
+    Q_PROPERTY(QList<int> builtTabs READ builtTabs NOTIFY selectedTabChanged)
+    Q_PROPERTY(QStringList tabLabels READ tabLabels CONSTANT)
+    /// Whether the home clock runs (foreground, not covered, home tab, signed in).
+    Q_PROPERTY(bool active READ isActive NOTIFY activeChanged)
+
+public:
+    /// Runs a callback once after the shell's first frame.
+    using AfterFrame = std::function<void(std::function<void()>)>;
+
+    HomeShellModel(auth::AuthController *auth, CampusController *campus, platform::AppLifecycle *lifecycle,
+        AfterFrame afterFrame, QObject *parent = nullptr);
+    ~HomeShellModel() override;
+
+    /// Follows the lifecycle, schedules the first loads after the first frame, becomes the
+    /// receiver of the widget's routes and asks for one waiting route.
+    void start();
+    /// Stops receiving routes and lifecycle changes and stops the home clock.
+    void dispose();
+
+    int selectedTab() const noexcept { return m_selected; }
+    QList<int> builtTabs() const;
+    QStringList tabLabels() const;
+    bool isActive() const noexcept { return m_active; }
+
+    /// Selects a tab; the selected one again does nothing. The timetable loads its term and the
+    /// mine tab the profile on every selection.
+    Q_INVOKABLE void selectTab(int index);
+    /// A page pushed by the shell (or a quick entry's page) covers it, or no longer does.
+    Q_INVOKABLE void setCovered(bool covered);
+    /// The home tab's pull to refresh: home data and balance, and the room's reading when a room
+    /// is set, all forced.
+    async::Completion refreshHome();
+    Q_INVOKABLE void refresh() { refreshHome(); }
+    /// An announcement's route word (exact): "schedule", "mine", "updates", "feedback",
+    /// "announcements"; anything else does nothing.
+    Q_INVOKABLE void handleOpsRoute(const QString &route);
+    /// Opens an https or http link outside the app; anything else is ignored.
+    Q_INVOKABLE void openUrl(const QString &text) const;
+    /// Asks the host app for a waiting widget route; "schedule" selects the timetable.
+    Q_INVOKABLE void takeWidgetRoute();
+
+signals:
+    void selectedTabChanged();
+    void activeChanged();
+    /// Push the announcement center (with this shell's route handling).
+    void announcementsRequested();
+    /// Push the feedback page.
+    void feedbackRequested();
+    /// Open the update sheet as a manual check.
+    void updateSheetRequested();
+
+private:
+    void onLifecycle(Qt::ApplicationState state);
+    void syncActive();
+    void loadAfterFirstFrame();
+
+    QPointer<auth::AuthController> m_auth;
+    QPointer<CampusController> m_campus;
+    QPointer<platform::AppLifecycle> m_lifecycle;
+    AfterFrame m_afterFrame;
+    async::LifePtr m_life = std::make_shared<async::Life>();
+    int m_selected = 0;
+    std::set<int> m_built{0};
+    bool m_foreground = true;
+    bool m_covered = false;
+    bool m_active = false;
+    bool m_started = false;
+};
+
+} // namespace qihe::campus
