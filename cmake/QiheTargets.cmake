@@ -29,8 +29,9 @@ function(qihe_add_test name)
 endfunction()
 
 # qihe_add_qml_test(NAME SOURCES ... DIRECTORY dir [LIBRARIES ...] [TIMEOUT s] [ENVIRONMENT ...]):
-# one Qt Quick Test executable running every tst_*.qml of `dir`, labelled "qml". LIBRARIES name
-# the QML modules' plugin targets (and anything else the setup code needs).
+# one Qt Quick Test executable for the tst_*.qml files of `dir`, registered as one CTest entry per
+# file (NAME.<file>) so they run in parallel, labelled "qml". LIBRARIES name the QML modules'
+# plugin targets (and anything else the setup code needs).
 function(qihe_add_qml_test name)
   cmake_parse_arguments(ARG "" "DIRECTORY;TIMEOUT" "SOURCES;LIBRARIES;ENVIRONMENT" ${ARGN})
   if(NOT ARG_TIMEOUT)
@@ -39,9 +40,13 @@ function(qihe_add_qml_test name)
   add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/quick_test_setup.h)
   target_link_libraries(${name} PRIVATE Qt6::QuickTest Qt6::Quick Qt6::Test qihe_test_support ${ARG_LIBRARIES})
   target_compile_definitions(${name} PRIVATE QUICK_TEST_SOURCE_DIR="${ARG_DIRECTORY}")
-  add_test(NAME ${name} COMMAND ${name} -input ${ARG_DIRECTORY})
-  set_tests_properties(${name} PROPERTIES
-    LABELS qml
-    TIMEOUT ${ARG_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_CONTROLS_STYLE=Basic;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;${ARG_ENVIRONMENT}")
+  file(GLOB qml_tests CONFIGURE_DEPENDS ${ARG_DIRECTORY}/tst_*.qml)
+  foreach(qml_test IN LISTS qml_tests)
+    get_filename_component(stem ${qml_test} NAME_WE)
+    add_test(NAME ${name}.${stem} COMMAND ${name} -input ${qml_test})
+    set_tests_properties(${name}.${stem} PROPERTIES
+      LABELS qml
+      TIMEOUT ${ARG_TIMEOUT}
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_CONTROLS_STYLE=Basic;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;${ARG_ENVIRONMENT}")
+  endforeach()
 endfunction()

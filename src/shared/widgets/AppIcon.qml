@@ -35,17 +35,18 @@ Item {
     implicitHeight: size
     Accessible.ignored: true
 
+    // The path is scaled, not the drawing, so the icon is sharp at any size.
     Shape {
         anchors.centerIn: parent
-        width: 24
-        height: 24
-        scale: icon.size / 24
+        width: icon.size
+        height: icon.size
         layer.enabled: true
         layer.samples: 4
 
         ShapePath {
+            scale: Qt.size(icon.size / 24, icon.size / 24)
             strokeColor: icon.color
-            strokeWidth: icon.strokeWidth
+            strokeWidth: icon.strokeWidth * icon.size / 24
             fillColor: "transparent"
             capStyle: ShapePath.RoundCap
             joinStyle: ShapePath.RoundJoin
