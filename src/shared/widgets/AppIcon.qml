@@ -8,7 +8,8 @@ Item {
     id: icon
 
     /// One of: "close", "info", "error", "wifiOff", "backspace", "chevronDown", "check",
-    /// "chevronRight", "chevronLeft", "refresh", "download", "megaphone", "wrench", "lock".
+    /// "chevronRight", "chevronLeft", "refresh", "download", "megaphone", "wrench", "lock",
+    /// "home", "calendar", "person".
     property string name
     property color color: "black"
     property real size: 24
@@ -28,7 +29,10 @@ Item {
         "download": "M12 4 L12 15 M7 10.5 L12 15.5 L17 10.5 M5 20 L19 20",
         "megaphone": "M4 10 L4 14 L8 14 L16 18.5 L16 5.5 L8 10 Z M19 9.5 A3.5 3.5 0 0 1 19 14.5",
         "wrench": "M14.5 6.5 A4 4 0 0 0 19.5 11.5 L13 18 A2 2 0 0 1 10 15 L16.5 8.5 M14.5 6.5 A4 4 0 0 1 19.5 4.5 L17 7 L17.5 8.5 L19 9 L21.5 6.5",
-        "lock": "M6 11 L18 11 L18 20 L6 20 Z M8.5 11 L8.5 8 A3.5 3.5 0 0 1 15.5 8 L15.5 11"
+        "lock": "M6 11 L18 11 L18 20 L6 20 Z M8.5 11 L8.5 8 A3.5 3.5 0 0 1 15.5 8 L15.5 11",
+        "home": "M4 10.5 L12 4 L20 10.5 L20 20 L14.5 20 L14.5 14.5 L9.5 14.5 L9.5 20 L4 20 Z",
+        "calendar": "M4.5 6 L19.5 6 L19.5 20 L4.5 20 Z M4.5 10 L19.5 10 M8.5 3.5 L8.5 7.5 M15.5 3.5 L15.5 7.5 M8 13.5 L8.1 13.5 M12 13.5 L12.1 13.5 M16 13.5 L16.1 13.5 M8 16.5 L8.1 16.5 M12 16.5 L12.1 16.5",
+        "person": "M12 4 A4 4 0 1 1 11.99 4 Z M4.5 20 A7.5 6.5 0 0 1 19.5 20"
     })
 
     implicitWidth: size

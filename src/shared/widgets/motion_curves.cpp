@@ -76,6 +76,25 @@ double segmentValue(const Segment &segment, double x)
 
 } // namespace
 
+Curve curveFromName(const QString &name)
+{
+    static const std::pair<const char *, Curve> kNames[] = {
+        {"easeIn", Curve::easeIn},
+        {"easeOut", Curve::easeOut},
+        {"easeInCubic", Curve::easeInCubic},
+        {"easeOutCubic", Curve::easeOutCubic},
+        {"easeOutQuart", Curve::easeOutQuart},
+        {"easeOutQuint", Curve::easeOutQuint},
+        {"easeOutBack", Curve::easeOutBack},
+        {"emphasized", Curve::emphasized},
+    };
+    for (const auto &[text, curve] : kNames) {
+        if (name == QLatin1String(text))
+            return curve;
+    }
+    return Curve::linear;
+}
+
 double ease(Curve curve, double t)
 {
     if (t <= 0)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QVariantList>
 
 #include <array>
@@ -19,6 +20,10 @@ enum class Curve {
     easeOutBack,
     emphasized,
 };
+
+/// The curve of that name ("easeIn", "easeOut", "easeInCubic", "easeOutCubic",
+/// "easeOutQuart", "easeOutQuint", "easeOutBack", "emphasized"); linear for any other.
+Curve curveFromName(const QString &name);
 
 /// The curve's value at progress `t` (0..1; outside it, the end values).
 double ease(Curve curve, double t);

@@ -7,29 +7,6 @@
 
 namespace qihe::widgets {
 
-namespace {
-
-Curve curveNamed(const QString &name)
-{
-    static const std::pair<const char *, Curve> kNames[] = {
-        {"easeIn", Curve::easeIn},
-        {"easeOut", Curve::easeOut},
-        {"easeInCubic", Curve::easeInCubic},
-        {"easeOutCubic", Curve::easeOutCubic},
-        {"easeOutQuart", Curve::easeOutQuart},
-        {"easeOutQuint", Curve::easeOutQuint},
-        {"easeOutBack", Curve::easeOutBack},
-        {"emphasized", Curve::emphasized},
-    };
-    for (const auto &[text, curve] : kNames) {
-        if (name == QLatin1String(text))
-            return curve;
-    }
-    return Curve::linear;
-}
-
-} // namespace
-
 // Qt's animation clock (the window's frames while one is rendering) drives the runs.
 class RouteAnimation::Ticker final : public QAbstractAnimation
 {
@@ -106,7 +83,7 @@ void RouteAnimation::reverse()
 
 void RouteAnimation::animateTo(double target, int ms, const QString &curve)
 {
-    animateTo(target, ms, curveNamed(curve));
+    animateTo(target, ms, curveFromName(curve));
 }
 
 void RouteAnimation::animateTo(double target, int ms, Curve curve)
