@@ -9,7 +9,8 @@ Item {
 
     /// One of: "close", "info", "error", "wifiOff", "backspace", "chevronDown", "check",
     /// "chevronRight", "chevronLeft", "refresh", "download", "megaphone", "wrench", "lock",
-    /// "home", "calendar", "person".
+    /// "home", "calendar", "person", "checkCircle", "megaphoneFilled", "cloudOff", "engineering",
+    /// "pin", "update", "openInBrowser", "copy".
     property string name
     property color color: "black"
     property real size: 24
@@ -32,7 +33,15 @@ Item {
         "lock": "M6 11 L18 11 L18 20 L6 20 Z M8.5 11 L8.5 8 A3.5 3.5 0 0 1 15.5 8 L15.5 11",
         "home": "M4 10.5 L12 4 L20 10.5 L20 20 L14.5 20 L14.5 14.5 L9.5 14.5 L9.5 20 L4 20 Z",
         "calendar": "M4.5 6 L19.5 6 L19.5 20 L4.5 20 Z M4.5 10 L19.5 10 M8.5 3.5 L8.5 7.5 M15.5 3.5 L15.5 7.5 M8 13.5 L8.1 13.5 M12 13.5 L12.1 13.5 M16 13.5 L16.1 13.5 M8 16.5 L8.1 16.5 M12 16.5 L12.1 16.5",
-        "person": "M12 4 A4 4 0 1 1 11.99 4 Z M4.5 20 A7.5 6.5 0 0 1 19.5 20"
+        "person": "M12 4 A4 4 0 1 1 11.99 4 Z M4.5 20 A7.5 6.5 0 0 1 19.5 20",
+        "checkCircle": "M12 3 A9 9 0 1 1 11.99 3 Z M8 12.5 L11 15.5 L16.5 9.5",
+        "megaphoneFilled": "M4 10 L4 14 L8 14 L16 18.5 L16 5.5 L8 10 Z M6 11 L6 13 M8 11 L8 13 M10 10.5 L10 13.5 M12 9.5 L12 14.5 M14 8.5 L14 15.5 M19 9.5 A3.5 3.5 0 0 1 19 14.5",
+        "cloudOff": "M7 18 A4 4 0 0 1 6.5 10 A5.5 5.5 0 0 1 16.5 8.5 A4.5 4.5 0 0 1 18 18 Z M3 3 L21 21",
+        "engineering": "M12 3 L14 5.5 L17 5 L17.5 8 L20 10 L18.5 12.5 L20 15 L17.5 16.5 L17 19.5 L14 19 L12 21 L10 19 L7 19.5 L6.5 16.5 L4 15 L5.5 12.5 L4 10 L6.5 8 L7 5 L10 5.5 Z M12 9 A3 3 0 1 1 11.99 9 Z",
+        "pin": "M9 4 L15 4 M10 4 L10 10 L7 14 L17 14 L14 10 L14 4 M12 14 L12 20",
+        "update": "M19 12 A7 7 0 1 1 16.95 7.05 M17 3 L17 7.2 L12.8 7.2 M12 8.5 L12 12.5 L14.5 14",
+        "openInBrowser": "M4 5 L20 5 L20 19 L4 19 Z M4 9 L20 9 M12 17 L12 12 M9.5 14 L12 11.5 L14.5 14",
+        "copy": "M8 8 L19 8 L19 20 L8 20 Z M5 16 L5 4 L15 4"
     })
 
     implicitWidth: size

@@ -1,0 +1,32 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Qihe.Widgets
+import Qihe.Ops
+
+// The maintenance page: the app root shows it, keyed "ops.maintenance", as the first page of a
+// navigator of its own over the hidden normal navigation while maintenance blocks the app. It
+// follows the model live; "查看最新公告" pushes the announcement center (without route
+// handling) onto the navigator that holds the page.
+Item {
+    id: page
+
+    required property MaintenanceModel model
+
+    objectName: page.model.pageKey
+
+    function openNoticeCenter() {
+        const navigator = page.AppNavigator.navigator;
+        if (!navigator)
+            return;
+        // The center's model is made for this push alone: the engine owns it, the page holds
+        // it, and it goes with the page.
+        OpsRoutes.pushAnnouncementCenter(navigator, page.model.createNoticeCenter());
+    }
+
+    MaintenanceView {
+        anchors.fill: parent
+        model: page.model
+        onRetry: page.model.retry()
+        onOpenNoticeCenter: page.openNoticeCenter()
+    }
+}

@@ -1,0 +1,66 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Qihe.Theme
+import Qihe.Widgets
+import Qihe.Ops
+
+// A text button of the service-operations pages ("复制链接", "全部已读", "重新检查更新状态"):
+// the label in the primary colour, with an optional leading icon; greyed while disabled.
+//
+//   OpsTextButton { label: "复制下载链接"; iconName: "copy"; iconFallback: ""; onClicked: model.copyLink() }
+T.Button {
+    id: button
+
+    property string label
+    /// The icon the page wants and the kit icon drawn until the kit has it ("" for none).
+    property string iconName
+    property string iconFallback
+    property color color: ThemeScope.theme.primary
+    readonly property string iconShown: iconName === "" ? "" : OpsLook.icon(iconName, iconFallback)
+    readonly property color shownColor: enabled ? color : ThemeScope.theme.alpha(ThemeScope.theme.onSurface, 0.38)
+
+    text: label
+    leftPadding: 12
+    rightPadding: 12
+    topPadding: 8
+    bottomPadding: 8
+    implicitWidth: Math.max(48, implicitContentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(40, implicitContentHeight + topPadding + bottomPadding)
+    Accessible.role: Accessible.Button
+    Accessible.name: label
+
+    background: Rectangle {
+        radius: 20
+        color: button.down ? ThemeScope.theme.alpha(button.color, 0.12) : "transparent"
+    }
+
+    contentItem: Item {
+        implicitWidth: row.implicitWidth
+        implicitHeight: row.implicitHeight
+
+        RowLayout {
+            id: row
+            anchors.centerIn: parent
+            width: Math.min(implicitWidth, parent.width)
+            spacing: 6
+
+            AppIcon {
+                visible: button.iconShown !== ""
+                name: button.iconShown
+                size: 18
+                color: button.shownColor
+            }
+            Text {
+                text: button.label
+                color: button.shownColor
+                font.pixelSize: ThemeScope.theme.labelLarge.size
+                font.weight: ThemeScope.theme.labelLarge.weight
+                elide: Text.ElideRight
+                Accessible.ignored: true
+                Layout.fillWidth: true
+            }
+        }
+    }
+}
