@@ -6,6 +6,8 @@
 #include "dev_operations.h"
 #include "operations.h"
 #include "ops_operations.h"
+#include "password_reset_operations.h"
+#include "wechat_pages.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -97,6 +99,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption dataOption(
         QStringLiteral("data"), QStringLiteral("Folder of sample data."), QStringLiteral("DIR"));
     parser.addOptions({portOption, portFileOption, certDirOption, testControlOption, dataOption});
+    WechatPages::addOptions(parser);
     parser.process(app);
     if (!parser.positionalArguments().isEmpty())
         fail(QStringLiteral("unexpected argument %1").arg(parser.positionalArguments().constFirst()));
@@ -119,8 +122,10 @@ int main(int argc, char *argv[])
     OperationRegistry operations;
     addDevOperations(operations);
     addAuthOperations(operations);
+    addPasswordResetOperations(operations);
     addCampusOperations(operations); // after the sign-in: it checks their sessions
     addOpsOperations(operations);
+    WechatPages wechatPages(operations);
 
     BackendServer::Options options;
     options.testControl = parser.isSet(testControlOption);
@@ -133,6 +138,8 @@ int main(int argc, char *argv[])
         fail(QStringLiteral("cannot listen on 127.0.0.1:%1").arg(requestedPort));
     // The app's default origin names "localhost", which may resolve to ::1 first.
     const bool ipv6 = server.listen(QHostAddress::LocalHostIPv6, port) != 0;
+    if (!wechatPages.start(parser, chain.constFirst(), key))
+        return 2;
     if (parser.isSet(portFileOption))
         writePortFile(parser.value(portFileOption), port);
 

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+namespace qihe::auth {
+
+/// One navigation of the embedded sign-in web view.
+struct AuthNavigationRequest
+{
+    /// The address asked for, as text.
+    QString url;
+    /// The page's own navigation; false for a frame inside it.
+    bool isMainFrame = true;
+};
+
+/// The page that shows the embedded sign-in web view (src/features/auth/webview): the view decides
+/// nothing itself and reports every event here. A QObject implements it and declares
+/// Q_INTERFACES(qihe::auth::AuthWebViewClient); QML gives that object to the view's "client".
+///
+/// The web engine asks for each navigation synchronously, so the answer is immediate: work that
+/// waits (completing the sign-in, opening WeChat) starts here and goes on after the answer.
+class AuthWebViewClient
+{
+public:
+    virtual ~AuthWebViewClient();
+
+    /// True lets the navigation proceed; false blocks it.
+    virtual bool shouldAllowNavigation(const AuthNavigationRequest &request) = 0;
+    /// The page's address changed to `url`.
+    virtual void onUrlChanged(const QString &url) = 0;
+    /// The load progress, 0..100.
+    virtual void onProgress(int progress) = 0;
+    /// The page failed to load (cancelled loads and loads the page's own policy blocked do not
+    /// count).
+    virtual void onMainFrameError() = 0;
+};
+
+} // namespace qihe::auth
+
+Q_DECLARE_INTERFACE(qihe::auth::AuthWebViewClient, "qihe.auth.AuthWebViewClient/1")

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QQuickItem>
+#include <QString>
+#include <QUrl>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineNavigationRequest>
+#include <QtQml/qqmlregistration.h>
+
+class QQuickWebEngineProfile;
+
+namespace qihe::auth {
+
+class AuthWebViewClient;
+class NavigationGuard;
+
+/// Whether a failed load of the page counts as the page failing to load. Two of Chromium's network
+/// errors do not: ERR_ABORTED (-3), a load cancelled by a newer one or refused by the client's
+/// navigation policy, and ERR_BLOCKED_BY_CLIENT (-20), a request the view's own guard blocked.
+bool countsAsPageLoadFailure(int errorCode);
+
+/// The embedded sign-in web view, over QtWebEngine Quick: the school's pages are shown in it, and
+/// it decides nothing itself. Every navigation goes to its client's shouldAllowNavigation() (the
+/// page's own, its frames', server redirects); address changes, load progress and load failures go
+/// to the client's other callbacks, as the client is at the moment of the event.
+///
+/// A navigation that reaches the network without having been asked about (a web engine may skip
+/// its navigation request for some links) is asked about there, by a request interceptor, and
+/// blocked when refused; so the client answers every navigation exactly once. Without a client,
+/// nothing loads.
+///
+/// The view creates its web engine view (an off-the-record profile of its own, JavaScript on) when
+/// it is first shown (complete and in a window) and then loads `initialUrl` with a plain GET; later changes
+/// of `initialUrl` load nothing: a page that needs another address builds a new view. Certificate errors are
+/// never overridden (the engine trusts the system's NSS database). New windows are not opened.
+///
+/// Needs prepareWebEngine() before the application object exists. Not final: QML derives from the
+/// types it creates.
+class AuthWebView : public QQuickItem
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_DISABLE_COPY_MOVE(AuthWebView)
+    /// The address loaded when the view is first shown.
+    Q_PROPERTY(QUrl initialUrl READ initialUrl WRITE setInitialUrl NOTIFY initialUrlChanged)
+    /// The object that decides and hears about everything: a QObject implementing
+    /// qihe::auth::AuthWebViewClient (such as the WeChat page's model).
+    Q_PROPERTY(QObject *client READ client WRITE setClient NOTIFY clientChanged)
+    /// The page's address as last reported.
+    Q_PROPERTY(QString url READ url NOTIFY urlChanged)
+    /// The load progress, 0..100.
+    Q_PROPERTY(int progress READ progress NOTIFY progressChanged)
+
+public:
+    explicit AuthWebView(QQuickItem *parent = nullptr);
+    ~AuthWebView() override;
+
+    QUrl initialUrl() const { return m_initialUrl; }
+    void setInitialUrl(const QUrl &url);
+    QObject *client() const { return m_client; }
+    void setClient(QObject *client);
+    QString url() const { return m_url; }
+    int progress() const { return m_progress; }
+
+    /// The web engine's view item, once created (tests run scripts in it).
+    QQuickItem *engineView() const { return m_view; }
+
+signals:
+    void initialUrlChanged();
+    void clientChanged();
+    void urlChanged(const QString &url);
+    void progressChanged(int progress);
+    /// The page failed to load, with Chromium's error code (negative) or the HTTP status.
+    void mainFrameError(int errorCode);
+
+protected:
+    void componentComplete() override;
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+
+private slots:
+    void navigationRequested(QWebEngineNavigationRequest *request);
+    void loadingChanged(const QWebEngineLoadingInfo &info);
+    void engineUrlChanged();
+    void engineProgressChanged();
+
+private:
+    friend class NavigationGuard;
+
+    void ensureView();
+    void loadInitialUrl();
+    AuthWebViewClient *currentClient() const;
+    bool decide(const QUrl &url, bool isMainFrame);
+    // The guard's question for a request of the page or of a frame: true when the navigation was
+    // allowed before, else the client's answer now.
+    bool allowsRequest(const QUrl &url, bool isMainFrame);
+
+    QUrl m_initialUrl;
+    QPointer<QObject> m_client;
+    QString m_url;
+    int m_progress = 0;
+    bool m_loaded = false;
+    bool m_broken = false; // the web engine's view could not be created
+
+    QQuickWebEngineProfile *m_profile = nullptr;
+    NavigationGuard *m_guard = nullptr;
+    QQuickItem *m_view = nullptr;
+    // Navigations the client allowed whose network request the guard has not seen yet.
+    QList<QUrl> m_allowed;
+};
+
+/// Readies QtWebEngine for the sign-in web view: Chromium's flags for a closed network
+/// (--disable-background-networking, added to QTWEBENGINE_CHROMIUM_FLAGS) and
+/// QtWebEngineQuick::initialize(). Call it once, before the application object is created.
+void prepareWebEngine();
+
+} // namespace qihe::auth

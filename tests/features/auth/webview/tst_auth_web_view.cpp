@@ -1,0 +1,486 @@
+// The embedded sign-in web view under QtWebEngine, on the local backend's WeChat authorisation
+// page: the WeChat page's navigation policy acting on real clicks, the scan's portal redirect
+// handed to the sign-in controller (never loaded), and a page that fails to load.
+//
+// Run under xvfb-run with QTWEBENGINE_DISABLE_SANDBOX=1 when root (see CMakeLists.txt); the test
+// makes its own NSS database in a throw-away home that trusts the backend fixture's CA.
+
+#include "core/network/platform_client.h"
+#include "core/network/v2_transport.h"
+#include "features/auth/application/auth_controller.h"
+#include "features/auth/data/auth_api.h"
+#include "features/auth/data/default_auth_repository.h"
+#include "features/auth/data/secure_session_store.h"
+#include "features/auth/presentation/auth_web_view_client.h"
+#include "features/auth/presentation/wechat_page_model.h"
+#include "features/auth/webview/auth_web_view.h"
+#include "support/backend_fixture_client.h"
+#include "support/memory_secure_storage.h"
+#include "support/recording_link_opener.h"
+
+#include <qihe/build_settings.h>
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJSEngine>
+#include <QProcess>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace qihe;
+using namespace qihe::auth;
+
+namespace {
+
+// The challenge's page lives on the school's single-sign-on host at port 443; the backend fixture
+// serves it on a loopback port of its own, so the challenge is pointed there.
+class LoopbackPagesRepository final : public AuthRepository
+{
+public:
+    LoopbackPagesRepository(std::shared_ptr<AuthRepository> inner, quint16 pagesPort)
+        : m_inner(std::move(inner))
+        , m_port(pagesPort)
+    { }
+
+    QCoro::Task<std::optional<AuthSession>> readSession() override { return m_inner->readSession(); }
+    QCoro::Task<> saveSession(AuthSession session) override
+    {
+        return m_inner->saveSession(std::move(session));
+    }
+    QCoro::Task<> clearSession() override { return m_inner->clearSession(); }
+    QCoro::Task<AuthSession> signIn(QString username, QString password, std::optional<QString> challengeId,
+        std::optional<QString> captcha) override
+    {
+        return m_inner->signIn(
+            std::move(username), std::move(password), std::move(challengeId), std::move(captcha));
+    }
+    QCoro::Task<AuthSession> current(AuthSession session) override
+    {
+        return m_inner->current(std::move(session));
+    }
+    QCoro::Task<AuthSession> refresh(AuthSession session) override
+    {
+        return m_inner->refresh(std::move(session));
+    }
+    QCoro::Task<> revoke(AuthSession session) override { return m_inner->revoke(std::move(session)); }
+    QCoro::Task<WechatChallenge> startWechat() override
+    {
+        auto starting = m_inner->startWechat();
+        const WechatChallenge challenge = co_await std::move(starting);
+        QUrl page = challenge.authUrl();
+        page.setHost(QStringLiteral("localhost"));
+        page.setPort(m_port);
+        co_return WechatChallenge(challenge.state(), page, challenge.serviceUrl(), challenge.expiresAt());
+    }
+    QCoro::Task<WechatResult> checkWechat(WechatChallenge challenge) override
+    {
+        return m_inner->checkWechat(std::move(challenge));
+    }
+    QCoro::Task<WechatResult> completeWechat(WechatChallenge challenge, QString redirectUrl) override
+    {
+        return m_inner->completeWechat(std::move(challenge), std::move(redirectUrl));
+    }
+    QCoro::Task<HelpLinks> helpLinks() override { return m_inner->helpLinks(); }
+
+private:
+    std::shared_ptr<AuthRepository> m_inner;
+    quint16 m_port;
+};
+
+} // namespace
+
+/// Stands between the web view and the WeChat page's model and writes down what passed.
+class RecordingClient final : public QObject, public AuthWebViewClient
+{
+    Q_OBJECT
+    Q_INTERFACES(qihe::auth::AuthWebViewClient)
+
+public:
+    struct Decision
+    {
+        QString url;
+        bool isMainFrame;
+        bool allowed;
+    };
+
+    explicit RecordingClient(WechatPageModel *model)
+        : m_model(model)
+    { }
+
+    QList<Decision> decisions;
+    QStringList urls;
+    int failures = 0;
+
+    std::optional<Decision> decisionFor(const QString &prefix) const
+    {
+        for (const Decision &decision : decisions) {
+            if (decision.url.startsWith(prefix))
+                return decision;
+        }
+        return std::nullopt;
+    }
+
+    bool shouldAllowNavigation(const AuthNavigationRequest &request) override
+    {
+        const bool allowed = m_model->shouldAllowNavigation(request);
+        decisions.append({request.url, request.isMainFrame, allowed});
+        return allowed;
+    }
+    void onUrlChanged(const QString &url) override
+    {
+        urls.append(url);
+        m_model->onUrlChanged(url);
+    }
+    void onProgress(int progress) override { m_model->onProgress(progress); }
+    void onMainFrameError() override
+    {
+        ++failures;
+        m_model->onMainFrameError();
+    }
+
+private:
+    WechatPageModel *m_model;
+};
+
+/// Receives the result of a script run in the page.
+class ScriptResult final : public QObject
+{
+    Q_OBJECT
+
+public:
+    QVariant value;
+    Q_INVOKABLE void take(const QVariant &result)
+    {
+        value = result;
+        emit taken();
+    }
+
+signals:
+    void taken();
+};
+
+class TestAuthWebView final : public QObject
+{
+    Q_OBJECT
+
+    testing::BackendFixtureClient m_backend;
+    testing::RecordingLinkOpener m_links;
+    quint16 m_pagesPort = 0;
+    std::unique_ptr<AuthController> m_auth;
+    std::unique_ptr<WechatPageModel> m_model;
+    std::unique_ptr<RecordingClient> m_client;
+    QQmlEngine m_engine;
+    std::unique_ptr<QQuickWindow> m_window;
+    std::unique_ptr<AuthWebView> m_view;
+
+    void showWebView(const QUrl &initialUrl)
+    {
+        QQmlComponent component(&m_engine);
+        component.setData("import Qihe.Auth.WebView\nAuthWebView {}", QUrl());
+        QObject *object = component.createWithInitialProperties(
+            {{QStringLiteral("client"), QVariant::fromValue<QObject *>(m_client.get())},
+                {QStringLiteral("initialUrl"), initialUrl}});
+        QVERIFY2(object, qPrintable(component.errorString()));
+        m_view.reset(qobject_cast<AuthWebView *>(object));
+        QVERIFY(m_view);
+        QQmlEngine::setObjectOwnership(m_view.get(), QQmlEngine::CppOwnership);
+        m_view->setSize(m_window->size());
+        m_view->setParentItem(m_window->contentItem());
+    }
+
+    QVariant runScript(const QString &script)
+    {
+        ScriptResult result;
+        QQmlEngine::setObjectOwnership(&result, QQmlEngine::CppOwnership);
+        const QJSValue callback = m_engine
+                                      .evaluate(QStringLiteral("(function (holder) { return function (r) { "
+                                                               "holder.take(r); }; })"))
+                                      .call({m_engine.newQObject(&result)});
+        QMetaObject::invokeMethod(
+            m_view->engineView(), "runJavaScript", Q_ARG(QString, script), Q_ARG(QJSValue, callback));
+        // A spy's event loop, not QTest::qWaitFor: that one sleeps between passes, which starves the
+        // web engine's work on this thread.
+        QSignalSpy taken(&result, &ScriptResult::taken);
+        if (!taken.wait(10000))
+            return {};
+        return result.value;
+    }
+
+    // Clicks the middle of the element `id` of the page, or of its QR frame when `inFrame`.
+    bool clickOn(const char *id, bool inFrame)
+    {
+        const QString element = inFrame
+            ? QStringLiteral("document.getElementById('qr-frame').contentDocument.getElementById('%1')")
+            : QStringLiteral("document.getElementById('%1')");
+        const QString script = QStringLiteral(R"((function () {
+              var offset = { left: 0, top: 0 };
+              if (%1) offset = document.getElementById('qr-frame').getBoundingClientRect();
+              var target = %2;
+              if (!target) return null;
+              var r = target.getBoundingClientRect();
+              return [offset.left + r.left + r.width / 2, offset.top + r.top + r.height / 2];
+            })())")
+                                   .arg(inFrame ? QStringLiteral("true") : QStringLiteral("false"),
+                                       element.arg(QLatin1String(id)));
+        const QVariantList point = runScript(script).toList();
+        if (point.size() != 2)
+            return false;
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, QPoint(point[0].toInt(), point[1].toInt()));
+        return true;
+    }
+
+    // The page has settled: fully loaded and its QR frame shown.
+    bool pageShown()
+    {
+        return m_view->progress() == 100
+            && runScript(
+                QStringLiteral("(function () { var f = document.getElementById('qr-frame'); return !!(f && "
+                               "f.contentDocument && f.contentDocument.getElementById('open-wechat')); })()"))
+                   .toBool();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(m_backend.isValid(), qPrintable(m_backend.errorString()));
+        QFile portFile(QDir(m_backend.folder()).filePath(QStringLiteral("wechat-pages-port")));
+        QVERIFY(portFile.open(QIODevice::ReadOnly));
+        m_pagesPort = quint16(portFile.readAll().trimmed().toUInt());
+        QVERIFY(m_pagesPort != 0);
+
+        auto client = network::platformClient(network::HttpClientOptions {
+            .baseUrl = m_backend.origin().toString(), .extraCaFile = m_backend.folder() + "/certs/ca.pem"});
+        auto transport = std::make_shared<network::V2Transport>(client);
+        auto store = std::make_shared<SecureSessionStore>(
+            std::make_shared<testing::MemorySecureStorage>(), m_backend.origin().toString());
+        auto repository = std::make_shared<LoopbackPagesRepository>(
+            std::make_shared<DefaultAuthRepository>(AuthApi(transport), store), m_pagesPort);
+        m_auth = std::make_unique<AuthController>(repository, [client] { client->close(); });
+        m_model = std::make_unique<WechatPageModel>(m_auth.get());
+        QVERIFY(qobject_cast<AuthWebViewClient *>(m_model.get()));
+
+        m_window = std::make_unique<QQuickWindow>();
+        m_window->resize(480, 720);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+
+    void init()
+    {
+        m_links.opened.clear();
+        m_links.answer = true;
+        m_client = std::make_unique<RecordingClient>(m_model.get());
+        m_model->open();
+        QTRY_COMPARE_WITH_TIMEOUT(m_auth->state().phase(), AuthPhase::wechatPending, 10000);
+        showWebView(m_model->authUrl());
+        // Without the backend's CA in the NSS database the page never loads.
+        QTRY_VERIFY_WITH_TIMEOUT(pageShown(), 20000);
+    }
+
+    void cleanup()
+    {
+        m_view.reset();
+        m_model->popped();
+        if (m_auth->state().phase() == AuthPhase::authenticated)
+            QCoro::waitFor(m_auth->signOut());
+        m_client.reset();
+    }
+
+    void cleanupTestCase() { m_auth->dispose(); }
+
+    void showsTheSchoolsPage()
+    {
+        QCOMPARE(m_view->engineView()->property("title").toString(),
+            QStringLiteral("统一身份认证 - 微信扫码登录"));
+        const QString page = m_model->authUrl().toString(QUrl::FullyEncoded);
+        QCOMPARE(m_view->url(), page);
+        QVERIFY(!m_client->decisions.isEmpty());
+        QCOMPARE(m_client->decisions[0].url, page);
+        QVERIFY(m_client->decisions[0].isMainFrame);
+        QVERIFY(m_client->decisions[0].allowed);
+        // The QR code's frame loads through the policy too, as a frame.
+        const auto frame = m_client->decisionFor(
+            QStringLiteral("https://localhost:%1/authserver/wechat/qrcode").arg(m_pagesPort));
+        QVERIFY(frame);
+        QVERIFY(!frame->isMainFrame);
+        QVERIFY(frame->allowed);
+        // Each navigation is asked about once: the request guard takes the policy's answer.
+        const auto askedAbout = [this](const QString &prefix) {
+            return std::count_if(m_client->decisions.cbegin(), m_client->decisions.cend(),
+                [&prefix](
+                    const RecordingClient::Decision &decision) { return decision.url.startsWith(prefix); });
+        };
+        QCOMPARE(askedAbout(page), 1);
+        QCOMPARE(askedAbout(frame->url), 1);
+        QCOMPARE(m_model->progress(), 100);
+        QVERIFY(!m_model->progressVisible());
+        QCOMPARE(m_client->failures, 0);
+    }
+
+    void weixinLinkOpensWeChat_data()
+    {
+        QTest::addColumn<QByteArray>("link");
+        QTest::addColumn<bool>("inFrame");
+        QTest::addColumn<bool>("installed");
+        QTest::addRow("in the QR frame") << QByteArray("open-wechat") << true << true;
+        QTest::addRow("in the QR frame, no WeChat") << QByteArray("open-wechat") << true << false;
+        QTest::addRow("on the page") << QByteArray("open-wechat-here") << false << true;
+    }
+
+    // A link to an unknown scheme may reach the load callbacks before (or without) the navigation
+    // request: real clicks show what the engine does.
+    void weixinLinkOpensWeChat()
+    {
+        QFETCH(QByteArray, link);
+        QFETCH(bool, inFrame);
+        QFETCH(bool, installed);
+        m_links.answer = installed;
+        QSignalSpy messages(m_model.get(), &WechatPageModel::messageRequested);
+        const QString page = m_view->url();
+
+        QVERIFY(clickOn(link.constData(), inFrame));
+        QTRY_COMPARE(m_links.opened, QList<QUrl> {QUrl(QStringLiteral("weixin://dl/scan"))});
+        const auto decision = m_client->decisionFor(QStringLiteral("weixin:"));
+        QVERIFY(decision);
+        QCOMPARE(decision->isMainFrame, !inFrame);
+        QVERIFY(!decision->allowed);
+        QCOMPARE(messages.count(), installed ? 0 : 1);
+
+        // The page stays as it was.
+        QTRY_VERIFY(pageShown());
+        QCOMPARE(m_view->url(), page);
+        QCOMPARE(m_client->failures, 0);
+        QVERIFY(!m_model->loadFailedVisible());
+        QCOMPARE(m_auth->state().phase(), AuthPhase::wechatPending);
+    }
+
+    void unencryptedLinkIsRefusedWithANotice()
+    {
+        QSignalSpy messages(m_model.get(), &WechatPageModel::messageRequested);
+        const QString page = m_view->url();
+        QVERIFY(clickOn("help", false));
+        QTRY_VERIFY(m_client->decisionFor(QStringLiteral("http:")));
+        const auto decision = m_client->decisionFor(QStringLiteral("http:"));
+        QVERIFY(decision->isMainFrame);
+        QVERIFY(!decision->allowed);
+        QTRY_COMPARE(messages.count(), 1);
+        QCOMPARE(messages[0][0].toString(), QStringLiteral("已阻止不受支持的页面跳转"));
+
+        QTRY_VERIFY(pageShown());
+        QCOMPARE(m_view->url(), page);
+        QVERIFY(m_links.opened.isEmpty());
+        QCOMPARE(m_client->failures, 0);
+        QVERIFY(!m_model->loadFailedVisible());
+    }
+
+    void unreachablePageIsAFailure()
+    {
+        // A port that was just free: nothing answers there.
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        const quint16 closed = probe.serverPort();
+        probe.close();
+
+        m_view.reset();
+        m_client->failures = 0;
+        showWebView(QUrl(QStringLiteral("https://localhost:%1/authserver/login").arg(closed)));
+        QSignalSpy failed(m_view.get(), &AuthWebView::mainFrameError);
+        QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 20000);
+        QCOMPARE(failed[0][0].toInt(), -102); // ERR_CONNECTION_REFUSED
+        QCOMPARE(m_client->failures, 1);
+        QVERIFY(m_model->loadFailedVisible());
+    }
+
+    // Last: it signs in.
+    void confirmedScanRedirectSignsIn()
+    {
+        const QString state = m_auth->state().wechatChallenge()->state();
+        QVERIFY(m_backend.control(Json {{"scenario", "wechat_confirm"}, {"state", state.toStdString()}}));
+
+        // The page's script follows the confirmation to the portal with a ticket; the view hands it
+        // to the controller, which completes the sign-in with the backend.
+        QTRY_COMPARE_WITH_TIMEOUT(m_auth->state().phase(), AuthPhase::authenticated, 15000);
+        QCOMPARE(m_auth->state().session()->source(), QStringLiteral("wechat"));
+        const QString portal
+            = QStringLiteral("https://%1/portal/").arg(QString::fromUtf8(build::kPortalHost));
+        const auto decision = m_client->decisionFor(portal);
+        QVERIFY(decision);
+        QVERIFY(decision->isMainFrame);
+        QVERIFY(!decision->allowed);
+        QVERIFY(decision->url.contains(QStringLiteral("ticket=ST-")));
+        // The portal page was never loaded.
+        for (const QString &url : std::as_const(m_client->urls))
+            QVERIFY2(!url.startsWith(portal), qPrintable(url));
+        QVERIFY(!m_view->url().startsWith(portal));
+        QCOMPARE(m_client->failures, 0);
+    }
+};
+
+/// The load errors that count as the page failing to load; needs no page.
+class TestLoadErrorCodes final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void loadErrorCodes_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("failure");
+        QTest::addRow("aborted") << -3 << false;
+        QTest::addRow("blocked by the view") << -20 << false;
+        QTest::addRow("connection refused") << -102 << true;
+        QTest::addRow("name not resolved") << -105 << true;
+        QTest::addRow("certificate authority invalid") << -202 << true;
+        QTest::addRow("HTTP 404") << 404 << true;
+    }
+
+    void loadErrorCodes()
+    {
+        QFETCH(int, code);
+        QFETCH(bool, failure);
+        QCOMPARE(countsAsPageLoadFailure(code), failure);
+    }
+};
+
+// Makes a throw-away NSS database in `home` that trusts the backend fixture's CA: the web engine
+// checks certificates through NSS, not through Qt.
+static bool trustFixtureCa(const QString &home)
+{
+    const QString database = QDir(home).filePath(QStringLiteral(".pki/nssdb"));
+    const QString ca = qEnvironmentVariable("QIHE_BACKEND_DIR") + QStringLiteral("/certs/ca.pem");
+    if (!QDir().mkpath(database) || !QFile::exists(ca))
+        return false;
+    const QString sql = QStringLiteral("sql:") + database;
+    return QProcess::execute(QStringLiteral("certutil"), {"-d", sql, "-N", "--empty-password"}) == 0
+        && QProcess::execute(
+               QStringLiteral("certutil"), {"-d", sql, "-A", "-t", "C,,", "-n", "qihe-test-ca", "-i", ca})
+        == 0;
+}
+
+int main(int argc, char *argv[])
+{
+    // A home of its own, set before the web engine starts: it reads the NSS database from there.
+    QTemporaryDir home;
+    if (!home.isValid())
+        return 1;
+    qputenv("HOME", QFile::encodeName(home.path()));
+    prepareWebEngine();
+    QGuiApplication app(argc, argv);
+    if (!trustFixtureCa(home.path())) {
+        qCritical("cannot make the NSS database (certutil from libnss3-tools, and QIHE_BACKEND_DIR)");
+        return 1;
+    }
+    qmlRegisterType<AuthWebView>("Qihe.Auth.WebView", 1, 0, "AuthWebView");
+    TestLoadErrorCodes codes;
+    TestAuthWebView view;
+    const int failedCodes = QTest::qExec(&codes, argc, argv);
+    return failedCodes | QTest::qExec(&view, argc, argv);
+}
+
+#include "tst_auth_web_view.moc"
