@@ -1,5 +1,8 @@
 #include "gallery_runner.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <QImage>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -95,6 +98,7 @@ void GalleryRunner::saveShown(const QImage &image)
 {
     const QString name = m_specimens.at(m_index);
     const QString path = m_output.filePath(name + QStringLiteral(".png"));
+    QDir().mkpath(QFileInfo(path).absolutePath());
     if (image.isNull() || !image.save(path)) {
         err() << "gallery: could not write " << path << Qt::endl;
         m_failed.append(name);

@@ -14,10 +14,15 @@ namespace {
 
 QStringList specimenNames()
 {
+    // "Keypad" for specimens/Keypad.qml, "ops/MaintenancePage" for a feature's folder.
     QStringList names;
     const QDir folder(QStringLiteral(":/qt/qml/Qihe/Gallery/specimens"));
     for (const QString &file : folder.entryList({QStringLiteral("*.qml")}, QDir::Files, QDir::Name))
         names.append(file.chopped(4));
+    for (const QString &sub : folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        for (const QString &file : QDir(folder.filePath(sub)).entryList({QStringLiteral("*.qml")}, QDir::Files, QDir::Name))
+            names.append(sub + QLatin1Char('/') + file.chopped(4));
+    }
     return names;
 }
 
