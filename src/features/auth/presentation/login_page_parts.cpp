@@ -43,7 +43,8 @@ void LoginPageParts::setOps(QObject *ops)
     m_wechatNotice = nullptr;
     m_ops = controller;
     if (controller) {
-        m_banners = new ops::AnnouncementBannersModel(controller, ops::AnnouncementBannersModel::Placement::login, this);
+        m_banners = new ops::AnnouncementBannersModel(
+            controller, ops::AnnouncementBannersModel::Placement::login, this);
         m_passwordNotice = new ops::ModuleNoticeModel(controller, ops::kFeatureAuthPassword.toString(), this);
         m_wechatNotice = new ops::ModuleNoticeModel(controller, ops::kFeatureAuthWechat.toString(), this);
     }
@@ -57,7 +58,8 @@ ops::AnnouncementCenterModel *LoginPageParts::createAnnouncementCenter()
     return handedToQml(new ops::AnnouncementCenterModel(m_ops, /*forwardRoutes=*/false));
 }
 
-PasswordResetPageModel *LoginPageParts::createPasswordResetPage(QObject *controller, const QString &accountName)
+PasswordResetPageModel *LoginPageParts::createPasswordResetPage(
+    QObject *controller, const QString &accountName)
 {
     auto *reset = qobject_cast<PasswordResetController *>(controller);
     if (!reset)
@@ -65,7 +67,8 @@ PasswordResetPageModel *LoginPageParts::createPasswordResetPage(QObject *control
     // The factory handed the controller to QML; from here on the page's model owns it.
     QQmlEngine::setObjectOwnership(reset, QQmlEngine::CppOwnership);
     reset->setParent(nullptr);
-    return handedToQml(new PasswordResetPageModel(std::unique_ptr<PasswordResetController>(reset), accountName));
+    return handedToQml(
+        new PasswordResetPageModel(std::unique_ptr<PasswordResetController>(reset), accountName));
 }
 
 } // namespace qihe::auth

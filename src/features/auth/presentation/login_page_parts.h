@@ -23,7 +23,9 @@ namespace qihe::auth {
 /// the root's factory.
 ///
 ///   LoginPageParts { id: parts; ops: page.ops }
-class LoginPageParts final : public QObject
+///
+/// Not final: QML creates it through a type derived from it.
+class LoginPageParts : public QObject
 {
     Q_OBJECT
     QML_ELEMENT

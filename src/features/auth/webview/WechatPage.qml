@@ -234,7 +234,7 @@ Item {
                         id: indicator
 
                         // Indeterminate: a third of the width sweeps across.
-                        property real sweep: 0
+                        property real sweep
 
                         height: parent.height
                         width: page.model.progressIndeterminate ? parent.width / 3

@@ -1,0 +1,161 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Qihe.Theme
+import Qihe.Widgets
+import Qihe.Campus
+
+// The signed-in home: three tabs ("首页", "课表", "我的") over a frosted navigation bar. The
+// timetable and mine tabs are built at their first selection and kept; the bar fades in with the
+// shell's entrance.
+//
+//   HomeShell {
+//       objectName: "home"
+//       model: homeShellModel                 // HomeShellModel, started by the gate's owner
+//       homeTab: Component { ... }            // the tab bodies
+//       scheduleTab: Component { ... }
+//       mineTab: Component { ... }
+//   }
+Item {
+    id: shell
+
+    required property HomeShellModel model
+    property Component homeTab
+    property Component scheduleTab
+    property Component mineTab
+
+    /// The entrance, 0 → 1 over 820 ms once (at its end under reduced motion); the home tab's
+    /// staggered sections read it too.
+    property real entrance: AppMotion.reduced ? 1 : 0
+    readonly property var theme: ThemeScope.theme
+
+    Component.onCompleted: {
+        if (!AppMotion.reduced)
+            entranceAnimation.start();
+    }
+
+    NumberAnimation {
+        id: entranceAnimation
+        target: shell
+        property: "entrance"
+        from: 0
+        to: 1
+        duration: 820
+    }
+
+    FadeIndexedStack {
+        id: tabs
+        objectName: "home.tabs"
+        anchors.fill: parent
+        index: shell.model.selectedTab
+
+        Loader {
+            objectName: "home.tab.0"
+            active: true
+            sourceComponent: shell.homeTab
+        }
+        Loader {
+            objectName: "home.tab.1"
+            active: shell.model.builtTabs.indexOf(1) >= 0
+            sourceComponent: shell.scheduleTab
+        }
+        Loader {
+            objectName: "home.tab.2"
+            active: shell.model.builtTabs.indexOf(2) >= 0
+            sourceComponent: shell.mineTab
+        }
+    }
+
+    // The frosted strip behind the bar: the content behind it blurred, a stronger glass fill and
+    // a hairline on top.
+    Item {
+        id: bar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: 68
+        opacity: AppMotion.ease("easeOutCubic", Math.min(1, Math.max(0, (shell.entrance - 0.1) / 0.4)))
+
+        Frosted {
+            anchors.fill: parent
+            backdrop: tabs
+            Rectangle {
+                anchors.fill: parent
+                color: shell.theme.glassFill(1.15)
+            }
+        }
+        Rectangle {
+            anchors.top: parent.top
+            width: parent.width
+            height: 1
+            color: shell.theme.glassEdge()
+        }
+
+        Row {
+            objectName: "home.nav"
+            anchors.fill: parent
+            Accessible.role: Accessible.PageTabList
+
+            Repeater {
+                model: [
+                    { label: shell.model.tabLabels[0], icon: "home" },
+                    { label: shell.model.tabLabels[1], icon: "calendar" },
+                    { label: shell.model.tabLabels[2], icon: "person" }
+                ]
+
+                delegate: Item {
+                    id: destination
+                    required property int index
+                    required property var modelData
+                    readonly property bool selected: shell.model.selectedTab === index
+
+                    objectName: "home.nav." + index
+                    width: bar.width / 3
+                    height: bar.height
+                    Accessible.role: Accessible.PageTab
+                    Accessible.name: modelData.label
+                    Accessible.selected: selected
+                    Accessible.onPressAction: shell.model.selectTab(index)
+
+                    Rectangle {
+                        id: indicator
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        y: 12
+                        width: destination.selected ? 64 : 32
+                        height: 32
+                        radius: 16
+                        color: AppTheme.alpha(shell.theme.primary, 0.14)
+                        opacity: destination.selected ? 1 : 0
+                        Behavior on width {
+                            NumberAnimation { duration: AppMotion.reduced ? 0 : 400; easing.type: Easing.Bezier; easing.bezierCurve: AppMotion.emphasized }
+                        }
+                        Behavior on opacity {
+                            NumberAnimation { duration: AppMotion.reduced ? 0 : 400 }
+                        }
+                    }
+
+                    AppIcon {
+                        anchors.centerIn: indicator
+                        name: destination.modelData.icon
+                        size: 24
+                        color: destination.selected ? shell.theme.primary : shell.theme.onSurfaceVariant
+                    }
+
+                    Text {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        anchors.top: indicator.bottom
+                        anchors.topMargin: 4
+                        text: destination.modelData.label
+                        color: destination.selected ? shell.theme.primary : shell.theme.onSurfaceVariant
+                        font.pixelSize: shell.theme.labelMedium.size
+                        font.weight: destination.selected ? 600 : 500
+                        Accessible.ignored: true
+                    }
+
+                    TapHandler {
+                        onTapped: shell.model.selectTab(destination.index)
+                    }
+                }
+            }
+        }
+    }
+}

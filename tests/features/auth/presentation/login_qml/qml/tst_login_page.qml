@@ -1,0 +1,442 @@
+import QtQuick
+import QtTest
+import Qihe.Theme
+import Qihe.Widgets
+import Qihe.Auth
+import Qihe.LoginTest
+
+// The login page as the first page of a navigator over the scenario's model: typing and
+// submitting against the fake sign-in backend, the captcha, the failure and recovery banners,
+// the feature notices and announcements, and the ways out (activation, password reset, WeChat).
+Item {
+    id: root
+    width: 400
+    height: 860
+    ThemeScope.settings: settings
+
+    ThemeSettings {
+        id: settings
+    }
+
+    Component {
+        id: loginPage
+        LoginPage {
+            model: LoginScenario.model
+            recovery: test.recovery
+            ops: LoginScenario.ops
+            createPasswordReset: () => LoginScenario.createPasswordReset()
+            wechatPage: Qt.resolvedUrl("WechatStub.qml")
+        }
+    }
+
+    Component {
+        id: navigatorComponent
+        AppNavigator {
+            anchors.fill: parent
+            initialPage: loginPage
+        }
+    }
+
+    TestCase {
+        id: test
+        name: "LoginPage"
+        when: windowShown
+
+        property AppNavigator nav: null
+        property int recovery: 0
+
+        function init() {
+            AppMotion.reduced = true;
+            root.height = 860;
+            recovery = 0;
+            LoginScenario.reset();
+        }
+
+        function cleanup() {
+            AppMotion.reduced = false;
+        }
+
+        // Opens the page (after the scenario was set up).
+        function open() {
+            nav = createTemporaryObject(navigatorComponent, root);
+            tryVerify(() => nav.routeAt(0) && nav.routeAt(0).content, 2000, "the login page is built");
+            // Laid out and drawn, so that clicks land where the items are.
+            waitForRendering(nav);
+            return nav.routeAt(0).content;
+        }
+
+        function item(key) {
+            return findChild(nav.routeAt(0).content, key);
+        }
+
+        function shown(key) {
+            tryVerify(() => item(key) !== null && item(key).visible, 2000, key + " shows");
+            return item(key);
+        }
+
+        function gone(key) {
+            tryVerify(() => item(key) === null || !item(key).visible, 2000, key + " is gone");
+        }
+
+        function type(key, text) {
+            shown(key).forceInputFocus();
+            for (const character of text)
+                keyClick(character);
+        }
+
+        function click(key) {
+            const target = shown(key);
+            verify(target.enabled, key + " is enabled");
+            mouseClick(target);
+        }
+
+        function fieldError(key) {
+            // The field's message is its last child.
+            const field = item(key);
+            const message = field.children[field.children.length - 1];
+            return message.visible ? message.text : "";
+        }
+
+        function test_submitChecksTheFields_data() {
+            return [
+                { tag: "all empty", user: "", password: "", focus: "login.username",
+                  userError: "请输入学号", passwordError: "请输入 CAS 密码" },
+                { tag: "blank user name", user: "   ", password: "pw", focus: "login.username",
+                  userError: "请输入学号", passwordError: "" },
+                { tag: "empty password", user: "2024010101", password: "", focus: "login.password",
+                  userError: "", passwordError: "请输入 CAS 密码" },
+            ];
+        }
+
+        function test_submitChecksTheFields(data) {
+            AppMotion.reduced = false;
+            LoginScenario.acceptSignIns();
+            const page = open();
+            compare(fieldError("login.username"), "", "no message before the first submit");
+            type("login.username", data.user);
+            type("login.password", data.password);
+            click("login.submit");
+            verify(item(data.focus).focused, "the first field at fault takes the focus");
+            compare(fieldError("login.username"), data.userError);
+            compare(fieldError("login.password"), data.passwordError);
+            verify(page.shaking, "an invalid form shakes");
+            compare(LoginScenario.signIns(), [], "nothing is sent");
+
+            // From now on the messages follow the typing.
+            type(data.focus, "1");
+            compare(fieldError(data.focus), "");
+        }
+
+        function test_invalidFormDoesNotShakeUnderReducedMotion() {
+            const page = open();
+            click("login.submit");
+            verify(item("login.username").focused);
+            verify(!page.shaking);
+            compare(page.shake, 0);
+        }
+
+        function test_signInSendsTheTextsAsTyped() {
+            LoginScenario.acceptSignIns();
+            open();
+            type("login.username", " 2024010101");
+            type("login.password", "p w ");
+            keyClick(Qt.Key_Return); // done: no captcha, so it submits
+            verify(!item("login.password").focused, "the focus goes once the form is sent");
+            tryVerify(() => LoginScenario.phase() === "authenticated", 2000, "signed in");
+        }
+
+        function test_passwordIsHiddenUntilShown() {
+            open();
+            type("login.password", "secret");
+            const field = item("login.password");
+            verify(field.hidden);
+            const toggle = item("login.togglePassword");
+            compare(toggle.tooltip, "显示密码");
+            compare(toggle.iconName, "eye");
+            click("login.togglePassword");
+            verify(!field.hidden);
+            compare(toggle.tooltip, "隐藏密码");
+            compare(toggle.iconName, "eyeOff");
+            compare(field.text, "secret", "showing keeps the text");
+        }
+
+        function test_captchaAppearsFocusedAndIsSent() {
+            AppMotion.reduced = false;
+            LoginScenario.refuseWithCaptcha("c-1");
+            const page = open();
+            compare(item("captcha.none").objectName, "captcha.none");
+            type("login.username", "2024010101");
+            type("login.password", "pw");
+            click("login.submit");
+
+            const captcha = shown("login.captcha");
+            verify(shown("login.captchaPicture").source.toString().startsWith("data:image/png;base64,"));
+            tryVerify(() => captcha.focused, 2000, "the first captcha takes the focus");
+            const banner = shown("login.error");
+            compare(banner.message, "请输入图形验证码");
+            compare(banner.tone, StatusTone.Info);
+            verify(!page.shaking, "the first captcha is no error of the student's");
+            compare(item("login.password").returnKeyDone, false, "the password's action is now next");
+
+            // Done in the password field moves on to the captcha instead of submitting.
+            item("login.password").forceInputFocus();
+            keyClick(Qt.Key_Return);
+            verify(captcha.focused);
+            compare(LoginScenario.signIns().length, 1);
+
+            LoginScenario.acceptSignIns();
+            for (const c of " k7mp ")
+                keyClick(c);
+            keyClick(Qt.Key_Return);
+            tryVerify(() => LoginScenario.phase() === "authenticated", 2000, "signed in");
+            compare(LoginScenario.signIns()[1], "2024010101|pw|c-1|k7mp", "the answer goes trimmed with its id");
+        }
+
+        // The captcha leaves the state while an answer is checked, so the next one counts as shown
+        // for the first time: no shake (the controller's order of events holds over the wish
+        // that a later captcha shakes).
+        function test_newCaptchaAfterAFailedAnswer() {
+            AppMotion.reduced = false;
+            LoginScenario.refuseWithCaptcha("c-1");
+            const page = open();
+            type("login.username", "2024010101");
+            type("login.password", "pw");
+            click("login.submit");
+            tryVerify(() => shown("login.captcha").focused);
+            tryVerify(() => !page.shaking);
+
+            LoginScenario.refuseWithCaptcha("c-2");
+            type("login.captcha", "abcd");
+            keyClick(Qt.Key_Return);
+            tryCompare(LoginScenario.model, "captchaId", "c-2", 2000);
+            verify(!page.shaking);
+            tryVerify(() => item("login.captcha") && item("login.captcha").text === ""
+                      && item("login.captcha").focused, 2000, "the new captcha's field is empty and focused");
+            compare(LoginScenario.signIns()[1], "2024010101|pw|c-1|abcd");
+        }
+
+        function test_captchaPictureThatDoesNotDecode() {
+            LoginScenario.refuseWithCaptcha("c-1", false);
+            open();
+            type("login.username", "2024010101");
+            type("login.password", "pw");
+            click("login.submit");
+            shown("login.captcha");
+            verify(!item("login.captchaPicture").visible, "a refresh icon stands in for the picture");
+            verify(item("login.captchaImage").enabled);
+        }
+
+        function test_typingTheUserNameDropsTheCaptcha() {
+            LoginScenario.refuseWithCaptcha("c-1");
+            open();
+            type("login.username", "2024010101");
+            type("login.password", "pw");
+            click("login.submit");
+            shown("login.captcha");
+            shown("login.error");
+            type("login.username", "2");
+            gone("login.captcha");
+            gone("login.error");
+            shown("captcha.none");
+        }
+
+        function test_tapOnTheCaptchaPicture_data() {
+            return [
+                { tag: "with a password: a fresh attempt", password: "pw", attempts: 2, captcha: "c-2" },
+                { tag: "without one: the captcha goes", password: "", attempts: 1, captcha: "" },
+            ];
+        }
+
+        function test_tapOnTheCaptchaPicture(data) {
+            LoginScenario.refuseWithCaptcha("c-1");
+            open();
+            type("login.username", "2024010101");
+            type("login.password", "pw");
+            click("login.submit");
+            shown("login.captcha");
+            if (data.password === "") {
+                item("login.password").forceInputFocus();
+                keyClick(Qt.Key_Backspace);
+                keyClick(Qt.Key_Backspace);
+            }
+            LoginScenario.refuseWithCaptcha("c-2");
+            click("login.captchaImage");
+            tryCompare(LoginScenario.model, "captchaId", data.captcha, 2000);
+            compare(LoginScenario.signIns().length, data.attempts);
+            if (data.attempts === 2)
+                compare(LoginScenario.signIns()[1], "2024010101|pw||", "a fresh attempt carries no answer");
+        }
+
+        function test_failureBannerAndTyping() {
+            AppMotion.reduced = false;
+            LoginScenario.refuseSignIns("账号或密码错误");
+            const page = open();
+            type("login.username", "2024010101");
+            type("login.password", "pw");
+            click("login.submit");
+            const banner = shown("login.error");
+            verify(page.shaking, "a failed attempt shakes the form");
+            compare(banner.message, "账号或密码错误");
+            compare(banner.tone, StatusTone.Error);
+            compare(banner.title, "");
+            compare(item("login.password").text, "pw", "the texts survive a failed attempt");
+            type("login.password", "x");
+            gone("login.error");
+            shown("none");
+        }
+
+        function test_restoreBanner() {
+            LoginScenario.failRestore("无法读取安全存储，请重试");
+            recovery = 1;
+            open();
+            const banner = shown("login.recovery");
+            compare(banner.title, "未能恢复登录");
+            compare(banner.message, "无法读取安全存储，请重试");
+            compare(banner.tone, StatusTone.Warning);
+            compare(banner.actionLabel, "重试");
+            verify(banner.dismissible);
+
+            type("login.password", "x");
+            verify(item("login.recovery").visible, "typing leaves a recovery banner in place");
+
+            const reads = LoginScenario.restores();
+            banner.action();
+            tryVerify(() => LoginScenario.restores() === reads + 1, 2000, "\"重试\" restores again");
+            LoginScenario.failRestore("无法读取安全存储，请重试");
+            shown("login.recovery").dismiss();
+            gone("login.recovery");
+        }
+
+        function test_switchedOffFeaturesAndNotices() {
+            LoginScenario.serveOps({
+                "auth.password": { enabled: false, notice: "" },
+                "auth.wechat": { enabled: true, notice: "微信登录升级中" },
+                "auth.passwordReset": { enabled: false, notice: "" },
+            });
+            LoginScenario.acceptSignIns();
+            open();
+            const passwordNotice = findChild(shown("login.passwordNotice"), "moduleNotice.banner");
+            compare(passwordNotice.title, "该功能暂时停用");
+            compare(passwordNotice.message, "学校上游服务或本功能正在维护，请稍后再试。");
+            const wechatNotice = findChild(shown("login.wechatNotice"), "moduleNotice.banner");
+            compare(wechatNotice.title, "功能提示");
+            compare(wechatNotice.message, "微信登录升级中");
+
+            const submit = item("login.submit");
+            compare(submit.label, "账号登录暂时停用");
+            verify(!submit.enabled);
+            verify(!item("login.forgotPassword").enabled);
+            compare(item("login.wechat").label, "微信扫码登录");
+            verify(item("login.wechat").enabled);
+
+            // The fields stay editable, but nothing submits, not even the keyboard.
+            type("login.username", "2024010101");
+            type("login.password", "pw");
+            keyClick(Qt.Key_Return);
+            compare(LoginScenario.signIns(), []);
+            compare(LoginScenario.phase(), "signedOut");
+        }
+
+        function test_noNoticesWhileEverythingIsOn() {
+            LoginScenario.serveOps({ "auth.wechat": { enabled: false, notice: "" } });
+            open();
+            verify(!item("login.passwordNotice").visible);
+            compare(item("login.passwordNotice").height, 0, "a notice that shows nothing takes no room");
+            compare(item("login.wechat").label, "微信扫码暂时停用");
+            verify(!item("login.wechat").enabled);
+        }
+
+        function test_firstTwoAnnouncementsOpenTheCenter() {
+            LoginScenario.serveOps({}, [
+                { id: "a1", title: "停电通知", summary: "周六检修", dismissible: true },
+                { id: "a2", title: "新版本", summary: "", dismissible: false },
+                { id: "a3", title: "第三条", summary: "", dismissible: false },
+            ]);
+            open();
+            const list = shown("login.announcements");
+            tryCompare(list.model, "count", 2);
+            const banners = [];
+            for (let i = 0; i < list.children.length; ++i) {
+                if (list.children[i].objectName.startsWith("announcementBanner."))
+                    banners.push(list.children[i]);
+            }
+            compare(banners.length, 2, "only the first two show");
+            const first = banners[0];
+            compare(first.announcement.title, "停电通知");
+            verify(!banners[1].showClose, "only a dismissible announcement can be closed");
+            verify(first.showClose, "a dismissible announcement can be closed");
+            mouseClick(first);
+            tryVerify(() => nav.depth === 2 && nav.currentRoute.content
+                      && nav.currentRoute.content.objectName === "announcementCenter", 2000,
+                      "the announcement center opens");
+        }
+
+        function test_activationFallsBackToTheBuiltInAddress() {
+            LoginScenario.failHelpLinks();
+            LoginScenario.setOpenerAnswer(false);
+            open();
+            click("login.activate");
+            tryVerify(() => LoginScenario.opened().length === 1, 2000, "the address is opened");
+            const opened = LoginScenario.opened()[0];
+            verify(opened.startsWith("https://"), opened);
+            verify(opened.endsWith("/cas/personal/activeYourAccount?service="), opened);
+            const snack = shown("snackBar");
+            compare(snack.text, "无法打开学校认证页面，请稍后重试");
+        }
+
+        function test_passwordResetHandsBackTheAccount() {
+            open();
+            type("login.username", "  2024010101 ");
+            type("login.password", "old");
+            click("login.forgotPassword");
+            tryVerify(() => nav.depth === 2 && nav.currentRoute.content, 2000, "the password-reset page opens");
+            const reset = nav.currentRoute.content;
+            compare(reset.model.identity.accountName, "2024010101", "the trimmed user name goes along");
+            tryCompare(nav.currentRoute.animation, "status", RouteAnimation.Completed);
+
+            nav.pop("2024999999");
+            tryCompare(nav, "depth", 1);
+            compare(item("login.username").text, "2024999999");
+            compare(item("login.password").text, "");
+            tryVerify(() => item("login.password").focused, 2000, "the password takes the focus");
+            verify(!item("login.error") || !item("login.error").visible);
+        }
+
+        function test_wechatOpensItsPage() {
+            open();
+            click("login.wechat");
+            tryVerify(() => nav.depth === 2 && nav.currentRoute.content, 2000, "the WeChat page opens");
+            const wechat = nav.currentRoute.content;
+            compare(wechat.objectName, "wechatStub");
+            verify(wechat.model === LoginScenario.model.wechat, "with the login page's WeChat model");
+            verify(wechat.model.shown);
+        }
+
+        function test_entrance_data() {
+            return [
+                { tag: "animated", reduced: false },
+                { tag: "reduced motion", reduced: true },
+            ];
+        }
+
+        function test_entrance(data) {
+            AppMotion.reduced = data.reduced;
+            const page = open();
+            if (data.reduced)
+                compare(page.entrance, 1, "the entrance is over at once");
+            else
+                verify(page.entrance < 1, "the entrance runs");
+            tryCompare(page, "entrance", 1, 2000);
+        }
+
+        function test_compactGreeting() {
+            root.height = 640;
+            const page = open();
+            verify(page.compact);
+            compare(findChild(page, "login.heading").font.pixelSize, 24);
+            root.height = 900;
+            tryCompare(page, "compact", false);
+            compare(findChild(page, "login.heading").font.pixelSize, 28);
+        }
+    }
+}

@@ -1,0 +1,33 @@
+// The login page in Qt Quick over its model, the model over the real sign-in and
+// service-operations controllers and their fakes on virtual time (the singleton LoginScenario of
+// Qihe.LoginTest).
+
+#include "login_scenario.h"
+#include "support/quick_test_setup.h"
+
+#include <QQmlEngine>
+#include <QtQuickTest>
+
+namespace {
+
+class LoginPageSetup : public qihe::testing::QuickTestSetup
+{
+    Q_OBJECT
+
+public slots:
+    void qmlEngineAvailable(QQmlEngine *engine)
+    {
+        qihe::testing::QuickTestSetup::qmlEngineAvailable(engine);
+        // One registration serves every engine; each engine gets its own scenario.
+        static const int registered
+            = qmlRegisterSingletonType<qihe::testing::LoginScenario>("Qihe.LoginTest", 1, 0, "LoginScenario",
+                [](QQmlEngine *, QJSEngine *) -> QObject * { return new qihe::testing::LoginScenario; });
+        Q_UNUSED(registered)
+    }
+};
+
+} // namespace
+
+QUICK_TEST_MAIN_WITH_SETUP(login_page, LoginPageSetup)
+
+#include "tst_login_page_qml.moc"

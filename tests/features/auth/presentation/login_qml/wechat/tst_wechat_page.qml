@@ -1,0 +1,122 @@
+import QtQuick
+import QtTest
+import Qihe.Theme
+import Qihe.Widgets
+import Qihe.Auth
+import Qihe.WechatTest
+
+// The WeChat page pushed by address over a first page, as the login page pushes it: starting,
+// the challenge view with its countdown, the failure panel and its retry, the page that cannot
+// load, and closing back to plain signed-out.
+Item {
+    id: root
+    width: 400
+    height: 800
+    ThemeScope.settings: settings
+
+    ThemeSettings {
+        id: settings
+    }
+
+    Component {
+        id: firstPage
+        Item {
+            objectName: "login"
+        }
+    }
+
+    Component {
+        id: navigatorComponent
+        AppNavigator {
+            anchors.fill: parent
+            initialPage: firstPage
+        }
+    }
+
+    TestCase {
+        id: test
+        name: "WechatPage"
+        when: windowShown
+
+        property AppNavigator nav: null
+
+        function init() {
+            AppMotion.reduced = true;
+            WechatScenario.reset();
+            nav = createTemporaryObject(navigatorComponent, root);
+        }
+
+        function cleanup() {
+            AppMotion.reduced = false;
+        }
+
+        // Opens WeChat sign-in and pushes the page, as the login page's WeChat button does.
+        function open() {
+            const component = Qt.createComponent("qrc:/qt/qml/Qihe/AuthWeb/WechatPage.qml");
+            compare(component.status, Component.Ready, component.errorString());
+            WechatScenario.model.open();
+            nav.push(component, { model: WechatScenario.model });
+            tryVerify(() => nav.depth === 2 && nav.currentRoute.content, 2000, "the page opens");
+            return nav.currentRoute.content;
+        }
+
+        function item(key) {
+            return findChild(nav.currentRoute.content, key);
+        }
+
+        function shown(key, timeout) {
+            tryVerify(() => item(key) !== null && item(key).visible, timeout ?? 2000, key + " shows");
+            return item(key);
+        }
+
+        function test_challengeAndCountdown() {
+            WechatScenario.serveChallenge(90);
+            open();
+            const countdown = shown("wechat.countdown");
+            compare(countdown.text, "二维码 01:30 后失效");
+            verify(shown("wechat.webView"));
+            WechatScenario.advance(31000);
+            tryCompare(countdown, "text", "二维码 00:59 后失效");
+            compare(WechatScenario.model.countdownWarning, true);
+        }
+
+        function test_failurePanelRetries() {
+            WechatScenario.failStarts("网络连接失败");
+            open();
+            const panel = shown("wechat.failure");
+            compare(panel.title, "扫码登录未完成");
+            compare(panel.message, "网络连接失败");
+            const retry = shown("wechat.retry");
+            compare(retry.label, "重新获取二维码");
+
+            WechatScenario.serveChallenge(300);
+            mouseClick(retry);
+            shown("wechat.countdown");
+            compare(WechatScenario.phase(), "wechatPending");
+        }
+
+        function test_unreachablePageShowsTheLoadFailure() {
+            WechatScenario.serveChallenge(300);
+            open();
+            shown("wechat.loadFailed", 20000);
+        }
+
+        function test_closeLeavesPlainSignedOut_data() {
+            return [
+                { tag: "close button", key: "wechat.close" },
+                { tag: "use the password", key: "wechat.usePassword" },
+            ];
+        }
+
+        function test_closeLeavesPlainSignedOut(data) {
+            WechatScenario.serveChallenge(300);
+            open();
+            shown("wechat.countdown");
+            waitForRendering(nav.currentRoute.content);
+            mouseClick(shown(data.key));
+            tryCompare(nav, "depth", 1);
+            tryVerify(() => WechatScenario.phase() === "signedOut", 2000, "the WeChat phase ends");
+            verify(!WechatScenario.hasFailure(), "no failure is left for the login page");
+        }
+    }
+}
