@@ -123,7 +123,7 @@ Item {
                         width: destination.selected ? 64 : 32
                         height: 32
                         radius: 16
-                        color: AppTheme.alpha(shell.theme.primary, 0.14)
+                        color: shell.theme.alpha(shell.theme.primary, 0.14)
                         opacity: destination.selected ? 1 : 0
                         Behavior on width {
                             NumberAnimation { duration: AppMotion.reduced ? 0 : 400; easing.type: Easing.Bezier; easing.bezierCurve: AppMotion.emphasized }
