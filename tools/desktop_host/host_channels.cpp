@@ -183,17 +183,30 @@ DesktopHostChannels::~DesktopHostChannels()
     uninstall();
 }
 
+QHash<QString, platform::HostMethodHandler> DesktopHostChannels::handlers()
+{
+    QHash<QString, platform::HostMethodHandler> result;
+    result.insert(widgetsChannel(),
+        [this](QString method, Json arguments) { return settled(answerWidgets(method, arguments)); });
+    result.insert(courseActivitiesChannel(), [this](QString method, Json arguments) {
+        return settled(answerCourseActivities(method, arguments));
+    });
+    result.insert(opsChannel(),
+        [this](QString method, Json arguments) { return settled(answerOps(method, arguments)); });
+    return result;
+}
+
 void DesktopHostChannels::install()
 {
-    platform::MethodChannels::setHostHandler(widgetsChannel(),
-        [this](QString method, Json arguments) { return settled(answerWidgets(method, arguments)); });
-    platform::MethodChannels::setHostHandler(
-        courseActivitiesChannel(), [this](QString method, Json arguments) {
-            return settled(answerCourseActivities(method, arguments));
-        });
-    platform::MethodChannels::setHostHandler(opsChannel(),
-        [this](QString method, Json arguments) { return settled(answerOps(method, arguments)); });
+    const QHash<QString, platform::HostMethodHandler> all = handlers();
+    for (auto it = all.cbegin(); it != all.cend(); ++it)
+        platform::MethodChannels::setHostHandler(it.key(), it.value());
     m_installed = true;
+}
+
+void DesktopHostChannels::setAppCaller(AppCaller caller)
+{
+    m_appCaller = std::move(caller);
 }
 
 void DesktopHostChannels::uninstall()
@@ -214,7 +227,10 @@ bool DesktopHostChannels::openUrl(const QUrl &url)
         return false;
     m_route = QString::fromUtf16(kScheduleRoute);
     // Without an app listening this does nothing; the app asks for the route when it starts.
-    platform::MethodChannels::callApp(widgetsChannel(), QStringLiteral("routeAvailable"));
+    if (m_appCaller)
+        m_appCaller(widgetsChannel(), QStringLiteral("routeAvailable"), Json());
+    else
+        platform::MethodChannels::callApp(widgetsChannel(), QStringLiteral("routeAvailable"));
     return true;
 }
 

@@ -6,11 +6,13 @@
 #include "core/platform/method_channel.h"
 #include "core/text/json.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 
 namespace qihe::desktop_host {
@@ -45,6 +47,9 @@ struct HostReminder
 /// signed-in account with "no_session".
 ///
 /// Other methods are not implemented. Install one instance at a time, from the main thread.
+///
+/// An app that keeps method channels of its own (the App library) is given handlers() instead
+/// of install(), and hands back how to call its side through setAppCaller().
 class DesktopHostChannels final : public QObject
 {
     Q_OBJECT
@@ -57,6 +62,10 @@ public:
     static constexpr char16_t kScheduleRoute[] = u"schedule";
     static constexpr char16_t kScheduleAddress[] = u"zuzazire://schedule";
 
+    /// Calls the app's side of a channel; none when the app has no handler for it.
+    using AppCaller = std::function<std::optional<Json>(
+        const QString &channel, const QString &method, const Json &arguments)>;
+
     explicit DesktopHostChannels(AppGroupPreferences preferences = AppGroupPreferences(),
         const async::Clock &clock = async::systemClock(), QObject *parent = nullptr);
     /// Uninstalls the handlers.
@@ -67,6 +76,14 @@ public:
     /// Takes them off again; does nothing while not installed.
     void uninstall();
     bool isInstalled() const { return m_installed; }
+
+    /// This host's handler of each of its channels, by channel name, as install() puts them on
+    /// this process's channels. They refer to this object: use them while it lives.
+    QHash<QString, platform::HostMethodHandler> handlers();
+
+    /// How the host calls the app ("routeAvailable"); empty: through this process's channels,
+    /// as by default.
+    void setAppCaller(AppCaller caller);
 
     /// An address handed to the host (a widget or live-activity tap). Only kScheduleAddress is
     /// taken, compared after the usual URL normalisation (scheme and host ignore case): with
@@ -115,6 +132,7 @@ private:
     AppGroupPreferences m_preferences;
     const async::Clock &m_clock;
     bool m_installed = false;
+    AppCaller m_appCaller;
 
     std::optional<QString> m_route;
 

@@ -1,0 +1,165 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Qihe.Theme
+import Qihe.Widgets
+import Qihe.Auth
+import Qihe.Campus
+import Qihe.Ops
+import Qihe.App
+
+// The root screen in its window: the app's navigator with the sign-in gate as its first page;
+// over it, while maintenance or a forced update blocks the app, the blocking page on a navigator
+// of its own; and the root's prompts (the modal announcement, the optional-update sheet) on the
+// app's navigator, one at a time.
+//
+//   engine.setInitialProperties({{"root", QVariant::fromValue(appRoot)}});
+//   engine.load(QUrl("qrc:/qt/qml/Qihe/App/QiheApp.qml"));
+Window {
+    id: window
+
+    required property AppRoot root
+    /// The WeChat sign-in page with its embedded web view, by address: only the App library
+    /// links it (it loads the web engine); empty elsewhere.
+    property url wechatPage
+
+    readonly property OpsController ops: root.ops
+    /// Maintenance wins over a forced update.
+    readonly property bool maintenance: ops.isBlockedByMaintenance
+    readonly property bool blocked: maintenance || ops.isBlockedByForceUpdate
+    /// The announcement dialog on the navigator, while one is open.
+    property QtObject shownDialog: null
+    /// What the overlay shows: "maintenance", "forceUpdate", or "" while nothing blocks.
+    readonly property string blockedBy: !blocked ? "" : maintenance ? "maintenance" : "forceUpdate"
+
+    width: 390
+    height: 844
+    visible: true
+    title: root.title
+    color: frame.ThemeScope.theme.surface
+
+    Component.onCompleted: {
+        window.root.setWindow(window);
+        window.showAnnouncement();
+    }
+
+    function showAnnouncement() {
+        const dialog = window.root.prompts.dialog;
+        if (!dialog || dialog === window.shownDialog)
+            return;
+        window.shownDialog = dialog;
+        // The dialog's model goes once its route has gone (a later turn).
+        OpsRoutes.showAnnouncementDialog(navigator, dialog).closed.connect(() => {
+            window.shownDialog = null;
+            Qt.callLater(() => window.root.prompts.dialogClosed());
+        });
+    }
+
+    function showUpdateSheet(manual: bool) {
+        // The sheet's model is made for this sheet alone and goes with it.
+        const sheet = window.root.createUpdateSheet(manual);
+        OpsRoutes.showUpdateSheet(navigator, sheet).closed.connect(() => {
+            window.root.prompts.updateSheetClosed(manual);
+            Qt.callLater(() => sheet.destroy());
+        });
+    }
+
+    Connections {
+        target: window.root.prompts
+        function onChanged() {
+            window.showAnnouncement();
+        }
+        function onUpdateSheetRequested(manual: bool) {
+            window.showUpdateSheet(manual);
+        }
+    }
+
+    Item {
+        id: frame
+        objectName: "app"
+        anchors.fill: parent
+        ThemeScope.settings: window.root.theme
+
+        AppNavigator {
+            id: navigator
+            objectName: "app.navigator"
+            anchors.fill: parent
+            // While blocked it keeps its screens and their state, out of sight, input, focus and
+            // accessibility.
+            visible: !window.blocked
+            enabled: !window.blocked
+            Accessible.ignored: window.blocked
+            initialPage: gateComponent
+        }
+
+        Rectangle {
+            id: overlay
+            objectName: "ops.overlay"
+            anchors.fill: parent
+            visible: window.blocked
+            color: frame.ThemeScope.theme.surface
+
+            // A navigator of its own per reason: a change of reason starts a fresh stack.
+            Repeater {
+                model: window.blockedBy === "" ? [] : [window.blockedBy]
+                delegate: AppNavigator {
+                    required property string modelData
+                    objectName: "ops.nav." + modelData
+                    anchors.fill: overlay
+                    initialPage: modelData === "maintenance" ? maintenancePage : forceUpdatePage
+                }
+            }
+        }
+    }
+
+    Component {
+        id: gateComponent
+        AuthGate {
+            model: window.root.gate
+            loginPage: loginPageComponent
+            homeShell: homeShellComponent
+        }
+    }
+
+    Component {
+        id: loginPageComponent
+        LoginPage {
+            id: login
+            model: window.root.createLoginPage()
+            recovery: window.root.gate.recovery
+            ops: window.root.ops
+            createPasswordReset: () => window.root.createPasswordReset()
+            wechatPage: window.wechatPage
+            // The model follows the sign-in and the service operations: it goes with the page.
+            Component.onDestruction: login.model.destroy()
+        }
+    }
+
+    Component {
+        id: homeShellComponent
+        HomeShell {
+            id: shell
+            objectName: "home"
+            model: window.root.createHomeShell()
+            // The model follows the lifecycle and the widget's routes: it goes with the shell.
+            Component.onDestruction: shell.model.destroy()
+        }
+    }
+
+    Component {
+        id: maintenancePage
+        MaintenancePage {
+            id: page
+            model: window.root.createMaintenance()
+            Component.onDestruction: page.model.destroy()
+        }
+    }
+
+    Component {
+        id: forceUpdatePage
+        ForceUpdatePage {
+            id: page
+            model: window.root.createForcedUpdate()
+            Component.onDestruction: page.model.destroy()
+        }
+    }
+}
