@@ -277,6 +277,15 @@ QCoro::Task<HttpResponse> awaitExchange(std::shared_ptr<detail::Exchange> exchan
     co_return responseFrom(exchange->outcome());
 }
 
+// The system's CAs, read once per process: each read parses the whole system list (about 100 ms),
+// and the app makes a client per backend. Kept until exit on purpose: certificates released after
+// the TLS backend has been unloaded would crash the exit.
+const QList<QSslCertificate> &systemCaCertificates()
+{
+    static const auto *certificates = new QList<QSslCertificate>(QSslConfiguration::systemCaCertificates());
+    return *certificates;
+}
+
 } // namespace
 
 QtHttpClient::QtHttpClient(HttpClientOptions options)
@@ -299,7 +308,7 @@ QtHttpClient::QtHttpClient(HttpClientOptions options)
         } else {
             // The default configuration loads the system's CAs on demand and its list is empty; adding
             // to it would switch that off and leave the extra CA alone. Start from the full list.
-            m_tls.setCaCertificates(QSslConfiguration::systemCaCertificates() + extra);
+            m_tls.setCaCertificates(systemCaCertificates() + extra);
         }
     }
     m_manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
