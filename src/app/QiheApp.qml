@@ -78,6 +78,8 @@ Window {
         objectName: "app"
         anchors.fill: parent
         ThemeScope.settings: window.root.theme
+        // A change of skin or mode blends the whole app into the new colours.
+        ThemeScope.animationDuration: 400
 
         AppNavigator {
             id: navigator

@@ -1,5 +1,7 @@
 #include "app_theme.h"
 
+#include "color_blend.h"
+
 #include <algorithm>
 
 namespace qihe::theme {
@@ -13,6 +15,27 @@ AppTheme::AppTheme(bool dark, quint32 accent)
     // The light theme's primary is exactly the skin's accent.
     if (!dark)
         m_scheme.primary = m_accent;
+}
+
+AppTheme::AppTheme(bool dark, quint32 accent, const ToneScheme &scheme, const StatusColors &status)
+    : m_dark(dark)
+    , m_accent(accent)
+    , m_scheme(scheme)
+    , m_status(status)
+{ }
+
+std::unique_ptr<AppTheme> AppTheme::lerp(const AppTheme &from, const AppTheme &to, qreal t)
+{
+    const auto blend = [t](quint32 a, quint32 b) {
+        return quint32(lerpColor(QColor::fromRgba(a), QColor::fromRgba(b), t).rgba());
+    };
+    ToneScheme scheme;
+    for (int i = 0; i < colorRoleCount; ++i) {
+        const auto role = ColorRole(i);
+        scheme.setColor(role, blend(from.m_scheme.color(role), to.m_scheme.color(role)));
+    }
+    return std::unique_ptr<AppTheme>(new AppTheme(t < 0.5 ? from.m_dark : to.m_dark,
+        blend(from.m_accent, to.m_accent), scheme, from.m_status.lerp(to.m_status, t)));
 }
 
 std::unique_ptr<AppTheme> AppTheme::light(quint32 accent)

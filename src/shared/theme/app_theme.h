@@ -90,6 +90,9 @@ public:
     static std::unique_ptr<AppTheme> light(quint32 accent);
     /// The dark theme: the scheme derived from `accent` for dark surfaces.
     static std::unique_ptr<AppTheme> dark(quint32 accent);
+    /// The theme between `from` and `to` at `t`: every colour blended channel by channel, the
+    /// brightness of `from` before the half-way point and of `to` from there on.
+    static std::unique_ptr<AppTheme> lerp(const AppTheme &from, const AppTheme &to, qreal t);
 
     bool dark() const noexcept { return m_dark; }
     QColor accent() const { return QColor::fromRgba(m_accent); }
@@ -151,6 +154,7 @@ public:
 
 private:
     AppTheme(bool dark, quint32 accent);
+    AppTheme(bool dark, quint32 accent, const ToneScheme &scheme, const StatusColors &status);
 
     bool m_dark;
     quint32 m_accent;

@@ -4,6 +4,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include <algorithm>
+
 namespace qihe::theme {
 
 namespace {
@@ -123,18 +125,23 @@ void ThemeScope::setSettings(ThemeSettings *settings)
         disconnect(m_explicitSettings, nullptr, this, nullptr);
     m_explicitSettings = settings;
     if (settings) {
-        connect(settings, &ThemeSettings::changed, this, [this] {
-            rebuildThemes();
-            Q_EMIT themeChanged();
-        });
+        connect(
+            settings, &ThemeSettings::changed, this, [this] { changeTheme([this] { rebuildThemes(); }); });
         connect(settings, &QObject::destroyed, this, [this] {
             Q_EMIT settingsChanged();
             Q_EMIT themeChanged();
         });
     }
     rebuildThemes();
+    rememberShown();
     Q_EMIT settingsChanged();
     Q_EMIT themeChanged();
+}
+
+void ThemeScope::rememberShown()
+{
+    m_shown = targetTheme();
+    m_shownGlow = targetGlow();
 }
 
 bool ThemeScope::systemDark() const
@@ -148,9 +155,10 @@ void ThemeScope::setSystemDark(bool dark)
 {
     if (m_systemDarkSet && dark == m_systemDark)
         return;
-    m_systemDarkSet = true;
-    m_systemDark = dark;
-    Q_EMIT themeChanged();
+    changeTheme([this, dark] {
+        m_systemDarkSet = true;
+        m_systemDark = dark;
+    });
 }
 
 void ThemeScope::rebuildThemes()
@@ -177,8 +185,16 @@ void ThemeScope::rebuildThemes()
 
 AppTheme *ThemeScope::theme() const
 {
+    if (m_frame && isScope())
+        return m_frame;
+    return targetTheme();
+}
+
+AppTheme *ThemeScope::targetTheme() const
+{
     if (ThemeSettings *own = m_explicitSettings) {
-        const bool dark = own->mode() == ThemeMode::dark || (own->mode() == ThemeMode::system && systemDark());
+        const bool dark
+            = own->mode() == ThemeMode::dark || (own->mode() == ThemeMode::system && systemDark());
         if (AppTheme *built = dark ? m_dark : m_light)
             return built;
     }
@@ -187,12 +203,103 @@ AppTheme *ThemeScope::theme() const
 
 QColor ThemeScope::glow() const
 {
+    if (m_frame && isScope())
+        return m_frameGlow;
+    return targetGlow();
+}
+
+QColor ThemeScope::targetGlow() const
+{
     ThemeSettings *current = settings();
-    AppTheme *shown = theme();
+    AppTheme *shown = targetTheme();
     if (!current)
         return shown->primary();
     const SkinLook &look = skinLook(current->skin());
     return QColor::fromRgba(shown->dark() ? look.darkGlow : look.lightGlow);
+}
+
+void ThemeScope::setAnimationDuration(int milliseconds)
+{
+    milliseconds = std::max(milliseconds, 0);
+    if (milliseconds == m_animationDuration)
+        return;
+    m_animationDuration = milliseconds;
+    if (milliseconds == 0 && m_frame)
+        endAnimation();
+    Q_EMIT animationDurationChanged();
+}
+
+template <typename Change> void ThemeScope::changeTheme(Change &&change)
+{
+    std::unique_ptr<AppTheme> shown;
+    QColor shownGlow;
+    // The settings have already changed when they say so: what was shown is remembered.
+    AppTheme *current = m_frame ? m_frame : m_shown.data();
+    if (m_animationDuration > 0 && isScope() && current) {
+        shown = AppTheme::lerp(*current, *current, 0);
+        shownGlow = m_frame ? m_frameGlow : m_shownGlow;
+    }
+    change();
+    if (shown)
+        animateFrom(std::move(shown), shownGlow);
+    rememberShown();
+    Q_EMIT themeChanged();
+}
+
+void ThemeScope::animateFrom(std::unique_ptr<AppTheme> shown, const QColor &shownGlow)
+{
+    const AppTheme *target = targetTheme();
+    if (shown->scheme() == target->scheme() && shown->dark() == target->dark() && shownGlow == targetGlow()) {
+        if (m_frame)
+            endAnimation();
+        return;
+    }
+    m_from = std::move(shown);
+    m_fromGlow = shownGlow;
+    if (!m_animation) {
+        m_animation = new QVariantAnimation(this);
+        m_animation->setStartValue(0.0);
+        m_animation->setEndValue(1.0);
+        // The emphasised ease-in-out: a quick start, most of the way early, a long settle.
+        QEasingCurve emphasized(QEasingCurve::BezierSpline);
+        emphasized.addCubicBezierSegment({0.05, 0}, {0.133333, 0.06}, {0.166666, 0.4});
+        emphasized.addCubicBezierSegment({0.208333, 0.82}, {0.25, 1}, {1, 1});
+        m_animation->setEasingCurve(emphasized);
+        connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+            if (!m_from)
+                return;
+            showFrame(value.toReal());
+            Q_EMIT themeChanged();
+        });
+        connect(m_animation, &QVariantAnimation::finished, this, [this] {
+            endAnimation();
+            Q_EMIT themeChanged();
+        });
+    }
+    m_animation->stop();
+    m_animation->setDuration(m_animationDuration);
+    showFrame(0);
+    m_animation->start();
+}
+
+void ThemeScope::showFrame(qreal t)
+{
+    // Bindings may still hold the previous frame for a moment: it goes on a later turn.
+    if (m_frame)
+        m_frame->deleteLater();
+    m_frame = AppTheme::lerp(*m_from, *targetTheme(), t).release();
+    m_frameGlow = lerpColor(m_fromGlow, targetGlow(), t);
+    m_frame->setParent(this);
+}
+
+void ThemeScope::endAnimation()
+{
+    if (m_animation)
+        m_animation->stop();
+    if (m_frame)
+        m_frame->deleteLater();
+    m_frame = nullptr;
+    m_from.reset();
 }
 
 } // namespace qihe::theme

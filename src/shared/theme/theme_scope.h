@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QObject>
 #include <QPointer>
+#include <QVariantAnimation>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
@@ -16,7 +17,9 @@ namespace qihe::theme {
 ///
 /// An item that sets `ThemeScope.settings` opens a scope: it builds the light and dark themes
 /// from the settings' skin and picks one by their mode (`systemDark` stands for the platform's
-/// appearance under "system"). Every item below reads `ThemeScope.settings` and
+/// appearance under "system"). With `animationDuration` above zero the scope's theme moves from
+/// the old colours to the new ones over that many milliseconds when the settings or the platform's
+/// appearance change; the frames are themes of their own. Every item below reads `ThemeScope.settings` and
 /// `ThemeScope.theme` of the nearest scope above it and follows their changes; outside any scope
 /// the settings are null and the theme is the default skin's light theme.
 class ThemeScope final : public QObject
@@ -33,6 +36,9 @@ class ThemeScope final : public QObject
     /// The soft backgrounds' tint: the skin's glow for the theme's brightness; the primary colour
     /// outside any scope.
     Q_PROPERTY(QColor glow READ glow NOTIFY themeChanged)
+    /// Milliseconds over which this scope's theme changes (on an emphasised curve); 0 switches at once.
+    Q_PROPERTY(int animationDuration READ animationDuration WRITE setAnimationDuration NOTIFY
+            animationDurationChanged)
 
 public:
     explicit ThemeScope(QObject *owner);
@@ -54,16 +60,28 @@ public:
     AppTheme *theme() const;
     bool dark() const { return theme()->dark(); }
     QColor glow() const;
+    int animationDuration() const { return m_animationDuration; }
+    void setAnimationDuration(int milliseconds);
 
 Q_SIGNALS:
     void settingsChanged();
     void themeChanged();
+    void animationDurationChanged();
 
 private:
     void findParentScope();
     void setParentScope(ThemeScope *parent);
     void rebuildThemes();
     bool isScope() const { return !m_explicitSettings.isNull(); }
+    // The theme the settings and the appearance ask for, and its glow.
+    AppTheme *targetTheme() const;
+    QColor targetGlow() const;
+    // Runs `change`, then moves from the theme shown before it to the new one when animated.
+    template <typename Change> void changeTheme(Change &&change);
+    void animateFrom(std::unique_ptr<AppTheme> shown, const QColor &shownGlow);
+    void showFrame(qreal t);
+    void endAnimation();
+    void rememberShown();
 
     QObject *m_owner;
     QPointer<ThemeScope> m_parent;
@@ -73,6 +91,15 @@ private:
     int m_builtSkin = -1;
     AppTheme *m_light = nullptr;
     AppTheme *m_dark = nullptr;
+
+    int m_animationDuration = 0;
+    QVariantAnimation *m_animation = nullptr;
+    std::unique_ptr<AppTheme> m_from; // the colours shown when the running change began
+    QColor m_fromGlow;
+    AppTheme *m_frame = nullptr; // what the running change shows now
+    QColor m_frameGlow;
+    QPointer<AppTheme> m_shown; // the theme last asked for, kept to start the next change from
+    QColor m_shownGlow;
 };
 
 } // namespace qihe::theme

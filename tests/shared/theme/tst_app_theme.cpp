@@ -1,4 +1,5 @@
 #include "shared/theme/app_theme.h"
+#include "shared/theme/color_blend.h"
 #include "shared/theme/soft_input_border.h"
 #include "shared/theme/theme_skin.h"
 
@@ -60,9 +61,42 @@ private Q_SLOTS:
 
         const StatusColors half = StatusColors::lightSet().lerp(StatusColors::darkSet(), 0.5);
         // Halfway between white and 0xFF462B00.
-        QCOMPARE(half.onWarning, QColor(qRound((255 + 0x46) / 2.0), qRound((255 + 0x2B) / 2.0), qRound(255 / 2.0)));
+        QCOMPARE(half.onWarning,
+            QColor(qRound((255 + 0x46) / 2.0), qRound((255 + 0x2B) / 2.0), qRound(255 / 2.0)));
         QCOMPARE(StatusColors::lightSet().lerp(std::nullopt, 0.5), StatusColors::lightSet());
         QCOMPARE(StatusColors::lightSet().lerp(StatusColors::darkSet(), 1), StatusColors::darkSet());
+    }
+
+    // The frames of a theme change: exact ends, every role blended, the brightness switching at
+    // the half-way point, a different skin's accent blended too.
+    void lerpBetweenThemes()
+    {
+        const auto light = AppTheme::light(0xFF1D6FD8);
+        const auto dark = AppTheme::dark(0xFF2E8B57);
+        const auto start = AppTheme::lerp(*light, *dark, 0);
+        const auto end = AppTheme::lerp(*light, *dark, 1);
+        QCOMPARE(start->scheme(), light->scheme());
+        QCOMPARE(start->statusColors(), light->statusColors());
+        QCOMPARE(start->accent(), light->accent());
+        QVERIFY(!start->dark());
+        QCOMPARE(end->scheme(), dark->scheme());
+        QCOMPARE(end->statusColors(), dark->statusColors());
+        QCOMPARE(end->accent(), dark->accent());
+        QVERIFY(end->dark());
+
+        QVERIFY(!AppTheme::lerp(*light, *dark, 0.49)->dark());
+        QVERIFY(AppTheme::lerp(*light, *dark, 0.5)->dark());
+        const auto half = AppTheme::lerp(*light, *dark, 0.5);
+        for (int i = 0; i < colorRoleCount; ++i) {
+            const auto role = ColorRole(i);
+            QCOMPARE(half->scheme().color(role),
+                lerpColor(QColor::fromRgba(light->scheme().color(role)),
+                    QColor::fromRgba(dark->scheme().color(role)), 0.5)
+                    .rgba());
+        }
+        QCOMPARE(half->statusColors(), light->statusColors().lerp(dark->statusColors(), 0.5));
+        // The frosted colours follow the frame's own surfaces and brightness.
+        QCOMPARE(half->glassFill().rgb(), half->surfaceContainerLow().rgb());
     }
 
     void inputBorderGeometry()

@@ -17,6 +17,25 @@ Item {
             color: ThemeScope.theme.primary
         }
     }
+    // One settings object under two scopes: one switches at once, the other blends over a second.
+    ThemeSettings { id: shared }
+    Item {
+        ThemeScope.settings: shared
+        Rectangle {
+            id: instant
+            color: ThemeScope.theme.surface
+        }
+    }
+    Item {
+        id: animated
+        ThemeScope.settings: shared
+        ThemeScope.animationDuration: 1000
+        Rectangle {
+            id: blended
+            color: ThemeScope.theme.surface
+        }
+    }
+
     Rectangle {
         id: outside
         color: ThemeScope.theme.primary
@@ -34,6 +53,38 @@ Item {
             settings.setModeIndex(2)
             verify(inner.ThemeScope.dark)
             verify(!outside.ThemeScope.dark)
+        }
+
+        // A mode change blends through in-between colours and lands exactly on the new theme; a
+        // change back during the run starts from the colours shown at that moment.
+        function test_animatedChange() {
+            const light = instant.color.toString()
+            const lightGlow = instant.ThemeScope.glow.toString()
+            compare(blended.color.toString(), light)
+            shared.setModeIndex(2)
+            const dark = instant.color.toString()
+            verify(dark !== light)
+            compare(blended.color.toString(), light, "the run starts from the old colours")
+            verify(!blended.ThemeScope.dark)
+            compare(blended.ThemeScope.glow.toString(), lightGlow)
+
+            tryVerify(() => blended.color.toString() !== light, 1000)
+            const between = blended.color.toString()
+            verify(between !== dark, "an in-between colour")
+
+            shared.setModeIndex(1)
+            compare(instant.color.toString(), light)
+            compare(blended.color.toString(), between, "the new run starts where the last one was")
+            tryCompare(blended, "color", instant.color, 3000)
+            verify(!blended.ThemeScope.dark)
+            compare(blended.ThemeScope.glow.toString(), lightGlow)
+
+            // Without a duration the change is immediate again.
+            animated.ThemeScope.animationDuration = 0
+            shared.setModeIndex(2)
+            compare(blended.color, instant.color)
+            verify(blended.ThemeScope.dark)
+            shared.setModeIndex(0)
         }
     }
 }
