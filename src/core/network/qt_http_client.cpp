@@ -5,10 +5,13 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QSslCertificate>
+#include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
 
 #include <coroutine>
+#include <future>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -277,12 +280,20 @@ QCoro::Task<HttpResponse> awaitExchange(std::shared_ptr<detail::Exchange> exchan
     co_return responseFrom(exchange->outcome());
 }
 
-// The system's CAs, read once per process: each read parses the whole system list (about 100 ms),
-// and the app makes a client per backend. Kept until exit on purpose: certificates released after
-// the TLS backend has been unloaded would crash the exit.
-const QList<QSslCertificate> &systemCaCertificates()
+// The system's CAs, read once per process on a worker of the global pool (the application waits
+// for its workers before it ends): the read parses the whole system list, longer than the app
+// takes to show its first screen, and the first request waits for it only if it comes earlier.
+// The result is kept until exit on purpose: certificates released after the TLS backend has been
+// unloaded would crash the exit.
+std::shared_future<QList<QSslCertificate>> systemCaCertificates()
 {
-    static const auto *certificates = new QList<QSslCertificate>(QSslConfiguration::systemCaCertificates());
+    static const auto *certificates = [] {
+        auto promise = std::make_shared<std::promise<QList<QSslCertificate>>>();
+        auto *future = new std::shared_future<QList<QSslCertificate>>(promise->get_future().share());
+        QThreadPool::globalInstance()->start(
+            [promise] { promise->set_value(QSslConfiguration::systemCaCertificates()); });
+        return future;
+    }();
     return *certificates;
 }
 
@@ -308,7 +319,8 @@ QtHttpClient::QtHttpClient(HttpClientOptions options)
         } else {
             // The default configuration loads the system's CAs on demand and its list is empty; adding
             // to it would switch that off and leave the extra CA alone. Start from the full list.
-            m_tls.setCaCertificates(systemCaCertificates() + extra);
+            m_extraCas = extra;
+            m_systemCas = systemCaCertificates();
         }
     }
     m_manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
@@ -404,6 +416,10 @@ QNetworkRequest QtHttpClient::makeRequest(const QUrl &url, QNetworkAccessManager
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     }
     if (url.scheme() == QLatin1String("https")) {
+        if (m_systemCas.valid()) {
+            m_tls.setCaCertificates(m_systemCas.get() + m_extraCas);
+            m_systemCas = {};
+        }
         request.setSslConfiguration(m_tls);
     }
     return request;

@@ -7,6 +7,7 @@
 #include <QSslConfiguration>
 #include <QString>
 
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -46,7 +47,10 @@ private:
     QUrl resolve(const QString &path) const;
 
     HttpClientOptions m_options;
-    QSslConfiguration m_tls;
+    // Completed with the system's CAs when an extra CA is configured (read in the background).
+    mutable QSslConfiguration m_tls;
+    mutable std::shared_future<QList<QSslCertificate>> m_systemCas;
+    QList<QSslCertificate> m_extraCas;
     // Why every request fails before it starts (an unusable extra CA file); empty when none.
     QString m_setupError;
     std::unique_ptr<QNetworkAccessManager> m_manager;
