@@ -10,6 +10,7 @@
 #include "features/ops/presentation/forced_update_model.h"
 #include "features/ops/presentation/maintenance_model.h"
 #include "features/ops/presentation/update_sheet_model.h"
+#include "shared/widgets/handed_to_qml.h"
 
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -17,16 +18,7 @@
 
 namespace qihe::app {
 
-namespace {
-
-// A new model for a screen: the screen's QML holds it, and the engine collects it with the screen.
-template <typename T> T *handedToQml(T *object)
-{
-    QQmlEngine::setObjectOwnership(object, QQmlEngine::JavaScriptOwnership);
-    return object;
-}
-
-} // namespace
+using widgets::handedToQml;
 
 AppRoot::AppRoot(AppFactories factories, PasswordResetFactory createPasswordReset,
     theme::ThemeSettings &theme, platform::AppLifecycle &lifecycle, QObject *parent)

@@ -17,11 +17,7 @@ public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
         qihe::testing::QuickTestSetup::qmlEngineAvailable(engine);
-        // One registration serves every engine; each engine gets its own scenario.
-        static const int registered
-            = qmlRegisterSingletonType<qihe::testing::AppScenario>("Qihe.AppTest", 1, 0, "AppScenario",
-                [](QQmlEngine *, QJSEngine *) -> QObject * { return new qihe::testing::AppScenario; });
-        Q_UNUSED(registered)
+        qihe::testing::registerScenario<qihe::testing::AppScenario>("Qihe.AppTest", "AppScenario");
     }
 };
 

@@ -14,4 +14,13 @@ public Q_SLOTS:
     void qmlEngineAvailable(QQmlEngine *engine) { engine->addImportPath(QStringLiteral("qrc:/qt/qml")); }
 };
 
+/// Makes `T` the singleton `name` of the module `uri` 1.0 for the tests' QML: one registration
+/// serves every engine, and each engine (one per test file) gets its own object.
+template <typename T> void registerScenario(const char *uri, const char *name)
+{
+    static const int registered = qmlRegisterSingletonType<T>(
+        uri, 1, 0, name, [](QQmlEngine *, QJSEngine *) -> QObject * { return new T; });
+    Q_UNUSED(registered)
+}
+
 } // namespace qihe::testing

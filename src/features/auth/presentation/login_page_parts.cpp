@@ -2,6 +2,7 @@
 
 #include "features/ops/application/ops_controller.h"
 #include "features/ops/domain/feature_keys.h"
+#include "shared/widgets/handed_to_qml.h"
 
 #include <QQmlEngine>
 
@@ -9,15 +10,7 @@
 
 namespace qihe::auth {
 
-namespace {
-
-template <typename T> T *handedToQml(T *object)
-{
-    QQmlEngine::setObjectOwnership(object, QQmlEngine::JavaScriptOwnership);
-    return object;
-}
-
-} // namespace
+using widgets::handedToQml;
 
 LoginPageParts::LoginPageParts(QObject *parent)
     : QObject(parent)

@@ -18,11 +18,7 @@ public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
         qihe::testing::QuickTestSetup::qmlEngineAvailable(engine);
-        // One registration serves every engine; each engine gets its own scenario.
-        static const int registered
-            = qmlRegisterSingletonType<qihe::testing::LoginScenario>("Qihe.LoginTest", 1, 0, "LoginScenario",
-                [](QQmlEngine *, QJSEngine *) -> QObject * { return new qihe::testing::LoginScenario; });
-        Q_UNUSED(registered)
+        qihe::testing::registerScenario<qihe::testing::LoginScenario>("Qihe.LoginTest", "LoginScenario");
     }
 };
 

@@ -98,10 +98,7 @@ public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
         qihe::testing::QuickTestSetup::qmlEngineAvailable(engine);
-        static const int registered = qmlRegisterSingletonType<qihe::testing::WechatScenario>(
-            "Qihe.WechatTest", 1, 0, "WechatScenario",
-            [](QQmlEngine *, QJSEngine *) -> QObject * { return new qihe::testing::WechatScenario; });
-        Q_UNUSED(registered)
+        qihe::testing::registerScenario<qihe::testing::WechatScenario>("Qihe.WechatTest", "WechatScenario");
     }
 };
 

@@ -17,11 +17,7 @@ public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
         qihe::testing::QuickTestSetup::qmlEngineAvailable(engine);
-        // One registration serves every engine; each engine gets its own scenario.
-        static const int registered
-            = qmlRegisterSingletonType<qihe::testing::ResetScenario>("Qihe.ResetTest", 1, 0, "ResetScenario",
-                [](QQmlEngine *, QJSEngine *) -> QObject * { return new qihe::testing::ResetScenario; });
-        Q_UNUSED(registered)
+        qihe::testing::registerScenario<qihe::testing::ResetScenario>("Qihe.ResetTest", "ResetScenario");
     }
 };
 
