@@ -108,6 +108,23 @@ private Q_SLOTS:
         drainEvents();
     }
 
+    // The window closes while the service-operations start-up call is on its way: the stop ends
+    // everything at once, and the answer that comes later touches nothing that is gone.
+    void stopsWithRequestsInFlight()
+    {
+        theme::ThemeSettings settings;
+        platform::AppLifecycle lifecycle;
+        app::QiheAppState state(factories(), settings, lifecycle);
+        state.start();
+        QTRY_VERIFY(!opsClient->requests().isEmpty());
+        state.stop();
+        QVERIFY(!state.isStarted());
+        QVERIFY(opsClient->isClosed());
+        QVERIFY(campusClient->isClosed());
+        drainEvents();
+        QVERIFY(!state.isStarted());
+    }
+
     void failingFactoryStopsTheStart()
     {
         theme::ThemeSettings settings;
