@@ -13,8 +13,9 @@ import Qihe.Widgets
 //       footer: AppButton { label: "登录"; variant: AppButtonVariant.Filled }
 //   }
 //
-// Public: the body items go inside (a column, no spacing: set Layout.fillWidth to stretch);
-// `footer` (items in a column at the bottom); read-only `sideMargin`, `contentWidth`.
+// Public: the body items go inside (a column, no spacing, each at its implicit height: set
+// Layout.fillWidth to stretch); `footer` (items in a column at the bottom); read-only
+// `sideMargin`, `contentWidth`.
 // Side margins: 16 on screens under 360 wide, else 24, and more on wide screens so that the
 // column with its margins takes 440 (392 of content). 24 above, 16 below. The column is at
 // least the offered height less 40: the footer then sits at the bottom, with at least 48
@@ -43,10 +44,13 @@ Flickable {
         height: Math.max(implicitHeight, KitMetrics.pageMinContentHeight(page.height))
         spacing: 0
 
+        // Body and footer keep their implicit heights (a nested layout would fill by default and
+        // hand the free height on to its items): only the slot between them grows.
         ColumnLayout {
             id: bodyColumn
             spacing: 0
             Layout.fillWidth: true
+            Layout.fillHeight: false
         }
 
         // The slot between body and footer takes the free height, 48 at least.
@@ -60,6 +64,7 @@ Flickable {
             id: footerColumn
             spacing: 0
             Layout.fillWidth: true
+            Layout.fillHeight: false
         }
     }
 }

@@ -39,7 +39,14 @@ Item {
     readonly property var look: KitLooks.panel(ThemeScope.theme, tone)
     readonly property real sideMargin: bounded ? KitMetrics.baseMargin(width) : 0
 
-    implicitWidth: Math.min(KitMetrics.contentCap, column.implicitWidth) + 2 * sideMargin
+    // From the content alone, not from `sideMargin`: that follows the width, which follows this
+    // until something else sets it, so a message wide enough to take the panel past 360 would
+    // feed the width back into itself. The narrow margins while they keep the panel under 360,
+    // else the wide ones.
+    implicitWidth: {
+        const content = Math.min(KitMetrics.contentCap, column.implicitWidth);
+        return content + 2 * (bounded ? KitMetrics.baseMargin(content + 32) : 0);
+    }
     implicitHeight: column.implicitHeight + 48
 
     Flickable {

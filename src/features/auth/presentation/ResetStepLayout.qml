@@ -46,12 +46,10 @@ Item {
     AdaptivePageBody {
         anchors.fill: parent
 
-        // One block at the top, stacked by a positioner: the page body's own column stretches to
-        // the height offered, and a layout here would share that height out between its items.
+        // One block at the top, stacked by a positioner.
         Column {
             id: block
             Layout.fillWidth: true
-            Layout.alignment: Qt.AlignTop
 
             ResetStepHeader {
                 width: block.width

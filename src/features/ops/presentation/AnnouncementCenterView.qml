@@ -99,8 +99,6 @@ Item {
                 visible: view.model.body === AnnouncementCenterModel.Failed
                 anchors.fill: parent
                 anchors.topMargin: bar.height
-                // It fills the body: its width never comes from its wrapped lines.
-                implicitWidth: 0
                 title: view.model.failureTitle
                 message: view.model.failure
                 icon: OpsLook.icon("cloudOff", "wifiOff")
@@ -119,7 +117,6 @@ Item {
                 visible: view.model.body === AnnouncementCenterModel.Empty
                 anchors.fill: parent
                 anchors.topMargin: bar.height
-                implicitWidth: 0
                 title: view.model.emptyTitle
                 message: view.model.emptyMessage
                 icon: "megaphone"

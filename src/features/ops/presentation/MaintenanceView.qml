@@ -28,9 +28,6 @@ Item {
             message: view.model.message
             icon: OpsLook.icon("engineering", "wrench")
             tone: PanelTone.Neutral
-            // It fills the page: its width never comes from its content (whose wrapped lines
-            // would otherwise measure themselves against it).
-            implicitWidth: 0
 
             AppButton {
                 objectName: view.model.retryKey
