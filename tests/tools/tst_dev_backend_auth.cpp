@@ -1,24 +1,18 @@
 // The local backend's sign-in operations, called through the app's own encrypted transport.
 
-#include "core/network/platform_client.h"
 #include "core/network/v2_failure.h"
-#include "core/network/v2_transport.h"
-#include "support/backend_fixture_client.h"
+#include "support/backend_fixture_transport.h"
 #include "support/json_compare.h"
-#include "support/v2_outcome.h"
 
 #include <qihe/build_settings.h>
 
 #include <QDateTime>
-#include <QDir>
-#include <QFile>
 #include <QImage>
 #include <QRegularExpression>
 #include <QTest>
 #include <QUrl>
 #include <QUrlQuery>
 
-#include <memory>
 #include <variant>
 
 using namespace qihe;
@@ -30,15 +24,7 @@ constexpr char student[] = "2024010101";
 constexpr char password[] = "qihe-demo-2024";
 
 using Outcome = testing::V2Outcome;
-using testing::outcomeOf;
-
-// "success", or the failure's status and code ("401 session_invalid").
-QString verdict(const Outcome &outcome)
-{
-    if (const auto *failure = std::get_if<V2Failure>(&outcome))
-        return QStringLiteral("%1 %2").arg(failure->status()).arg(failure->code());
-    return QStringLiteral("success");
-}
+using testing::verdict;
 
 Json credentials(const std::string &secret = password)
 {
@@ -101,42 +87,23 @@ private slots:
 
 private:
     Outcome call(const char *path, const Json &body, bool readOnly = false);
-    // Posts to the control route; the reply, or null when it was refused.
-    Json control(const Json &command);
     // The captcha answer the backend printed last on its console.
     QString printedCaptchaAnswer();
     // A password sign-in of the sample student, answering the captcha that earlier wrong passwords
     // may have left demanded.
     Outcome signIn();
 
-    testing::BackendFixtureClient m_backend;
-    std::unique_ptr<V2Transport> m_transport;
+    testing::BackendFixtureTransport m_backend;
 };
 
 Outcome TestDevBackendAuth::call(const char *path, const Json &body, bool readOnly)
 {
-    return QCoro::waitFor(outcomeOf(m_transport->post(QString::fromLatin1(path), body, readOnly)));
-}
-
-Json TestDevBackendAuth::control(const Json &command)
-{
-    const auto exchange
-        = m_backend.post(QStringLiteral("/__test/control"), QByteArray::fromStdString(command.dump()));
-    const auto reply = exchange.json();
-    if (exchange.status != 200 || !reply)
-        return nullptr;
-    return *reply;
+    return m_backend.call(QString::fromLatin1(path), body, readOnly);
 }
 
 QString TestDevBackendAuth::printedCaptchaAnswer()
 {
-    QFile log(QDir(m_backend.folder()).filePath(QStringLiteral("backend.log")));
-    if (!log.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray text = log.readAll();
-    const QByteArray marker = "captcha answer ";
-    const qsizetype at = text.lastIndexOf(marker);
-    return at < 0 ? QString() : QString::fromUtf8(text.mid(at + marker.size(), 4));
+    return m_backend.printedAfter("captcha answer ", 4);
 }
 
 Outcome TestDevBackendAuth::signIn()
@@ -154,13 +121,11 @@ Outcome TestDevBackendAuth::signIn()
 void TestDevBackendAuth::initTestCase()
 {
     QVERIFY2(m_backend.isValid(), qPrintable(m_backend.errorString()));
-    m_transport = std::make_unique<V2Transport>(platformClient(HttpClientOptions {
-        .baseUrl = m_backend.origin().toString(), .extraCaFile = m_backend.folder() + "/certs/ca.pem"}));
 }
 
 void TestDevBackendAuth::init()
 {
-    QVERIFY(m_backend.control(Json {{"scenario", "reset"}}));
+    QVERIFY(m_backend.plain().control(Json {{"scenario", "reset"}}));
 }
 
 void TestDevBackendAuth::passwordSignInIssuesASession()
@@ -285,7 +250,7 @@ void TestDevBackendAuth::lapsedCaptchaIsReplaced()
     body["challengeId"] = std::get<V2Failure>(outcome).details()["challengeId"];
     body["captcha"] = printedCaptchaAnswer().toStdString();
 
-    QVERIFY(!control(Json {{"scenario", "expire_challenges"}}).is_null());
+    QVERIFY(!m_backend.control(Json {{"scenario", "expire_challenges"}}).is_null());
     outcome = call("auth/login", body);
     QCOMPARE(verdict(outcome), "422 captcha_required");
     QVERIFY(std::get<V2Failure>(outcome).details()["challengeId"] != body["challengeId"]);
@@ -326,7 +291,7 @@ void TestDevBackendAuth::expiredSessionsAreRefused()
     const Outcome signedIn = signIn();
     QCOMPARE(verdict(signedIn), "success");
     const Json body = {{"accessToken", token(std::get<Json>(signedIn))}};
-    QVERIFY(!control(Json {{"scenario", "expire_sessions"}}).is_null());
+    QVERIFY(!m_backend.control(Json {{"scenario", "expire_sessions"}}).is_null());
     QCOMPARE(verdict(call("sessions/current", body, true)), "401 session_invalid");
     QCOMPARE(verdict(call("sessions/refresh", body)), "401 session_invalid");
 }
@@ -336,8 +301,8 @@ void TestDevBackendAuth::queuedScenariosApplyToSignInOperations()
     const Outcome signedIn = signIn();
     QCOMPARE(verdict(signedIn), "success");
     const Json body = {{"accessToken", token(std::get<Json>(signedIn))}};
-    QVERIFY(m_backend.control(Json {{"scenario", "error"}, {"path", "sessions/refresh"}, {"status", 503},
-        {"code", "maintenance"}, {"message", "系统维护中"}}));
+    QVERIFY(m_backend.plain().control(Json {{"scenario", "error"}, {"path", "sessions/refresh"},
+        {"status", 503}, {"code", "maintenance"}, {"message", "系统维护中"}}));
     QCOMPARE(verdict(call("sessions/current", body, true)), "success");
     QCOMPARE(verdict(call("sessions/refresh", body)), "503 maintenance");
     QCOMPARE(verdict(call("sessions/refresh", body)), "success");
@@ -372,7 +337,7 @@ void TestDevBackendAuth::wechatSignInByScan()
     QCOMPARE(verdict(outcome), "success");
     QCOMPARE_JSON(std::get<Json>(outcome), (Json {{"state", state.toStdString()}, {"status", "pending"}}));
 
-    const Json scanned = control(Json {{"scenario", "wechat_scan"}});
+    const Json scanned = m_backend.control(Json {{"scenario", "wechat_scan"}});
     QCOMPARE(QString::fromStdString(scanned.value("state", "")), state);
     outcome = call("auth/wechat/status", status, true);
     QCOMPARE(verdict(outcome), "success");
@@ -390,7 +355,7 @@ void TestDevBackendAuth::wechatSignInByScan()
 
     QCOMPARE(
         verdict(call("auth/wechat/status", {{"state", "no-such-state"}}, true)), "404 challenge_not_found");
-    QVERIFY(control(Json {{"scenario", "wechat_scan"}, {"state", "no-such-state"}}).is_null());
+    QVERIFY(m_backend.control(Json {{"scenario", "wechat_scan"}, {"state", "no-such-state"}}).is_null());
 }
 
 void TestDevBackendAuth::wechatSignInByRedirect()
@@ -400,7 +365,7 @@ void TestDevBackendAuth::wechatSignInByRedirect()
     const Json challenge = std::get<Json>(outcome);
     const std::string state = challenge.value("state", "");
 
-    const Json ticket = control(Json {{"scenario", "wechat_ticket"}});
+    const Json ticket = m_backend.control(Json {{"scenario", "wechat_ticket"}});
     const std::string redirect = ticket.value("redirectUrl", "");
     QVERIFY2(QString::fromStdString(redirect).startsWith(
                  QString::fromStdString(challenge.value("serviceUrl", "")) + "&ticket=ST-"),
@@ -472,9 +437,10 @@ void TestDevBackendAuth::lapsedWechatChallenge()
     const Outcome started = call("auth/wechat/start", Json::object());
     QCOMPARE(verdict(started), "success");
     const std::string state = std::get<Json>(started).value("state", "");
-    const std::string redirect = control(Json {{"scenario", "wechat_ticket"}}).value("redirectUrl", "");
-    QVERIFY(!control(Json {{"scenario", "expire_challenges"}}).is_null());
-    QVERIFY(!control(Json {{"scenario", "wechat_scan"}, {"state", state}}).is_null());
+    const std::string redirect
+        = m_backend.control(Json {{"scenario", "wechat_ticket"}}).value("redirectUrl", "");
+    QVERIFY(!m_backend.control(Json {{"scenario", "expire_challenges"}}).is_null());
+    QVERIFY(!m_backend.control(Json {{"scenario", "wechat_scan"}, {"state", state}}).is_null());
 
     const Outcome status = call("auth/wechat/status", {{"state", state}}, true);
     QCOMPARE(verdict(status), "410 challenge_expired");

@@ -1,18 +1,13 @@
 // The local backend's service operations (bootstrap, update check, announcements, feedback, error
 // reports), called through the app's own encrypted transport, and their test-control switches.
 
-#include "core/network/platform_client.h"
 #include "core/network/v2_failure.h"
-#include "core/network/v2_transport.h"
-#include "support/backend_fixture_client.h"
+#include "support/backend_fixture_transport.h"
 #include "support/json_compare.h"
-#include "support/v2_outcome.h"
 
 #include <qihe/build_settings.h>
 
 #include <QDateTime>
-#include <QDir>
-#include <QFile>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
@@ -20,7 +15,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <memory>
 #include <variant>
 
 using namespace qihe;
@@ -29,20 +23,13 @@ using namespace qihe::network;
 namespace {
 
 using Outcome = testing::V2Outcome;
-using testing::outcomeOf;
+using testing::verdict;
 
 const QStringList featureKeys
     = {QStringLiteral("auth.password"), QStringLiteral("auth.passwordReset"), QStringLiteral("auth.wechat"),
         QStringLiteral("campus.grades"), QStringLiteral("campus.exams"), QStringLiteral("campus.card"),
         QStringLiteral("campus.electricity"), QStringLiteral("campus.electricityRecharge"),
         QStringLiteral("campus.cardRecharge"), QStringLiteral("campus.cardCode")};
-
-QString verdict(const Outcome &outcome)
-{
-    if (const auto *failure = std::get_if<V2Failure>(&outcome))
-        return QStringLiteral("%1 %2").arg(failure->status()).arg(failure->code());
-    return QStringLiteral("success");
-}
 
 QString text(const Json &value)
 {
@@ -222,11 +209,8 @@ private:
     static Json appBody(const QString &path, const Json &changes = Json::object(), qint64 buildNumber = 9);
     Outcome call(const QString &path, const Json &changes = Json::object(), qint64 buildNumber = 9);
     Json bootstrap(qint64 buildNumber = 9);
-    // The control route's answer, or null when it refused.
-    Json control(const Json &command);
 
-    testing::BackendFixtureClient m_backend;
-    std::unique_ptr<V2Transport> m_transport;
+    testing::BackendFixtureTransport m_backend;
 };
 
 Json TestDevBackendOps::appBody(const QString &path, const Json &changes, qint64 buildNumber)
@@ -272,7 +256,7 @@ Outcome TestDevBackendOps::call(const QString &path, const Json &changes, qint64
 {
     const bool readOnly
         = path == u"releases/check" || path == u"announcements/list" || path == u"feedback/mine";
-    return QCoro::waitFor(outcomeOf(m_transport->post(path, appBody(path, changes, buildNumber), readOnly)));
+    return m_backend.call(path, appBody(path, changes, buildNumber), readOnly);
 }
 
 Json TestDevBackendOps::bootstrap(qint64 buildNumber)
@@ -283,27 +267,15 @@ Json TestDevBackendOps::bootstrap(qint64 buildNumber)
     return std::get<Json>(outcome);
 }
 
-Json TestDevBackendOps::control(const Json &command)
-{
-    const auto exchange
-        = m_backend.post(QStringLiteral("/__test/control"), QByteArray::fromStdString(command.dump()));
-    const auto reply = exchange.json();
-    if (exchange.status != 200 || !reply)
-        return nullptr;
-    return *reply;
-}
-
 void TestDevBackendOps::initTestCase()
 {
     QVERIFY2(m_backend.isValid(), qPrintable(m_backend.errorString()));
-    m_transport = std::make_unique<V2Transport>(platformClient(HttpClientOptions {
-        .baseUrl = m_backend.origin().toString(), .extraCaFile = m_backend.folder() + "/certs/ca.pem"}));
 }
 
 void TestDevBackendOps::init()
 {
-    QVERIFY(m_backend.control(Json {{"scenario", "reset"}}));
-    QVERIFY(m_backend.control(Json {{"scenario", "ops_reset"}}));
+    QVERIFY(m_backend.plain().control(Json {{"scenario", "reset"}}));
+    QVERIFY(m_backend.plain().control(Json {{"scenario", "ops_reset"}}));
 }
 
 void TestDevBackendOps::bootstrapByDefault()
@@ -466,10 +438,11 @@ void TestDevBackendOps::updateSwitches()
     QFETCH(QString, policy);
     QFETCH(qint64, latest);
     QFETCH(QString, downloadUrl);
-    QVERIFY(!control(Json {{"scenario", "ops_update"}, {"policy", "force"}, {"buildNumber", 20}}).is_null());
+    QVERIFY(!m_backend.control(Json {{"scenario", "ops_update"}, {"policy", "force"}, {"buildNumber", 20}})
+                 .is_null());
     Json switchCommand = Json::parse(command.toStdString());
     switchCommand["scenario"] = "ops_update";
-    const Json answer = control(switchCommand);
+    const Json answer = m_backend.control(switchCommand);
     QVERIFY2(!answer.is_null(), command.constData());
 
     // The bootstrap and the update check tell the same.
@@ -498,22 +471,25 @@ void TestDevBackendOps::switchesShowInBootstrapUntilReset()
     Json before = bootstrap();
     QVERIFY(before.is_object());
 
-    QVERIFY(!control(Json {{"scenario", "ops_maintenance"}, {"enabled", true}, {"title", "教务系统升级"},
-                         {"message", "教务系统今晚升级，期间暂停查询。"}, {"estimatedRecovery", "今晚 22:00"},
-                         {"link", "https://duvu.example.edu/status"}})
+    QVERIFY(!m_backend
+                 .control(Json {{"scenario", "ops_maintenance"}, {"enabled", true}, {"title", "教务系统升级"},
+                     {"message", "教务系统今晚升级，期间暂停查询。"}, {"estimatedRecovery", "今晚 22:00"},
+                     {"link", "https://duvu.example.edu/status"}})
                  .is_null());
-    QVERIFY(
-        !control(Json {{"scenario", "ops_feature"}, {"key", "campus.card"}, {"notice", "校园卡系统对账中"}})
-             .is_null());
-    QVERIFY(!control(
-        Json {{"scenario", "ops_config"}, {"refreshCooldownSeconds", 0}, {"diagnosticsEnabled", false}})
+    QVERIFY(!m_backend
+                 .control(Json {
+                     {"scenario", "ops_feature"}, {"key", "campus.card"}, {"notice", "校园卡系统对账中"}})
+                 .is_null());
+    QVERIFY(!m_backend
+                 .control(Json {{"scenario", "ops_config"}, {"refreshCooldownSeconds", 0},
+                     {"diagnosticsEnabled", false}})
                  .is_null());
     // Passed on as given; one that has ended stays out of the bootstrap, however odd its end.
     const Json odd = {{"id", "a1"}, {"revision", "3"}, {"title", "坏的修订号"},
         {"endsAt", std::numeric_limits<quint64>::max()}};
     const Json ended = {{"id", "a2"}, {"revision", 1}, {"endsAt", std::numeric_limits<qint64>::min()}};
-    QVERIFY(
-        !control(Json {{"scenario", "ops_announcements"}, {"items", Json::array({odd, ended})}}).is_null());
+    QVERIFY(!m_backend.control(Json {{"scenario", "ops_announcements"}, {"items", Json::array({odd, ended})}})
+                 .is_null());
 
     Json during = bootstrap();
     QVERIFY(during.is_object());
@@ -535,13 +511,13 @@ void TestDevBackendOps::switchesShowInBootstrapUntilReset()
     QCOMPARE_JSON(during["config"]["refreshCooldownSeconds"], 0);
     QCOMPARE_JSON(during["config"]["diagnosticsEnabled"], false);
 
-    QVERIFY(!control(Json {{"scenario", "ops_maintenance"}, {"enabled", false}}).is_null());
-    QVERIFY(!control(Json {{"scenario", "ops_announcements_reset"}}).is_null());
+    QVERIFY(!m_backend.control(Json {{"scenario", "ops_maintenance"}, {"enabled", false}}).is_null());
+    QVERIFY(!m_backend.control(Json {{"scenario", "ops_announcements_reset"}}).is_null());
     Json after = bootstrap();
     QCOMPARE_JSON(after["maintenance"], before["maintenance"]);
     QCOMPARE_JSON(after["announcements"], before["announcements"]);
 
-    QVERIFY(!control(Json {{"scenario", "ops_reset"}}).is_null());
+    QVERIFY(!m_backend.control(Json {{"scenario", "ops_reset"}}).is_null());
     Json reset = bootstrap();
     QVERIFY(reset.is_object());
     reset["update"].erase("checkedAt");
@@ -578,8 +554,8 @@ void TestDevBackendOps::feedbackRoundTrip()
     QCOMPARE_JSON(items[2]["receiptToken"], sampleReceipts[2]);
 
     // The maintainers answer the first one.
-    const Json replied = control(Json {{"scenario", "ops_feedback_reply"}, {"receiptToken", firstToken},
-        {"reply", "已修复，下个版本生效。"}, {"status", "resolved"}});
+    const Json replied = m_backend.control(Json {{"scenario", "ops_feedback_reply"},
+        {"receiptToken", firstToken}, {"reply", "已修复，下个版本生效。"}, {"status", "resolved"}});
     QCOMPARE_JSON(replied.value("receiptToken", Json()), firstToken);
     mine = call(QStringLiteral("feedback/mine"), Json {{"receiptTokens", Json::array({firstToken})}});
     QCOMPARE(verdict(mine), "success");
@@ -591,7 +567,7 @@ void TestDevBackendOps::feedbackRoundTrip()
     QVERIFY(instant(items[0]["updatedAt"]) >= instant(items[0]["createdAt"]));
 
     // A reset forgets what was submitted.
-    QVERIFY(!control(Json {{"scenario", "ops_reset"}}).is_null());
+    QVERIFY(!m_backend.control(Json {{"scenario", "ops_reset"}}).is_null());
     mine = call(QStringLiteral("feedback/mine"), Json {{"receiptTokens", tokens}});
     QCOMPARE(verdict(mine), "success");
     QCOMPARE(std::get<Json>(mine)["items"].size(), 1u);
@@ -646,11 +622,11 @@ void TestDevBackendOps::refusedInputs()
     QFETCH(QString, path);
     QFETCH(QByteArray, changes);
     QFETCH(QString, expected);
-    Json stats = control(Json {{"scenario", "ops_stats"}});
+    Json stats = m_backend.control(Json {{"scenario", "ops_stats"}});
     QVERIFY(stats.is_object());
     const Outcome outcome = call(path, Json::parse(changes.toStdString()));
     QCOMPARE(verdict(outcome), expected);
-    Json after = control(Json {{"scenario", "ops_stats"}});
+    Json after = m_backend.control(Json {{"scenario", "ops_stats"}});
     const bool stored = expected == u"success" && path == u"feedback/submit";
     QCOMPARE(after["feedbackItems"].get<int>(), stats["feedbackItems"].get<int>() + (stored ? 1 : 0));
     QCOMPARE_JSON(after["diagnosticsReports"], stats["diagnosticsReports"]);
@@ -689,7 +665,7 @@ void TestDevBackendOps::refusedControls()
 {
     QFETCH(QByteArray, command);
     Json before = bootstrap();
-    const auto exchange = m_backend.post(QStringLiteral("/__test/control"), command);
+    const auto exchange = m_backend.plain().post(QStringLiteral("/__test/control"), command);
     QCOMPARE(exchange.status, 400);
     QCOMPARE_JSON(exchange.json().value_or(Json())["error"]["code"], "bad_control");
     // Nothing changed.
@@ -701,7 +677,7 @@ void TestDevBackendOps::refusedControls()
 
 void TestDevBackendOps::reportsCountedWithoutPrintingTheirContent()
 {
-    Json stats = control(Json {{"scenario", "ops_stats"}});
+    Json stats = m_backend.control(Json {{"scenario", "ops_stats"}});
     QCOMPARE_JSON(stats["diagnosticsReports"], 0);
     QVERIFY(stats["lastReport"].is_null());
 
@@ -711,15 +687,14 @@ void TestDevBackendOps::reportsCountedWithoutPrintingTheirContent()
     QCOMPARE(verdict(call(QStringLiteral("diagnostics/report"), report)), "success");
     QCOMPARE(verdict(call(QStringLiteral("diagnostics/report"), report)), "success");
 
-    Json after = control(Json {{"scenario", "ops_stats"}});
+    Json after = m_backend.control(Json {{"scenario", "ops_stats"}});
     QCOMPARE_JSON(after["diagnosticsReports"], 2);
     QCOMPARE_JSON(after["lastReport"], appBody(QStringLiteral("diagnostics/report"), report));
 
-    QFile log(QDir(m_backend.folder()).filePath(QStringLiteral("backend.log")));
-    QVERIFY(log.open(QIODevice::ReadOnly));
-    const QByteArray printed = log.readAll();
-    QVERIFY(printed.contains("diagnostics report 2: StateError"));
-    QVERIFY(!printed.contains("marker-"));
+    const auto printed = m_backend.console();
+    QVERIFY(printed);
+    QVERIFY(printed->contains("diagnostics report 2: StateError"));
+    QVERIFY(!printed->contains("marker-"));
 }
 
 QTEST_GUILESS_MAIN(TestDevBackendOps)

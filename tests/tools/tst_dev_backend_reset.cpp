@@ -1,21 +1,15 @@
 // The local backend's password-reset steps, called through the app's own encrypted transport.
 
-#include "core/network/platform_client.h"
 #include "core/network/v2_failure.h"
-#include "core/network/v2_transport.h"
-#include "support/backend_fixture_client.h"
+#include "support/backend_fixture_transport.h"
 #include "support/json_compare.h"
-#include "support/v2_outcome.h"
 
 #include <qihe/build_settings.h>
 
 #include <QDateTime>
-#include <QDir>
-#include <QFile>
 #include <QRegularExpression>
 #include <QTest>
 
-#include <memory>
 #include <variant>
 
 using namespace qihe;
@@ -24,20 +18,12 @@ using namespace qihe::network;
 namespace {
 
 using Outcome = testing::V2Outcome;
-using testing::outcomeOf;
+using testing::verdict;
 
 const std::string kNewPassword = "Lanyu 2025 spring";
 
 const Json kSample
     = {{"accountName", "2024010101"}, {"name", "林晓舟"}, {"identityNo", "000000200401010000"}};
-
-// "success", or the failure's status and code ("410 reset_expired").
-QString verdict(const Outcome &outcome)
-{
-    if (const auto *failure = std::get_if<V2Failure>(&outcome))
-        return QStringLiteral("%1 %2").arg(failure->status()).arg(failure->code());
-    return QStringLiteral("success");
-}
 
 QStringList keysOf(const Json &object)
 {
@@ -78,7 +64,6 @@ private slots:
 
 private:
     Outcome call(const char *step, Json body = Json::object());
-    Json control(const Json &command);
     // The code the backend printed last on its console.
     QString printedCode();
     // A started flow's reset id.
@@ -87,37 +72,19 @@ private:
     std::string identified();
     Json withId(const std::string &id, Json body = Json::object());
 
-    testing::BackendFixtureClient m_backend;
-    std::unique_ptr<V2Transport> m_transport;
+    testing::BackendFixtureTransport m_backend;
     std::vector<std::string> m_ids;
 };
 
 Outcome TestDevBackendReset::call(const char *step, Json body)
 {
     const QString path = QStringLiteral("accounts/password-reset/") + QLatin1String(step);
-    return QCoro::waitFor(
-        outcomeOf(m_transport->post(path, std::move(body), path.endsWith(QLatin1String("status")))));
-}
-
-Json TestDevBackendReset::control(const Json &command)
-{
-    const auto exchange
-        = m_backend.post(QStringLiteral("/__test/control"), QByteArray::fromStdString(command.dump()));
-    const auto reply = exchange.json();
-    if (exchange.status != 200 || !reply)
-        return nullptr;
-    return *reply;
+    return m_backend.call(path, std::move(body), path.endsWith(QLatin1String("status")));
 }
 
 QString TestDevBackendReset::printedCode()
 {
-    QFile log(QDir(m_backend.folder()).filePath(QStringLiteral("backend.log")));
-    if (!log.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray text = log.readAll();
-    const QByteArray marker = "password-reset code ";
-    const qsizetype at = text.lastIndexOf(marker);
-    return at < 0 ? QString() : QString::fromUtf8(text.mid(at + marker.size(), 6));
+    return m_backend.printedAfter("password-reset code ", 6);
 }
 
 Json TestDevBackendReset::withId(const std::string &id, Json body)
@@ -146,14 +113,12 @@ std::string TestDevBackendReset::identified()
 void TestDevBackendReset::initTestCase()
 {
     QVERIFY2(m_backend.isValid(), qPrintable(m_backend.errorString()));
-    m_transport = std::make_unique<V2Transport>(platformClient(HttpClientOptions {
-        .baseUrl = m_backend.origin().toString(), .extraCaFile = m_backend.folder() + "/certs/ca.pem"}));
 }
 
 void TestDevBackendReset::init()
 {
-    QVERIFY(m_backend.control(Json {{"scenario", "reset"}}));
-    QVERIFY(m_backend.control(Json {{"scenario", "password_reset_defaults"}}));
+    QVERIFY(m_backend.plain().control(Json {{"scenario", "reset"}}));
+    QVERIFY(m_backend.plain().control(Json {{"scenario", "password_reset_defaults"}}));
 }
 
 void TestDevBackendReset::startIssuesAFlow()
@@ -226,11 +191,12 @@ void TestDevBackendReset::resetByCode()
         (Json {{"stage", "completed"}, {"status", "reset"}, {"sessionsRevoked", false},
             {"officialUrl",
                 std::string("https://") + build::kSsoHost + "/cas/personal/forgotYourPassword?service="}}));
-    const Json check = control(Json {{"scenario", "password_reset_check"}, {"password", kNewPassword}});
+    const Json check
+        = m_backend.control(Json {{"scenario", "password_reset_check"}, {"password", kNewPassword}});
     QCOMPARE_JSON(check["matches"], true);
     QCOMPARE_JSON(check["resets"], 1);
-    QCOMPARE_JSON(
-        control(Json {{"scenario", "password_reset_check"}, {"password", "qihe-demo-2024"}})["matches"],
+    QCOMPARE_JSON(m_backend.control(
+                      Json {{"scenario", "password_reset_check"}, {"password", "qihe-demo-2024"}})["matches"],
         false);
 
     QCOMPARE_JSON(std::get<Json>(call("status", withId(id)))["stage"], "completed");
@@ -300,14 +266,15 @@ void TestDevBackendReset::cooldownAndSendLimit()
         QCOMPARE(verdict(early), "429 reset_cooldown");
         const int wait = std::get<V2Failure>(early).details()["retryAfterSeconds"].get<int>();
         QVERIFY2(wait >= 1 && wait <= 60, qPrintable(QString::number(wait)));
-        QCOMPARE_JSON(control(Json {{"scenario", "password_reset_end_cooldown"}})["ended"], 1);
+        QCOMPARE_JSON(m_backend.control(Json {{"scenario", "password_reset_end_cooldown"}})["ended"], 1);
     }
     // The limit holds even after the cool-down.
     QCOMPARE(verdict(call("send-code", withId(id, {{"method", "mobile"}}))), "429 reset_send_limit");
-    QCOMPARE_JSON(control(Json {{"scenario", "password_reset_end_cooldown"}})["ended"], 1);
+    QCOMPARE_JSON(m_backend.control(Json {{"scenario", "password_reset_end_cooldown"}})["ended"], 1);
     QCOMPARE(verdict(call("send-code", withId(id, {{"method", "mobile"}}))), "429 reset_send_limit");
     // A method the account does not offer, or the question, is no way to send a code.
-    QVERIFY(control(Json {{"scenario", "password_reset_account"}, {"methods", {"mobile", "question"}}})
+    QVERIFY(
+        m_backend.control(Json {{"scenario", "password_reset_account"}, {"methods", {"mobile", "question"}}})
         != nullptr);
     const std::string other = identified();
     QCOMPARE(verdict(call("send-code", withId(other, {{"method", "emailAddress"}}))), "400 invalid_input");
@@ -345,14 +312,14 @@ void TestDevBackendReset::refusesPasswords()
     if (expected == QLatin1String("422 password_rejected"))
         QCOMPARE_JSON(
             std::get<V2Failure>(outcome).details()["passwordTips"], "8 至 32 位，须同时包含字母和数字");
-    const Json check
-        = control(Json {{"scenario", "password_reset_check"}, {"password", password.toStdString()}});
+    const Json check = m_backend.control(
+        Json {{"scenario", "password_reset_check"}, {"password", password.toStdString()}});
     QCOMPARE_JSON(check["matches"], expected == QLatin1String("success"));
 }
 
 void TestDevBackendReset::accountSettings()
 {
-    const Json answer = control(Json {{"scenario", "password_reset_account"},
+    const Json answer = m_backend.control(Json {{"scenario", "password_reset_account"},
         {"requiredFields", {"accountName"}}, {"methods", {"question"}}, {"question", "最喜欢的颜色？"}});
     QVERIFY(answer != nullptr);
     QCOMPARE_JSON(answer["account"]["requiredFields"], (Json {"accountName"}));
@@ -377,7 +344,8 @@ void TestDevBackendReset::accountSettings()
 
 void TestDevBackendReset::unavailableAccount()
 {
-    QVERIFY(control(Json {{"scenario", "password_reset_account"}, {"status", "frozen"}}) != nullptr);
+    QVERIFY(
+        m_backend.control(Json {{"scenario", "password_reset_account"}, {"status", "frozen"}}) != nullptr);
     const std::string id = start();
     const Outcome outcome = call("identity", withId(id, kSample));
     QCOMPARE(verdict(outcome), "403 account_unavailable");
@@ -400,7 +368,7 @@ void TestDevBackendReset::stepsOutOfOrder()
 void TestDevBackendReset::lapsedAndAbortedFlows()
 {
     const std::string lapsing = identified();
-    QCOMPARE_JSON(control(Json {{"scenario", "password_reset_expire"}})["expired"], 1);
+    QCOMPARE_JSON(m_backend.control(Json {{"scenario", "password_reset_expire"}})["expired"], 1);
     QCOMPARE(verdict(call("status", withId(lapsing))), "410 reset_expired");
     QCOMPARE(verdict(call("verify-question", withId(lapsing, {{"answer", "陈"}}))), "410 reset_expired");
 
@@ -419,11 +387,14 @@ void TestDevBackendReset::lapsedAndAbortedFlows()
 
 void TestDevBackendReset::refusesBadControl()
 {
-    QCOMPARE_JSON(control(Json {{"scenario", "password_reset_account"}, {"status", "sleeping"}}), nullptr);
     QCOMPARE_JSON(
-        control(Json {{"scenario", "password_reset_account"}, {"requiredFields", {"studentCard"}}}), nullptr);
-    QCOMPARE_JSON(control(Json {{"scenario", "password_reset_account"}, {"methods", "mobile"}}), nullptr);
-    QCOMPARE_JSON(control(Json {{"scenario", "password_reset_check"}}), nullptr);
+        m_backend.control(Json {{"scenario", "password_reset_account"}, {"status", "sleeping"}}), nullptr);
+    QCOMPARE_JSON(
+        m_backend.control(Json {{"scenario", "password_reset_account"}, {"requiredFields", {"studentCard"}}}),
+        nullptr);
+    QCOMPARE_JSON(
+        m_backend.control(Json {{"scenario", "password_reset_account"}, {"methods", "mobile"}}), nullptr);
+    QCOMPARE_JSON(m_backend.control(Json {{"scenario", "password_reset_check"}}), nullptr);
     // A refused setting changes nothing.
     const std::string id = start();
     QCOMPARE_JSON(std::get<Json>(call("status", withId(id)))["requiredFields"],
@@ -433,14 +404,13 @@ void TestDevBackendReset::refusesBadControl()
 void TestDevBackendReset::consoleShowsCodesOnly()
 {
     // Run last (slots run in order): every id and the new password used so far stay off the console.
-    QFile log(QDir(m_backend.folder()).filePath(QStringLiteral("backend.log")));
-    QVERIFY(log.open(QIODevice::ReadOnly));
-    const QByteArray text = log.readAll();
-    QVERIFY(text.contains("password-reset code "));
+    const auto text = m_backend.console();
+    QVERIFY(text);
+    QVERIFY(text->contains("password-reset code "));
     QVERIFY(!m_ids.empty());
     for (const std::string &id : m_ids)
-        QVERIFY2(!id.empty() && !text.contains(QByteArray::fromStdString(id)), id.c_str());
-    QVERIFY(!text.contains(QByteArray::fromStdString(kNewPassword)));
+        QVERIFY2(!id.empty() && !text->contains(QByteArray::fromStdString(id)), id.c_str());
+    QVERIFY(!text->contains(QByteArray::fromStdString(kNewPassword)));
 }
 
 QTEST_GUILESS_MAIN(TestDevBackendReset)

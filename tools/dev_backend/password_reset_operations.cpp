@@ -15,7 +15,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 namespace qihe::dev_backend {
@@ -38,13 +37,26 @@ constexpr qint64 flowLifetimeMs = 15 * 60 * 1000;
 constexpr qint64 codeLifetimeMs = 5 * 60 * 1000;
 constexpr qint64 resendCooldownMs = 60 * 1000;
 constexpr int sendLimit = 5;
-constexpr int identityAttempts = 5;
-constexpr int codeAttempts = 5;
-constexpr int questionAttempts = 5;
 constexpr int minPasswordLength = 8;
 constexpr int maxPasswordLength = 32;
 // A lapsed flow is still told apart from an unknown one this long, then forgotten.
 constexpr qint64 keepLapsedMs = 60 * 60 * 1000;
+
+// A check that allows a few wrong answers per flow: each wrong one is refused with the attempts
+// left, and the last one ends the flow.
+struct AttemptLimit
+{
+    int attempts;
+    OperationError rejected;
+    OperationError exhausted;
+};
+
+const AttemptLimit identityLimit {5, {400, "identity_rejected", "身份信息与学校登记不一致", {}},
+    {410, "reset_identity_attempts_exceeded", "身份核验次数已用尽，请重新开始", {}}};
+const AttemptLimit codeLimit {5, {400, "code_rejected", "验证码错误或已失效", {}},
+    {410, "reset_code_attempts_exceeded", "验证码错误次数过多，请重新开始", {}}};
+const AttemptLimit questionLimit {5, {400, "question_rejected", "密保答案不正确", {}},
+    {410, "verification_failed", "密保答案错误次数过多，请重新开始", {}}};
 
 const std::vector<std::string> allIdentityFields = {"accountName", "name", "identityNo"};
 const std::vector<std::string> allMethods = {"mobile", "emailAddress", "question"};
@@ -130,14 +142,24 @@ struct Flow
 class PasswordResetBackend final
 {
 public:
+    // A step of a started flow, run once the step guard has found the flow: `resetId` names it.
+    using Step = OperationResult (PasswordResetBackend::*)(
+        const Json &payload, const std::string &resetId, Flow &flow);
+
     OperationResult start(const Json &payload);
-    OperationResult status(const Json &payload);
-    OperationResult identity(const Json &payload);
-    OperationResult sendCode(const Json &payload);
-    OperationResult verifyCode(const Json &payload);
-    OperationResult verifyQuestion(const Json &payload);
-    OperationResult complete(const Json &payload);
     OperationResult abort(const Json &payload);
+
+    // The step guard of every step of a started flow: the payload must name a live flow that
+    // stands at `stage` (at any stage when there is none), or the step is not run and the guard
+    // answers why.
+    OperationResult runStep(const Json &payload, std::optional<Stage> stage, Step step);
+
+    OperationResult status(const Json &payload, const std::string &resetId, Flow &flow);
+    OperationResult identity(const Json &payload, const std::string &resetId, Flow &flow);
+    OperationResult sendCode(const Json &payload, const std::string &resetId, Flow &flow);
+    OperationResult verifyCode(const Json &payload, const std::string &resetId, Flow &flow);
+    OperationResult verifyQuestion(const Json &payload, const std::string &resetId, Flow &flow);
+    OperationResult complete(const Json &payload, const std::string &resetId, Flow &flow);
 
     ControlResult configureAccount(const Json &body);
     ControlResult expireFlows(const Json &body);
@@ -146,8 +168,9 @@ public:
     ControlResult restoreDefaults(const Json &body);
 
 private:
-    // The live flow that the payload's "resetId" names, or the error to answer.
-    std::variant<Flow *, OperationError> liveFlow(const Json &payload);
+    // A wrong answer to a check with an attempt limit: counted in `failures`; the last allowed one
+    // ends the flow `resetId`.
+    OperationError wrongAnswer(const std::string &resetId, int &failures, const AttemptLimit &limit);
     Json progress(const std::string &resetId, const Flow &flow) const;
     Json accountJson() const;
     void forgetLapsedFlows();
@@ -157,7 +180,7 @@ private:
     int m_resets = 0;
 };
 
-std::variant<Flow *, OperationError> PasswordResetBackend::liveFlow(const Json &payload)
+OperationResult PasswordResetBackend::runStep(const Json &payload, std::optional<Stage> stage, Step step)
 {
     const auto id = textMember(payload, "resetId");
     if (!id)
@@ -165,7 +188,22 @@ std::variant<Flow *, OperationError> PasswordResetBackend::liveFlow(const Json &
     const auto found = m_flows.find(*id);
     if (found == m_flows.end() || nowMs() >= found->second.expiresAtMs)
         return flowExpired();
-    return &found->second;
+    if (stage && found->second.stage != *stage)
+        return outOfOrder();
+    // The payload's copy of the id, not the map's key: a step may end the flow, and the key with it.
+    return (this->*step)(payload, *id, found->second);
+}
+
+OperationError PasswordResetBackend::wrongAnswer(
+    const std::string &resetId, int &failures, const AttemptLimit &limit)
+{
+    if (++failures >= limit.attempts) {
+        m_flows.erase(resetId);
+        return limit.exhausted;
+    }
+    OperationError refusal = limit.rejected;
+    refusal.details = Json {{"attemptsRemaining", limit.attempts - failures}};
+    return refusal;
 }
 
 Json PasswordResetBackend::progress(const std::string &resetId, const Flow &flow) const
@@ -195,24 +233,13 @@ OperationResult PasswordResetBackend::start(const Json &)
     return progress(id, m_flows[id]);
 }
 
-OperationResult PasswordResetBackend::status(const Json &payload)
+OperationResult PasswordResetBackend::status(const Json &, const std::string &resetId, Flow &flow)
 {
-    auto found = liveFlow(payload);
-    if (auto *error = std::get_if<OperationError>(&found))
-        return *error;
-    return progress(*textMember(payload, "resetId"), *std::get<Flow *>(found));
+    return progress(resetId, flow);
 }
 
-OperationResult PasswordResetBackend::identity(const Json &payload)
+OperationResult PasswordResetBackend::identity(const Json &payload, const std::string &resetId, Flow &flow)
 {
-    auto found = liveFlow(payload);
-    if (auto *error = std::get_if<OperationError>(&found))
-        return *error;
-    Flow &flow = *std::get<Flow *>(found);
-    const std::string id = *textMember(payload, "resetId");
-    if (flow.stage != Stage::identityPending)
-        return outOfOrder();
-
     // Every field is sent; the required ones must not be blank.
     std::map<std::string, QString> values;
     for (const std::string &field : allIdentityFields) {
@@ -230,33 +257,20 @@ OperationResult PasswordResetBackend::identity(const Json &payload)
         if (values[field].compare(expected.at(field), Qt::CaseInsensitive) != 0)
             matches = false;
     }
-    if (!matches) {
-        if (++flow.identityFailures >= identityAttempts) {
-            m_flows.erase(id);
-            return OperationError {
-                410, "reset_identity_attempts_exceeded", "身份核验次数已用尽，请重新开始", {}};
-        }
-        return OperationError {400, "identity_rejected", "身份信息与学校登记不一致",
-            Json {{"attemptsRemaining", identityAttempts - flow.identityFailures}}};
-    }
+    if (!matches)
+        return wrongAnswer(resetId, flow.identityFailures, identityLimit);
     if (m_account.status != "active") {
-        m_flows.erase(id);
+        m_flows.erase(resetId);
         return OperationError {
             403, "account_unavailable", "该账号暂不能在线找回密码", Json {{"reason", m_account.status}}};
     }
     flow.identified = true;
     flow.stage = Stage::verifyPending;
-    return progress(id, flow);
+    return progress(resetId, flow);
 }
 
-OperationResult PasswordResetBackend::sendCode(const Json &payload)
+OperationResult PasswordResetBackend::sendCode(const Json &payload, const std::string &, Flow &flow)
 {
-    auto found = liveFlow(payload);
-    if (auto *error = std::get_if<OperationError>(&found))
-        return *error;
-    Flow &flow = *std::get<Flow *>(found);
-    if (flow.stage != Stage::verifyPending)
-        return outOfOrder();
     const std::string method = textMember(payload, "method").value_or(std::string());
     if ((method != "mobile" && method != "emailAddress") || !contains(m_account.methods, method))
         return invalidInput("该验证方式不可用");
@@ -282,15 +296,8 @@ OperationResult PasswordResetBackend::sendCode(const Json &payload)
         {"officialUrl", officialUrl()}};
 }
 
-OperationResult PasswordResetBackend::verifyCode(const Json &payload)
+OperationResult PasswordResetBackend::verifyCode(const Json &payload, const std::string &resetId, Flow &flow)
 {
-    auto found = liveFlow(payload);
-    if (auto *error = std::get_if<OperationError>(&found))
-        return *error;
-    Flow &flow = *std::get<Flow *>(found);
-    const std::string id = *textMember(payload, "resetId");
-    if (flow.stage != Stage::verifyPending)
-        return outOfOrder();
     const auto code = textMember(payload, "code");
     const auto method = textMember(payload, "method");
     if (!code || !method || trimmed(*code).isEmpty())
@@ -298,53 +305,29 @@ OperationResult PasswordResetBackend::verifyCode(const Json &payload)
     // A code counts only for the method it went to, and only while it is fresh.
     const bool right = !flow.code.empty() && *method == flow.sentMethod && nowMs() < flow.codeExpiresAtMs
         && trimmed(*code) == QString::fromStdString(flow.code);
-    if (!right) {
-        if (++flow.codeFailures >= codeAttempts) {
-            m_flows.erase(id);
-            return OperationError {410, "reset_code_attempts_exceeded", "验证码错误次数过多，请重新开始", {}};
-        }
-        return OperationError {400, "code_rejected", "验证码错误或已失效",
-            Json {{"attemptsRemaining", codeAttempts - flow.codeFailures}}};
-    }
+    if (!right)
+        return wrongAnswer(resetId, flow.codeFailures, codeLimit);
     flow.code.clear();
     flow.stage = Stage::resetPending;
-    return progress(id, flow);
+    return progress(resetId, flow);
 }
 
-OperationResult PasswordResetBackend::verifyQuestion(const Json &payload)
+OperationResult PasswordResetBackend::verifyQuestion(
+    const Json &payload, const std::string &resetId, Flow &flow)
 {
-    auto found = liveFlow(payload);
-    if (auto *error = std::get_if<OperationError>(&found))
-        return *error;
-    Flow &flow = *std::get<Flow *>(found);
-    const std::string id = *textMember(payload, "resetId");
-    if (flow.stage != Stage::verifyPending)
-        return outOfOrder();
     if (!contains(m_account.methods, "question"))
         return invalidInput("该验证方式不可用");
     const auto answer = textMember(payload, "answer");
     if (!answer || trimmed(*answer).isEmpty())
         return invalidInput("请输入密保答案");
-    if (trimmed(*answer) != QString::fromUtf8(sampleAnswer)) {
-        if (++flow.questionFailures >= questionAttempts) {
-            m_flows.erase(id);
-            return OperationError {410, "verification_failed", "密保答案错误次数过多，请重新开始", {}};
-        }
-        return OperationError {400, "question_rejected", "密保答案不正确",
-            Json {{"attemptsRemaining", questionAttempts - flow.questionFailures}}};
-    }
+    if (trimmed(*answer) != QString::fromUtf8(sampleAnswer))
+        return wrongAnswer(resetId, flow.questionFailures, questionLimit);
     flow.stage = Stage::resetPending;
-    return progress(id, flow);
+    return progress(resetId, flow);
 }
 
-OperationResult PasswordResetBackend::complete(const Json &payload)
+OperationResult PasswordResetBackend::complete(const Json &payload, const std::string &, Flow &flow)
 {
-    auto found = liveFlow(payload);
-    if (auto *error = std::get_if<OperationError>(&found))
-        return *error;
-    Flow &flow = *std::get<Flow *>(found);
-    if (flow.stage != Stage::resetPending)
-        return outOfOrder();
     const auto password = textMember(payload, "newPassword");
     const auto confirmation = textMember(payload, "confirmPassword");
     if (!password || !confirmation || password->empty() || *password != *confirmation)
@@ -482,14 +465,19 @@ void addPasswordResetOperations(OperationRegistry &registry)
     const auto bind = [backend](auto member) {
         return [backend, member](const Json &body) { return ((*backend).*member)(body); };
     };
+    // Each step of a started flow runs behind the step guard, at the stage it belongs to.
+    const auto guarded = [backend](std::optional<Stage> stage, PasswordResetBackend::Step step) {
+        return [backend, stage, step](const Json &body) { return backend->runStep(body, stage, step); };
+    };
     const std::string prefix = "accounts/password-reset/";
     registry.add(prefix + "start", bind(&PasswordResetBackend::start));
-    registry.add(prefix + "status", bind(&PasswordResetBackend::status));
-    registry.add(prefix + "identity", bind(&PasswordResetBackend::identity));
-    registry.add(prefix + "send-code", bind(&PasswordResetBackend::sendCode));
-    registry.add(prefix + "verify-code", bind(&PasswordResetBackend::verifyCode));
-    registry.add(prefix + "verify-question", bind(&PasswordResetBackend::verifyQuestion));
-    registry.add(prefix + "complete", bind(&PasswordResetBackend::complete));
+    registry.add(prefix + "status", guarded(std::nullopt, &PasswordResetBackend::status));
+    registry.add(prefix + "identity", guarded(Stage::identityPending, &PasswordResetBackend::identity));
+    registry.add(prefix + "send-code", guarded(Stage::verifyPending, &PasswordResetBackend::sendCode));
+    registry.add(prefix + "verify-code", guarded(Stage::verifyPending, &PasswordResetBackend::verifyCode));
+    registry.add(
+        prefix + "verify-question", guarded(Stage::verifyPending, &PasswordResetBackend::verifyQuestion));
+    registry.add(prefix + "complete", guarded(Stage::resetPending, &PasswordResetBackend::complete));
     registry.add(prefix + "abort", bind(&PasswordResetBackend::abort));
 
     registry.addControl("password_reset_account", bind(&PasswordResetBackend::configureAccount));

@@ -5,17 +5,14 @@
 #include "core/network/v2_transport.h"
 #include "features/auth/data/auth_api.h"
 #include "features/auth/domain/auth_failure.h"
-#include "support/fake_backend.h"
 #include "support/json_compare.h"
-#include "support/scripted_http_client.h"
+#include "support/scripted_backend.h"
 
 #include <qihe/build_settings.h>
 
 #include <QTest>
 
 #include <chrono>
-#include <functional>
-#include <map>
 #include <optional>
 #include <variant>
 
@@ -23,7 +20,6 @@ using namespace qihe;
 using namespace qihe::auth;
 using namespace qihe::testing;
 using namespace std::chrono_literals;
-using network::HttpResponse;
 
 Q_DECLARE_METATYPE(qihe::auth::AuthFailureKind)
 
@@ -123,31 +119,10 @@ class TestAuthApi : public QObject
 {
     Q_OBJECT
 
-    using Reply = std::function<HttpResponse(const FakeBackend &, const FakeBackend::Opened &)>;
-
-    std::shared_ptr<ScriptedHttpClient> client;
-    std::unique_ptr<FakeBackend> backend;
+    // Answers per operation path ("auth/login") and records every request it opened.
+    std::unique_ptr<ScriptedBackend> backend;
     async::ManualClock clock {kNow};
     std::unique_ptr<AuthApi> api;
-    // The backend's answer per operation path ("auth/login").
-    std::map<std::string, Reply> replies;
-    // Path and payload of every request the backend opened.
-    QList<std::pair<QString, Json>> received;
-    // The next this many POSTs get the stale-envelope answer.
-    int staleAnswers = 0;
-
-    void answer(const std::string &path, const Json &data)
-    {
-        replies[path]
-            = [data](const FakeBackend &b, const FakeBackend::Opened &r) { return b.success(r, data); };
-    }
-
-    void refuse(const std::string &path, int status, const Json &error)
-    {
-        replies[path] = [status, error](const FakeBackend &b, const FakeBackend::Opened &r) {
-            return b.error(r, status, error);
-        };
-    }
 
     std::optional<AuthFailure> runNamed(const QString &name)
     {
@@ -157,44 +132,26 @@ class TestAuthApi : public QObject
 private slots:
     void init()
     {
-        client = std::make_shared<ScriptedHttpClient>();
-        backend = std::make_unique<FakeBackend>();
-        client->setHandler(backend->handler());
+        backend = std::make_unique<ScriptedBackend>();
         clock.set(kNow);
-        api = std::make_unique<AuthApi>(std::make_shared<network::V2Transport>(client, clock), clock);
-        received.clear();
-        staleAnswers = 0;
-        replies.clear();
-        answer("auth/login", sessionReply());
-        answer("sessions/current", sessionReply());
-        answer("sessions/refresh", sessionReply());
-        answer("sessions/revoke", Json {{"note", "not a session"}});
-        answer("auth/wechat/start", challengeReply());
-        answer("auth/wechat/status", Json {{"state", "state-1"}, {"status", "pending"}});
-        answer("auth/wechat/complete", Json {{"state", "state-1"}, {"status", "pending"}});
-        answer("accounts/help-links",
+        api = std::make_unique<AuthApi>(
+            std::make_shared<network::V2Transport>(backend->client(), clock), clock);
+        backend->answer("auth/login", sessionReply());
+        backend->answer("sessions/current", sessionReply());
+        backend->answer("sessions/refresh", sessionReply());
+        backend->answer("sessions/revoke", Json {{"note", "not a session"}});
+        backend->answer("auth/wechat/start", challengeReply());
+        backend->answer("auth/wechat/status", Json {{"state", "state-1"}, {"status", "pending"}});
+        backend->answer("auth/wechat/complete", Json {{"state", "state-1"}, {"status", "pending"}});
+        backend->answer("accounts/help-links",
             Json {{"activationUrl", "https://sso.school.example/activation"},
                 {"forgotPasswordUrl", "https://sso.school.example/password/reset"}});
-        backend->setOperation(
-            [this](const FakeBackend &b, const FakeBackend::Opened &request) -> HttpResponse {
-                if (staleAnswers > 0) {
-                    --staleAnswers;
-                    return FakeBackend::staleReply();
-                }
-                const std::string path = request.path.substr(std::string("/api/v2/").size());
-                received.append({QString::fromStdString(path), request.payload});
-                const auto reply = replies.find(path);
-                if (reply == replies.end())
-                    return b.error(request, 404, Json {{"code", "not_found"}, {"message", "没有这个操作"}});
-                return reply->second(b, request);
-            });
     }
 
     void cleanup()
     {
         api.reset();
         backend.reset();
-        client.reset();
     }
 
     // clang-format off
@@ -233,9 +190,9 @@ private slots:
         QFETCH(QByteArray, body);
         const auto failure = runNamed(operation);
         QVERIFY2(!failure, failure ? qPrintable(failure->toString() + " " + failure->message()) : "");
-        QCOMPARE(received.size(), 1);
-        QCOMPARE(received[0].first, path);
-        QCOMPARE(QString::fromStdString(received[0].second.dump()), QString::fromUtf8(body));
+        QCOMPARE(backend->received().size(), 1);
+        QCOMPARE(backend->received()[0].first, path);
+        QCOMPARE(QString::fromStdString(backend->received()[0].second.dump()), QString::fromUtf8(body));
     }
 
     void replaysOnlyReadOnlyCallsAfterAStaleEnvelope_data() { sendsEachOperation_data(); }
@@ -244,18 +201,18 @@ private slots:
     {
         QFETCH(QString, operation);
         QFETCH(bool, readOnly);
-        staleAnswers = 1;
+        backend->answerStale(1);
         const auto failure = runNamed(operation);
         if (readOnly) {
             QVERIFY2(!failure, failure ? qPrintable(failure->toString()) : "");
-            QCOMPARE(client->count(QStringLiteral("POST")), 2);
-            QCOMPARE(received.size(), 1);
+            QCOMPARE(backend->client()->count(QStringLiteral("POST")), 2);
+            QCOMPARE(backend->received().size(), 1);
         } else {
             QVERIFY(failure);
-            QCOMPARE(client->count(QStringLiteral("POST")), 1);
+            QCOMPARE(backend->client()->count(QStringLiteral("POST")), 1);
             QCOMPARE(failure->kind(), AuthFailureKind::rejected);
             QCOMPARE(failure->code(), QStringLiteral("invalid_envelope"));
-            QVERIFY(received.isEmpty());
+            QVERIFY(backend->received().isEmpty());
         }
     }
 
@@ -298,7 +255,8 @@ private slots:
         QFETCH(QString, code);
         QFETCH(AuthFailureKind, kind);
         const QString message = QStringLiteral("后端的说明：") + code;
-        refuse("sessions/refresh", status, Json {{"code", toUtf8(code)}, {"message", toUtf8(message)}});
+        backend->refuse(
+            "sessions/refresh", status, Json {{"code", toUtf8(code)}, {"message", toUtf8(message)}});
         const AuthSession session(kToken, QStringLiteral("2024010101"), QStringLiteral("password"));
 
         const auto outcome = run(api->refresh(session));
@@ -316,7 +274,7 @@ private slots:
         const AuthSession session(kToken, QStringLiteral("2024010101"), QStringLiteral("password"));
 
         // The backend cannot be reached: status 0 and the transport's own code and message.
-        client->enqueueFailure();
+        backend->client()->enqueueFailure();
         auto outcome = run(api->current(session));
         auto *failure = failureIn(outcome);
         QVERIFY(failure);
@@ -325,9 +283,9 @@ private slots:
         QCOMPARE(failure->message(), QStringLiteral("网络连接失败，请检查网络后重试"));
 
         // A reply that is not sealed.
-        replies["sessions/current"] = [](const FakeBackend &, const FakeBackend::Opened &) {
+        backend->reply("sessions/current", [](const FakeBackend &, const FakeBackend::Opened &) {
             return FakeBackend::jsonReply(200, Json {{"ok", true}, {"data", sessionReply()}});
-        };
+        });
         outcome = run(api->current(session));
         failure = failureIn(outcome);
         QVERIFY(failure);
@@ -338,7 +296,7 @@ private slots:
 
     void attachesTheCaptchaToItsDemand()
     {
-        refuse("auth/login", 422, captchaDemand());
+        backend->refuse("auth/login", 422, captchaDemand());
         const auto outcome = run(api->signIn(QStringLiteral("2024010101"), QStringLiteral("pw")));
         const auto *failure = failureIn(outcome);
         QVERIFY(failure);
@@ -369,7 +327,7 @@ private slots:
     {
         QFETCH(QString, key);
         QFETCH(QString, value);
-        refuse("auth/login", 422, withMember(captchaDemand(), key, value));
+        backend->refuse("auth/login", 422, withMember(captchaDemand(), key, value));
         const auto outcome = run(api->signIn(QStringLiteral("2024010101"), QStringLiteral("pw")));
         const auto *failure = failureIn(outcome);
         QVERIFY(failure);
@@ -422,7 +380,7 @@ private slots:
         QFETCH(QString, message);
         const Json reply = withMember(sessionReply(), key, value);
         for (const char *path : {"auth/login", "sessions/current", "sessions/refresh"})
-            answer(path, reply);
+            backend->answer(path, reply);
         const AuthSession session(kToken, QStringLiteral("2024010101"), QStringLiteral("password"));
 
         const Outcome<AuthSession> outcomes[]
@@ -448,7 +406,7 @@ private slots:
         Json reply = sessionReply("wechat");
         reply["accessToken"] = toUtf8(kToken + QStringLiteral(" \t"));
         reply["username"] = " 2024010101\u3000";
-        answer("auth/login", reply);
+        backend->answer("auth/login", reply);
         const auto outcome = run(api->signIn(QStringLiteral("2024010101"), QStringLiteral("pw")));
         QVERIFY(std::holds_alternative<AuthSession>(outcome));
         QCOMPARE(std::get<AuthSession>(outcome),
@@ -489,8 +447,8 @@ private slots:
     {
         QFETCH(QByteArray, reply);
         QFETCH(QString, expected);
-        answer("auth/wechat/status", Json::parse(reply.toStdString()));
-        answer("auth/wechat/complete", Json::parse(reply.toStdString()));
+        backend->answer("auth/wechat/status", Json::parse(reply.toStdString()));
+        backend->answer("auth/wechat/complete", Json::parse(reply.toStdString()));
 
         const Outcome<WechatResult> outcomes[] = {run(api->checkWechat(challenge())),
             run(api->completeWechat(challenge(), QStringLiteral("https://portal/cb?ticket=ST-1")))};
@@ -522,7 +480,7 @@ private slots:
         QCOMPARE(started.state(), QStringLiteral("state-1"));
         QCOMPARE(started.expiresAt(), kNow + 305s);
 
-        answer("auth/wechat/start",
+        backend->answer("auth/wechat/start",
             withMember(challengeReply(), QStringLiteral("authUrl"),
                 QStringLiteral("\"https://elsewhere.example/login\"")));
         outcome = run(api->startWechat());
@@ -557,7 +515,7 @@ private slots:
         QFETCH(bool, accepted);
         const Json good = {{"activationUrl", "https://sso.school.example/activation"},
             {"forgotPasswordUrl", "https://sso.school.example/password/reset"}};
-        answer("accounts/help-links", withMember(good, key, value));
+        backend->answer("accounts/help-links", withMember(good, key, value));
         const auto outcome = run(api->helpLinks());
         const auto *failure = failureIn(outcome);
         if (accepted) {

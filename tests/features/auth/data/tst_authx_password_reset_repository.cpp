@@ -4,23 +4,19 @@
 #include "core/network/v2_transport.h"
 #include "features/auth/data/authx_password_reset_repository.h"
 #include "features/auth/domain/password_reset_failure.h"
-#include "support/fake_backend.h"
-#include "support/scripted_http_client.h"
+#include "support/scripted_backend.h"
 
 #include <qihe/build_settings.h>
 
 #include <QTest>
 
 #include <chrono>
-#include <functional>
-#include <map>
 #include <variant>
 
 using namespace qihe;
 using namespace qihe::auth;
 using namespace qihe::testing;
 using namespace std::chrono_literals;
-using network::HttpResponse;
 
 namespace {
 
@@ -107,30 +103,21 @@ class TestAuthXPasswordResetRepository final : public QObject
 {
     Q_OBJECT
 
-    using Reply = std::function<HttpResponse(const FakeBackend &, const FakeBackend::Opened &)>;
-
-    std::shared_ptr<ScriptedHttpClient> client;
-    std::unique_ptr<FakeBackend> backend;
+    // Answers per operation path (a later answer replaces an earlier one) and records every request
+    // it opened.
+    std::unique_ptr<ScriptedBackend> backend;
     async::ManualClock clock {kNow};
     std::unique_ptr<AuthXPasswordResetRepository> repo;
-    // The backend's answer per operation path; a later answer replaces an earlier one.
-    std::map<std::string, Reply> replies;
-    // Path and payload of every request the backend opened.
-    QList<std::pair<QString, Json>> received;
-    int staleAnswers = 0;
     bool clientFails = false;
 
     void answer(const std::string &segment, const Json &data)
     {
-        replies["accounts/password-reset/" + segment]
-            = [data](const FakeBackend &b, const FakeBackend::Opened &r) { return b.success(r, data); };
+        backend->answer("accounts/password-reset/" + segment, data);
     }
 
     void refuse(const std::string &segment, int status, const Json &error)
     {
-        replies["accounts/password-reset/" + segment]
-            = [status, error](
-                  const FakeBackend &b, const FakeBackend::Opened &r) { return b.error(r, status, error); };
+        backend->refuse("accounts/password-reset/" + segment, status, error);
     }
 
     Outcome perform(Op operation, PasswordResetBody body = {})
@@ -144,7 +131,7 @@ class TestAuthXPasswordResetRepository final : public QObject
         answer("start", flowReply());
         const Outcome outcome = perform(Op::start);
         QVERIFY2(progressIn(outcome), qPrintable(describe(outcome)));
-        received.clear();
+        backend->clearReceived();
     }
 
     void expectUnreadable(const Outcome &outcome)
@@ -158,40 +145,23 @@ class TestAuthXPasswordResetRepository final : public QObject
 private slots:
     void init()
     {
-        client = std::make_shared<ScriptedHttpClient>();
-        backend = std::make_unique<FakeBackend>();
+        backend = std::make_unique<ScriptedBackend>();
         clientFails = false;
-        client->setHandler([this, handler = backend->handler()](const ScriptedHttpClient::Request &request) {
-            if (clientFails && request.method == QLatin1String("POST"))
-                throw network::HttpClientError("connection refused");
-            return handler(request);
-        });
+        backend->client()->setHandler(
+            [this, handler = backend->envelope().handler()](const ScriptedHttpClient::Request &request) {
+                if (clientFails && request.method == QLatin1String("POST"))
+                    throw network::HttpClientError("connection refused");
+                return handler(request);
+            });
         clock.set(kNow);
         repo = std::make_unique<AuthXPasswordResetRepository>(
-            std::make_shared<network::V2Transport>(client, clock), clock);
-        received.clear();
-        replies.clear();
-        staleAnswers = 0;
-        backend->setOperation(
-            [this](const FakeBackend &b, const FakeBackend::Opened &request) -> HttpResponse {
-                if (staleAnswers > 0) {
-                    --staleAnswers;
-                    return FakeBackend::staleReply();
-                }
-                const std::string path = request.path.substr(std::string("/api/v2/").size());
-                received.append({QString::fromStdString(path), request.payload});
-                const auto reply = replies.find(path);
-                if (reply == replies.end())
-                    return b.error(request, 404, Json {{"code", "not_found"}, {"message", "没有这个操作"}});
-                return reply->second(b, request);
-            });
+            std::make_shared<network::V2Transport>(backend->client(), clock), clock);
     }
 
     void cleanup()
     {
         repo.reset();
         backend.reset();
-        client.reset();
     }
 
     void startReadsTheWholeProgress()
@@ -200,9 +170,9 @@ private slots:
         const Outcome outcome = perform(Op::start);
         const auto *progress = progressIn(outcome);
         QVERIFY2(progress, qPrintable(describe(outcome)));
-        QCOMPARE(received.size(), 1);
-        QCOMPARE(received[0].first, QStringLiteral("accounts/password-reset/start"));
-        QCOMPARE(QString::fromStdString(received[0].second.dump()), QStringLiteral("{}"));
+        QCOMPARE(backend->received().size(), 1);
+        QCOMPARE(backend->received()[0].first, QStringLiteral("accounts/password-reset/start"));
+        QCOMPARE(QString::fromStdString(backend->received()[0].second.dump()), QStringLiteral("{}"));
 
         QCOMPARE(progress->phase(), Phase::identityPending);
         QVERIFY(progress->expiresAt() == async::Instant(1'800'000'900s));
@@ -267,17 +237,17 @@ private slots:
         answer("abort", Json::object());
 
         // A stale envelope is sent again only for the read-only status query.
-        staleAnswers = 1;
+        backend->answerStale(1);
         const Outcome outcome = perform(Op(operation), values);
-        QCOMPARE(client->count(QStringLiteral("POST")), readOnly ? 3 : 2);
+        QCOMPARE(backend->client()->count(QStringLiteral("POST")), readOnly ? 3 : 2);
         if (!readOnly) {
             QCOMPARE(failureIn(outcome)->code(), QStringLiteral("invalid_envelope"));
             QCOMPARE(repo->resetId(), QString::fromStdString(kId));
             QVERIFY(perform(Op(operation), values).index() == 1);
         }
-        QCOMPARE(received.size(), 1);
-        QCOMPARE(received[0].first, QStringLiteral("accounts/password-reset/") + path);
-        QCOMPARE(QString::fromStdString(received[0].second.dump()),
+        QCOMPARE(backend->received().size(), 1);
+        QCOMPARE(backend->received()[0].first, QStringLiteral("accounts/password-reset/") + path);
+        QCOMPARE(QString::fromStdString(backend->received()[0].second.dump()),
             QString::fromUtf8(body).replace(QStringLiteral("<id>"), QString::fromStdString(kId)));
     }
 
@@ -343,10 +313,10 @@ private slots:
         }
         expectUnreadable(outcome);
         // A refused start leaves no flow behind: the next step is refused without a request.
-        received.clear();
+        backend->clearReceived();
         const Outcome next = perform(Op::status);
         QCOMPARE(failureIn(next)->code(), QStringLiteral("reset_expired"));
-        QVERIFY(received.isEmpty());
+        QVERIFY(backend->received().isEmpty());
     }
 
     // clang-format off
@@ -390,7 +360,7 @@ private slots:
             QCOMPARE(failure->code(), QStringLiteral("reset_expired"));
             QCOMPARE(failure->message(), QStringLiteral("流程已结束，请重新开始"));
         }
-        QCOMPARE(client->count(QStringLiteral("POST")), 1);
+        QCOMPARE(backend->client()->count(QStringLiteral("POST")), 1);
     }
 
     void replyMustKeepTheResetId()
@@ -602,11 +572,11 @@ private slots:
         if (fault == QLatin1String("client"))
             clientFails = true;
         else
-            replies["accounts/password-reset/identity"]
-                = [](const FakeBackend &, const FakeBackend::Opened &) {
-                      return FakeBackend::jsonReply(
-                          200, Json {{"ok", true}, {"data", flowReply("verify_pending")}});
-                  };
+            backend->reply(
+                "accounts/password-reset/identity", [](const FakeBackend &, const FakeBackend::Opened &) {
+                    return FakeBackend::jsonReply(
+                        200, Json {{"ok", true}, {"data", flowReply("verify_pending")}});
+                });
         const Outcome outcome = perform(Op::identity);
         const auto *failure = failureIn(outcome);
         QVERIFY2(failure, qPrintable(describe(outcome)));
