@@ -1,49 +1,40 @@
 #include "features/auth/presentation/password_reset_password_form.h"
 
 #include "features/auth/application/password_reset_controller.h"
-#include "features/auth/presentation/password_reset_view_rules.h"
 
 namespace qihe::auth {
 
+namespace {
+
+// Not trimmed: a password of spaces is a password.
+constexpr ResetFormField::Rule kNewPasswordRule {u"请输入新密码", u"密码包含无效字符", 0, false};
+constexpr ResetFormField::Rule kConfirmPasswordRule {u"请再次输入新密码", {}, 0, false};
+
+} // namespace
+
 PasswordResetPasswordForm::PasswordResetPasswordForm(PasswordResetController *controller, QObject *parent)
-    : QObject(parent)
-    , m_controller(controller)
-{
-    if (!controller)
-        return;
-    connect(controller, &PasswordResetController::stateChanged, this, &PasswordResetPasswordForm::changed);
-}
+    : PasswordResetStepForm(
+        {3, u"设置新密码", u"确认重置密码", u"正在重置…", nullptr, &PasswordResetController::completing},
+        controller, parent)
+    , m_newPassword(kNewPasswordRule)
+    , m_confirmPassword(kConfirmPasswordRule)
+{ }
 
 QString PasswordResetPasswordForm::newPasswordMessage(const QString &text)
 {
-    // Not trimmed: a password of spaces is a password.
-    if (text.isEmpty())
-        return QStringLiteral("请输入新密码");
-    if (text.contains(QChar(u'\0')))
-        return QStringLiteral("密码包含无效字符");
-    if (text.toUtf8().size() > kPasswordBytesLimit)
-        return QStringLiteral("密码长度不能超过 245 字节");
-    return {};
+    QString message = kNewPasswordRule.message(text);
+    if (message.isEmpty() && text.toUtf8().size() > kPasswordBytesLimit)
+        message = QStringLiteral("密码长度不能超过 245 字节");
+    return message;
 }
 
 QString PasswordResetPasswordForm::confirmPasswordMessage(
     const QString &confirmation, const QString &password)
 {
-    if (confirmation.isEmpty())
-        return QStringLiteral("请再次输入新密码");
-    if (confirmation != password)
-        return QStringLiteral("两次输入的密码不一致");
-    return {};
-}
-
-QString PasswordResetPasswordForm::caption() const
-{
-    return reset_view::stepCaption(3);
-}
-
-QString PasswordResetPasswordForm::title() const
-{
-    return QStringLiteral("设置新密码");
+    QString message = kConfirmPasswordRule.message(confirmation);
+    if (message.isEmpty() && confirmation != password)
+        message = QStringLiteral("两次输入的密码不一致");
+    return message;
 }
 
 QString PasswordResetPasswordForm::description() const
@@ -58,7 +49,7 @@ QString PasswordResetPasswordForm::tipsTitle() const
 
 QString PasswordResetPasswordForm::tips() const
 {
-    return m_controller ? m_controller->passwordTips() : QString();
+    return controller() ? controller()->passwordTips() : QString();
 }
 
 QString PasswordResetPasswordForm::newPasswordLabel() const
@@ -66,17 +57,9 @@ QString PasswordResetPasswordForm::newPasswordLabel() const
     return QStringLiteral("新密码");
 }
 
-void PasswordResetPasswordForm::setNewPassword(const QString &text)
-{
-    m_newPassword = text;
-    emit changed();
-    if (m_controller)
-        m_controller->clearFailureOnEdit();
-}
-
 QString PasswordResetPasswordForm::newPasswordError() const
 {
-    return m_showErrors ? newPasswordMessage(m_newPassword) : QString();
+    return showErrors() ? newPasswordMessage(newPassword()) : QString();
 }
 
 QString PasswordResetPasswordForm::newPasswordToggleTooltip() const
@@ -89,17 +72,9 @@ QString PasswordResetPasswordForm::confirmPasswordLabel() const
     return QStringLiteral("确认新密码");
 }
 
-void PasswordResetPasswordForm::setConfirmPassword(const QString &text)
-{
-    m_confirmPassword = text;
-    emit changed();
-    if (m_controller)
-        m_controller->clearFailureOnEdit();
-}
-
 QString PasswordResetPasswordForm::confirmPasswordError() const
 {
-    return m_showErrors ? confirmPasswordMessage(m_confirmPassword, m_newPassword) : QString();
+    return showErrors() ? confirmPasswordMessage(confirmPassword(), newPassword()) : QString();
 }
 
 QString PasswordResetPasswordForm::confirmPasswordToggleTooltip() const
@@ -107,68 +82,28 @@ QString PasswordResetPasswordForm::confirmPasswordToggleTooltip() const
     return m_confirmHidden ? QStringLiteral("显示确认密码") : QStringLiteral("隐藏确认密码");
 }
 
-bool PasswordResetPasswordForm::fieldsEnabled() const
-{
-    return m_controller && !m_controller->busy();
-}
-
-QString PasswordResetPasswordForm::submitLabel() const
-{
-    return QStringLiteral("确认重置密码");
-}
-
-bool PasswordResetPasswordForm::submitEnabled() const
-{
-    return m_controller && !m_controller->busy() && !m_controller->needsStatus();
-}
-
-bool PasswordResetPasswordForm::submitLoading() const
-{
-    return m_controller && m_controller->completing();
-}
-
-QString PasswordResetPasswordForm::loadingLabel() const
-{
-    return QStringLiteral("正在重置…");
-}
-
-void PasswordResetPasswordForm::toggleNewPassword()
+void PasswordResetPasswordForm::toggle(bool &hidden)
 {
     if (!fieldsEnabled())
         return;
-    m_newHidden = !m_newHidden;
+    hidden = !hidden;
     emit changed();
 }
 
-void PasswordResetPasswordForm::toggleConfirmPassword()
+bool PasswordResetPasswordForm::fieldsPass() const
 {
-    if (!fieldsEnabled())
-        return;
-    m_confirmHidden = !m_confirmHidden;
-    emit changed();
+    return newPasswordMessage(newPassword()).isEmpty()
+        && confirmPasswordMessage(confirmPassword(), newPassword()).isEmpty();
 }
 
-bool PasswordResetPasswordForm::submit()
+void PasswordResetPasswordForm::send(PasswordResetController &controller)
 {
-    if (!m_controller || m_controller->busy())
-        return false;
-    m_showErrors = true;
-    emit changed();
-    if (!newPasswordMessage(m_newPassword).isEmpty()
-        || !confirmPasswordMessage(m_confirmPassword, m_newPassword).isEmpty()) {
-        emit invalid();
-        return false;
-    }
-    m_controller->complete(m_confirmPassword, m_newPassword);
-    return true;
+    controller.complete(confirmPassword(), newPassword());
 }
 
 void PasswordResetPasswordForm::reset()
 {
-    m_newPassword.clear();
-    m_confirmPassword.clear();
-    m_showErrors = false;
-    emit changed();
+    restart({&m_newPassword, &m_confirmPassword});
 }
 
 void PasswordResetPasswordForm::clear()

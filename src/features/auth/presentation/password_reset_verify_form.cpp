@@ -1,6 +1,5 @@
 #include "features/auth/presentation/password_reset_verify_form.h"
 
-#include "core/text/white_space.h"
 #include "features/auth/application/password_reset_controller.h"
 #include "features/auth/presentation/password_reset_view_rules.h"
 
@@ -11,41 +10,30 @@ namespace {
 using reset_view::kMobile;
 using reset_view::kQuestion;
 
-QString rateLabel(int seconds, const QString &label)
-{
-    return seconds > 0 ? QStringLiteral("请稍候 (%1s)").arg(seconds) : label;
-}
-
 } // namespace
 
 PasswordResetVerifyForm::PasswordResetVerifyForm(PasswordResetController *controller, QObject *parent)
-    : QObject(parent)
-    , m_controller(controller)
+    : PasswordResetStepForm(
+        {2, u"完成安全验证", u"验证并继续", u"正在验证…", &PasswordResetController::verifyRateSeconds,
+            &PasswordResetController::verifying},
+        controller, parent)
+    , m_code({u"请输入验证码", u"验证码包含无效字符", kCodeLimit})
+    , m_answer({u"请输入密保答案", u"输入包含无效字符", kAnswerLimit})
 {
     if (!controller)
         return;
     m_methods = controller->methods();
     syncMethod();
-    connect(controller, &PasswordResetController::stateChanged, this, [this] {
-        const QStringList methods = m_controller->methods();
-        if (methods != m_methods) {
-            m_methods = methods;
-            emit methodsChanged();
-        }
-        syncMethod();
-        emit changed();
-    });
-    connect(controller, &PasswordResetController::countdownChanged, this, &PasswordResetVerifyForm::changed);
 }
 
-QString PasswordResetVerifyForm::caption() const
+void PasswordResetVerifyForm::followState()
 {
-    return reset_view::stepCaption(2);
-}
-
-QString PasswordResetVerifyForm::title() const
-{
-    return QStringLiteral("完成安全验证");
+    const QStringList methods = controller()->methods();
+    if (methods != m_methods) {
+        m_methods = methods;
+        emit methodsChanged();
+    }
+    syncMethod();
 }
 
 QString PasswordResetVerifyForm::description() const
@@ -79,7 +67,7 @@ QString PasswordResetVerifyForm::questionCaption() const
 
 QString PasswordResetVerifyForm::questionText() const
 {
-    const QString question = m_controller ? m_controller->question() : QString();
+    const QString question = controller() ? controller()->question() : QString();
     return question.isEmpty() ? QStringLiteral("请填写密保答案") : question;
 }
 
@@ -88,20 +76,9 @@ QString PasswordResetVerifyForm::answerLabel() const
     return QStringLiteral("密保答案");
 }
 
-void PasswordResetVerifyForm::setAnswer(const QString &text)
-{
-    edited(m_answer, text, kAnswerLimit);
-}
-
 QString PasswordResetVerifyForm::answerError() const
 {
-    if (!m_showErrors)
-        return {};
-    if (text::isBlank(m_answer))
-        return QStringLiteral("请输入密保答案");
-    if (m_answer.contains(QChar(u'\0')))
-        return QStringLiteral("输入包含无效字符");
-    return {};
+    return showErrors() ? m_answer.message() : QString();
 }
 
 QString PasswordResetVerifyForm::targetIcon() const
@@ -117,32 +94,32 @@ QString PasswordResetVerifyForm::targetCaption() const
 QString PasswordResetVerifyForm::targetText() const
 {
     if (m_selected == kMobile) {
-        const QString masked = m_controller ? m_controller->maskedMobile() : QString();
+        const QString masked = controller() ? controller()->maskedMobile() : QString();
         return masked.isEmpty() ? QStringLiteral("已绑定手机号") : masked;
     }
-    const QString masked = m_controller ? m_controller->maskedEmail() : QString();
+    const QString masked = controller() ? controller()->maskedEmail() : QString();
     return masked.isEmpty() ? QStringLiteral("已绑定邮箱") : masked;
 }
 
 int PasswordResetVerifyForm::cooldownSeconds() const
 {
-    return m_controller ? m_controller->cooldownSeconds() : 0;
+    return controller() ? controller()->cooldownSeconds() : 0;
 }
 
 int PasswordResetVerifyForm::sendRateSeconds() const
 {
-    return m_controller ? m_controller->sendRateSeconds() : 0;
+    return controller() ? controller()->sendRateSeconds() : 0;
 }
 
 bool PasswordResetVerifyForm::sentToSelected() const
 {
-    const QString sent = m_controller ? m_controller->sentMethod() : QString();
+    const QString sent = controller() ? controller()->sentMethod() : QString();
     return !sent.isEmpty() && sent == m_selected;
 }
 
 QString PasswordResetVerifyForm::sendLabel() const
 {
-    if (m_controller && m_controller->sendLimitReached())
+    if (controller() && controller()->sendLimitReached())
         return QStringLiteral("已达上限");
     if (const int seconds = cooldownSeconds(); seconds > 0)
         return QStringLiteral("%1s 后重发").arg(seconds);
@@ -153,18 +130,18 @@ QString PasswordResetVerifyForm::sendLabel() const
 
 bool PasswordResetVerifyForm::sendEnabled() const
 {
-    return m_controller && !m_controller->busy() && cooldownSeconds() <= 0 && sendRateSeconds() <= 0
-        && !m_controller->sendLimitReached() && !m_controller->needsStatus();
+    return controller() && !controller()->busy() && cooldownSeconds() <= 0 && sendRateSeconds() <= 0
+        && !controller()->sendLimitReached() && !controller()->needsStatus();
 }
 
 bool PasswordResetVerifyForm::sendSpinning() const
 {
-    return m_controller && m_controller->sendingCode();
+    return controller() && controller()->sendingCode();
 }
 
 QString PasswordResetVerifyForm::note() const
 {
-    if (m_controller && m_controller->sendLimitReached()) {
+    if (controller() && controller()->sendLimitReached()) {
         return m_methods.contains(kQuestion)
             ? QStringLiteral("本次流程发码次数已达上限，仍可验证已收到的验证码，或切换密保问题。")
             : QStringLiteral("本次流程发码次数已达上限，仍可输入已收到的验证码继续验证。");
@@ -176,7 +153,7 @@ QString PasswordResetVerifyForm::note() const
 
 bool PasswordResetVerifyForm::noteSuccess() const
 {
-    return m_controller && !m_controller->sendLimitReached() && sentToSelected();
+    return controller() && !controller()->sendLimitReached() && sentToSelected();
 }
 
 QString PasswordResetVerifyForm::codeLabel() const
@@ -184,92 +161,48 @@ QString PasswordResetVerifyForm::codeLabel() const
     return QStringLiteral("验证码");
 }
 
-void PasswordResetVerifyForm::setCode(const QString &text)
-{
-    edited(m_code, text, kCodeLimit);
-}
-
 QString PasswordResetVerifyForm::codeError() const
 {
-    if (!m_showErrors)
+    if (!showErrors())
         return {};
     if (!sentToSelected())
         return QStringLiteral("请先点击发送验证码");
-    if (text::isBlank(m_code))
-        return QStringLiteral("请输入验证码");
-    if (m_code.contains(QChar(u'\0')))
-        return QStringLiteral("验证码包含无效字符");
-    return {};
-}
-
-bool PasswordResetVerifyForm::fieldsEnabled() const
-{
-    return m_controller && !m_controller->busy();
-}
-
-QString PasswordResetVerifyForm::submitLabel() const
-{
-    return rateLabel(m_controller ? m_controller->verifyRateSeconds() : 0, QStringLiteral("验证并继续"));
-}
-
-bool PasswordResetVerifyForm::submitEnabled() const
-{
-    return m_controller && !m_controller->busy() && m_controller->verifyRateSeconds() <= 0
-        && !m_controller->needsStatus();
-}
-
-bool PasswordResetVerifyForm::submitLoading() const
-{
-    return m_controller && m_controller->verifying();
-}
-
-QString PasswordResetVerifyForm::loadingLabel() const
-{
-    return QStringLiteral("正在验证…");
+    return m_code.message();
 }
 
 void PasswordResetVerifyForm::selectMethod(int index)
 {
-    if (!m_controller || m_controller->busy() || index < 0 || index >= m_methods.size())
+    if (!fieldsEnabled() || index < 0 || index >= m_methods.size())
         return;
     m_selected = m_methods.at(index);
-    m_showErrors = false;
-    emit changed();
-    m_controller->clearFailureOnEdit();
+    restart();
+    controller()->clearFailureOnEdit();
 }
 
 bool PasswordResetVerifyForm::sendCode()
 {
-    if (!m_controller || m_controller->busy())
+    if (!fieldsEnabled())
         return false;
-    m_controller->sendCode(m_selected);
+    controller()->sendCode(m_selected);
     return true;
 }
 
-bool PasswordResetVerifyForm::submit()
+bool PasswordResetVerifyForm::fieldsPass() const
 {
-    if (!m_controller || m_controller->busy())
-        return false;
-    m_showErrors = true;
-    emit changed();
-    const bool question = questionSelected();
-    if (!(question ? answerError() : codeError()).isEmpty()) {
-        emit invalid();
-        return false;
-    }
-    if (question)
-        m_controller->verifyQuestion(m_answer);
+    return (questionSelected() ? answerError() : codeError()).isEmpty();
+}
+
+void PasswordResetVerifyForm::send(PasswordResetController &controller)
+{
+    if (questionSelected())
+        controller.verifyQuestion(m_answer.text());
     else
-        m_controller->verifyCode(m_code, m_selected);
-    return true;
+        controller.verifyCode(m_code.text(), m_selected);
 }
 
 void PasswordResetVerifyForm::reset()
 {
-    m_code.clear();
-    m_answer.clear();
-    m_showErrors = false;
-    emit changed();
+    restart({&m_code, &m_answer});
 }
 
 void PasswordResetVerifyForm::syncMethod()
@@ -278,20 +211,12 @@ void PasswordResetVerifyForm::syncMethod()
         m_selected.clear();
         return;
     }
-    const QString sent = m_controller ? m_controller->sentMethod() : QString();
+    const QString sent = controller() ? controller()->sentMethod() : QString();
     const bool selectionOffered = !m_selected.isEmpty() && m_methods.contains(m_selected);
     if (!sent.isEmpty() && m_methods.contains(sent) && !selectionOffered)
         m_selected = sent;
     else if (!selectionOffered)
         m_selected = m_methods.first();
-}
-
-void PasswordResetVerifyForm::edited(QString &text, const QString &edit, qsizetype limit)
-{
-    text = reset_view::clipCodePoints(edit, limit);
-    emit changed();
-    if (m_controller)
-        m_controller->clearFailureOnEdit();
 }
 
 } // namespace qihe::auth

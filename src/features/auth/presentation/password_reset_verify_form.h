@@ -1,14 +1,12 @@
 #pragma once
 
-#include <QObject>
-#include <QPointer>
+#include "features/auth/presentation/password_reset_step_form.h"
+
 #include <QString>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 namespace qihe::auth {
-
-class PasswordResetController;
 
 /// Step 2 of the password-reset page: the choice of method when the school offers more than one,
 /// then either the security question with its answer field, or the card of the phone or mailbox
@@ -17,15 +15,14 @@ class PasswordResetController;
 /// The selected method follows the backend: the method a code went to wins when the selection is
 /// empty or no longer offered; a selection still offered stays; else the first offered method.
 /// The code and answer texts live here and are emptied each time the page enters this step.
-class PasswordResetVerifyForm final : public QObject
+/// "验证并继续" waits out the verification's rate limit, whichever method is selected.
+class PasswordResetVerifyForm final : public qihe::auth::PasswordResetStepForm
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("the password-reset page's model makes its forms")
     Q_DISABLE_COPY_MOVE(PasswordResetVerifyForm)
 
-    Q_PROPERTY(QString caption READ caption CONSTANT)
-    Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(QString description READ description NOTIFY changed)
 
     /// The offered methods and their labels ("手机短信", "邮箱验证", "密保问题").
@@ -62,22 +59,12 @@ class PasswordResetVerifyForm final : public QObject
     Q_PROPERTY(QString code READ code WRITE setCode NOTIFY changed)
     Q_PROPERTY(QString codeError READ codeError NOTIFY changed)
 
-    Q_PROPERTY(bool showErrors READ showErrors NOTIFY changed)
-    Q_PROPERTY(bool fieldsEnabled READ fieldsEnabled NOTIFY changed)
-    /// "验证并继续", or "请稍候 (12s)" while verifying is rate-limited.
-    Q_PROPERTY(QString submitLabel READ submitLabel NOTIFY changed)
-    Q_PROPERTY(bool submitEnabled READ submitEnabled NOTIFY changed)
-    Q_PROPERTY(bool submitLoading READ submitLoading NOTIFY changed)
-    Q_PROPERTY(QString loadingLabel READ loadingLabel CONSTANT)
-
 public:
     static constexpr qsizetype kCodeLimit = 64;
     static constexpr qsizetype kAnswerLimit = 512;
 
     explicit PasswordResetVerifyForm(PasswordResetController *controller, QObject *parent = nullptr);
 
-    QString caption() const;
-    QString title() const;
     QString description() const;
     QStringList methods() const;
     QStringList methodLabels() const;
@@ -88,8 +75,8 @@ public:
     QString questionCaption() const;
     QString questionText() const;
     QString answerLabel() const;
-    QString answer() const { return m_answer; }
-    void setAnswer(const QString &text);
+    QString answer() const { return m_answer.text(); }
+    void setAnswer(const QString &text) { edit(m_answer, text); }
     QString answerError() const;
     QString targetIcon() const;
     QString targetCaption() const;
@@ -100,15 +87,9 @@ public:
     QString note() const;
     bool noteSuccess() const;
     QString codeLabel() const;
-    QString code() const { return m_code; }
-    void setCode(const QString &text);
+    QString code() const { return m_code.text(); }
+    void setCode(const QString &text) { edit(m_code, text); }
     QString codeError() const;
-    bool showErrors() const { return m_showErrors; }
-    bool fieldsEnabled() const;
-    QString submitLabel() const;
-    bool submitEnabled() const;
-    bool submitLoading() const;
-    QString loadingLabel() const;
 
     /// The method switch: ignored while a step runs; else selects the method at `index`, hides
     /// the messages until the next submit attempt and drops a failure unless a status query is
@@ -117,33 +98,29 @@ public:
     /// The send button: ignored while a step runs; else asks for a code by the selected method
     /// and answers true (the page then drops the keyboard focus).
     Q_INVOKABLE bool sendCode();
-    /// "验证并继续" and the keyboard's done: ignored while a step runs. Shows the messages from now
-    /// on; when the shown field passes, verifies by the answer or by the code and the selected
-    /// method and answers true; otherwise signals `invalid` and answers false.
-    Q_INVOKABLE bool submit();
 
     /// The page entered this step: code and answer emptied, messages hidden.
     void reset();
 
 signals:
-    void changed();
     void methodsChanged();
-    void invalid();
 
 private:
+    void followState() override;
+    /// The shown field: the answer, or the code.
+    bool fieldsPass() const override;
+    /// Verifies by the answer, or by the code and the selected method.
+    void send(PasswordResetController &controller) override;
     /// Follows the offered methods and the method a code went to (see above).
     void syncMethod();
     bool sentToSelected() const;
     int sendRateSeconds() const;
     int cooldownSeconds() const;
-    void edited(QString &text, const QString &edit, qsizetype limit);
 
-    QPointer<PasswordResetController> m_controller;
     QStringList m_methods;
     QString m_selected;
-    QString m_code;
-    QString m_answer;
-    bool m_showErrors = false;
+    ResetFormField m_code;
+    ResetFormField m_answer;
 };
 
 } // namespace qihe::auth

@@ -7,6 +7,8 @@
 
 #include <QVariantMap>
 
+#include <utility>
+
 namespace qihe::auth::reset_view {
 
 namespace {
@@ -18,29 +20,125 @@ constexpr int kExpiryWarningBelow = 60;
 
 // The kit's icons that stand for the panels' symbols (it has no verified-user, help, block,
 // timer-off, cloud-off or open-in-new drawing).
-const QString kIconVerified = QStringLiteral("check");
-const QString kIconNoMethods = QStringLiteral("lock");
-const QString kIconHelp = QStringLiteral("info");
-const QString kIconBlock = QStringLiteral("error");
-const QString kIconTimerOff = QStringLiteral("refresh");
-const QString kIconCloudOff = QStringLiteral("wifiOff");
-const QString kIconRefresh = QStringLiteral("refresh");
+constexpr QStringView kIconVerified = u"check";
+constexpr QStringView kIconNoMethods = u"lock";
+constexpr QStringView kIconHelp = u"info";
+constexpr QStringView kIconBlock = u"error";
+constexpr QStringView kIconTimerOff = u"refresh";
+constexpr QStringView kIconCloudOff = u"wifiOff";
+constexpr QStringView kIconRefresh = u"refresh";
 
-const QString kOpenOfficial = QStringLiteral("打开学校官方网页");
-const QString kBackToLogin = QStringLiteral("返回登录");
-
-QVariantMap button(const QString &key, const QString &label, bool filled, const QString &icon,
-    QStringView action, bool enabled = true)
+// A panel button. Starting over and the status query wait while a step runs; the status query
+// shows only while one is needed and spins while it runs.
+struct ButtonSpec
 {
+    QStringView key;
+    QStringView label;
+    bool filled = false;
+    QStringView icon;
+    QStringView action;
+};
+
+constexpr ButtonSpec kOpenOfficialButton {{}, u"打开学校官方网页", true, {}, kActionOpenOfficial};
+constexpr ButtonSpec kOpenOfficialLink {{}, u"打开学校官方网页", false, {}, kActionOpenOfficial};
+constexpr ButtonSpec kBackToLoginLink {{}, u"返回登录", false, {}, kActionClose};
+
+// The fixed parts of a panel; where `failureSays`, a failure's message replaces `message`.
+struct PanelSpec
+{
+    QStringView key;
+    QStringView title;
+    QStringView message;
+    QStringView icon;
+    int tone = widgets::PanelTone::Neutral;
+    bool failureSays = false;
+    ButtonSpec buttons[3] {};
+};
+
+constexpr PanelSpec kLoadingPanel {
+    u"reset.loading", u"正在连接学校找回密码服务…", u"请稍候，正在获取当前账号核验配置。", {}};
+
+constexpr PanelSpec kNoMethodsPanel {u"reset.noMethods", u"暂无可用的自助验证方式",
+    u"学校未返回当前账号可用的手机、邮箱或密保问题，请前往学校官方页面找回密码。", kIconNoMethods,
+    widgets::PanelTone::Neutral, false, {kOpenOfficialButton, kBackToLoginLink}};
+
+constexpr PanelSpec kCompletedPanel {u"reset.completed", u"密码已重置",
+    u"新密码已生效，请返回登录页使用新密码登录。", kIconVerified, widgets::PanelTone::Neutral, false,
+    {{u"reset.backToLogin", u"返回登录", true, {}, kActionCloseWithAccount}}};
+
+constexpr PanelSpec kUnknownPanel {u"reset.unknown", u"改密结果待核对",
+    u"改密请求已提交，但暂时无法确认最终结果。请尝试用新密码登录，或前往学校页面核对，请勿重复提交。",
+    kIconHelp, widgets::PanelTone::Neutral, true,
+    {{u"reset.unknownLogin", u"返回登录尝试", true, {}, kActionCloseWithAccount},
+        {u"reset.unknownStatus", u"查询当前进度", false, {}, kActionRefreshStatus}, kOpenOfficialLink}};
+
+// The title follows the reason (see unavailableTitle()).
+constexpr PanelSpec kUnavailablePanel {u"reset.unavailable", u"当前账号暂不可找回",
+    u"请前往学校统一身份认证页面查看账号状态或联系学校处理。", kIconBlock, widgets::PanelTone::Error, true,
+    {kOpenOfficialButton, kBackToLoginLink}};
+
+constexpr PanelSpec kExpiredPanel {u"reset.expired", u"找回流程已失效",
+    u"当前流程已过期或验证次数已用尽，请重新开始。", kIconTimerOff, widgets::PanelTone::Neutral, true,
+    {{u"reset.restart", u"重新开始", true, kIconRefresh, kActionStart}, kBackToLoginLink}};
+
+constexpr PanelSpec kFailedPanel {u"reset.failed", u"暂时无法找回密码",
+    u"学校找回密码服务暂时不可用，请稍后重试。", kIconCloudOff, widgets::PanelTone::Error, true,
+    {{u"reset.retryStart", u"重新开始", true, kIconRefresh, kActionStart},
+        {{}, u"使用学校官方网页", false, {}, kActionOpenOfficial}}};
+
+// The panel of a phase; none for a step with its form.
+const PanelSpec *panelSpec(const PanelFacts &facts)
+{
+    switch (facts.phase) {
+    case Phase::idle:
+    case Phase::starting:
+        return &kLoadingPanel;
+    case Phase::identityPending:
+    case Phase::resetPending:
+        return nullptr;
+    case Phase::verifyPending:
+        return facts.methodsOffered ? nullptr : &kNoMethodsPanel;
+    case Phase::completed:
+        return &kCompletedPanel;
+    case Phase::unknown:
+        return &kUnknownPanel;
+    case Phase::unavailable:
+        return &kUnavailablePanel;
+    case Phase::expired:
+        return &kExpiredPanel;
+    case Phase::failed:
+        return &kFailedPanel;
+    }
+    return nullptr;
+}
+
+QString unavailableTitle(const QString &reason)
+{
+    static constexpr std::pair<QStringView, QStringView> kTitles[] = {
+        {u"inactive", u"账号尚未激活"},
+        {u"frozen", u"账号已被冻结"},
+        {u"written_off", u"账号已注销"},
+    };
+    for (const auto &[known, title] : kTitles) {
+        if (reason == known)
+            return title.toString();
+    }
+    return kUnavailablePanel.title.toString();
+}
+
+QVariantMap panelButton(const ButtonSpec &spec, const PanelFacts &facts)
+{
+    const bool statusQuery = spec.action == kActionRefreshStatus;
+    const bool waitsForStep = statusQuery || spec.action == kActionStart;
     return {
-        {QStringLiteral("key"), key},
-        {QStringLiteral("label"), label},
-        {QStringLiteral("filled"), filled},
-        {QStringLiteral("icon"), icon},
-        {QStringLiteral("enabled"), enabled},
-        {QStringLiteral("loading"), false},
-        {QStringLiteral("loadingLabel"), QString()},
-        {QStringLiteral("action"), action.toString()},
+        {QStringLiteral("key"), spec.key.toString()},
+        {QStringLiteral("label"), spec.label.toString()},
+        {QStringLiteral("filled"), spec.filled},
+        {QStringLiteral("icon"), spec.icon.toString()},
+        {QStringLiteral("enabled"), !(waitsForStep && facts.busy)},
+        {QStringLiteral("loading"), statusQuery && facts.checkingStatus},
+        {QStringLiteral("loadingLabel"), statusQuery ? QStringLiteral("正在查询…") : QString()},
+        {QStringLiteral("action"), spec.action.toString()},
     };
 }
 
@@ -203,112 +301,30 @@ PanelFacts PanelFacts::of(const PasswordResetController &controller)
 PasswordResetPanel panel(const PanelFacts &facts)
 {
     PasswordResetPanel panel;
-    const auto messageOr
-        = [&facts](const QString &fallback) { return facts.hasFailure ? facts.failureMessage : fallback; };
-    switch (facts.phase) {
-    case Phase::idle:
-    case Phase::starting:
-        panel.key = QStringLiteral("reset.loading");
-        panel.title = QStringLiteral("正在连接学校找回密码服务…");
-        panel.message = QStringLiteral("请稍候，正在获取当前账号核验配置。");
-        panel.loading = true;
-        panel.tone = widgets::PanelTone::Neutral;
-        break;
-    case Phase::identityPending:
-    case Phase::resetPending:
-        break;
-    case Phase::verifyPending:
-        if (facts.methodsOffered)
+    const PanelSpec *spec = panelSpec(facts);
+    if (!spec)
+        return panel;
+    panel.key = spec->key.toString();
+    panel.title = spec->title.toString();
+    panel.message = spec->failureSays && facts.hasFailure ? facts.failureMessage : spec->message.toString();
+    panel.icon = spec->icon.toString();
+    panel.tone = spec->tone;
+    panel.loading = spec == &kLoadingPanel;
+    for (const ButtonSpec &button : spec->buttons) {
+        if (button.label.isEmpty())
             break;
-        panel.key = QStringLiteral("reset.noMethods");
-        panel.title = QStringLiteral("暂无可用的自助验证方式");
-        panel.message
-            = QStringLiteral("学校未返回当前账号可用的手机、邮箱或密保问题，请前往学校官方页面找回密码。");
-        panel.icon = kIconNoMethods;
-        panel.tone = widgets::PanelTone::Neutral;
-        panel.buttons = {
-            button({}, kOpenOfficial, true, {}, kActionOpenOfficial),
-            button({}, kBackToLogin, false, {}, kActionClose),
-        };
-        break;
-    case Phase::completed:
-        panel.key = QStringLiteral("reset.completed");
-        panel.title = QStringLiteral("密码已重置");
-        panel.message = facts.sessionsRevoked
-            ? QStringLiteral("新密码已生效，该账号原有的登录会话已自动失效，请使用新密码登录。")
-            : QStringLiteral("新密码已生效，请返回登录页使用新密码登录。");
-        panel.icon = kIconVerified;
-        panel.tone = widgets::PanelTone::Neutral;
-        panel.buttons = {
-            button(QStringLiteral("reset.backToLogin"), kBackToLogin, true, {}, kActionCloseWithAccount),
-        };
-        break;
-    case Phase::unknown: {
-        panel.key = QStringLiteral("reset.unknown");
-        panel.title = QStringLiteral("改密结果待核对");
-        panel.message = messageOr(QStringLiteral("改密请求已提交，但暂时无法确认最终结果。请尝试用新密码登录"
-                                                 "，或前往学校页面核对，请勿重复提交。"));
-        if (facts.sessionsRevoked)
-            panel.message += QStringLiteral("\n该账号原有的登录会话已被撤销。");
-        panel.icon = kIconHelp;
-        panel.tone = widgets::PanelTone::Neutral;
-        panel.buttons.append(button(QStringLiteral("reset.unknownLogin"), QStringLiteral("返回登录尝试"),
-            true, {}, kActionCloseWithAccount));
-        if (facts.needsStatus) {
-            QVariantMap status = button(QStringLiteral("reset.unknownStatus"), QStringLiteral("查询当前进度"),
-                false, {}, kActionRefreshStatus, !facts.busy);
-            status[QStringLiteral("loading")] = facts.checkingStatus;
-            status[QStringLiteral("loadingLabel")] = QStringLiteral("正在查询…");
-            panel.buttons.append(status);
-        }
-        panel.buttons.append(button({}, kOpenOfficial, false, {}, kActionOpenOfficial));
-        break;
+        if (button.action == kActionRefreshStatus && !facts.needsStatus)
+            continue;
+        panel.buttons.append(panelButton(button, facts));
     }
-    case Phase::unavailable: {
-        panel.key = QStringLiteral("reset.unavailable");
-        const QString &reason = facts.unavailableReason;
-        if (reason == QLatin1String("inactive"))
-            panel.title = QStringLiteral("账号尚未激活");
-        else if (reason == QLatin1String("frozen"))
-            panel.title = QStringLiteral("账号已被冻结");
-        else if (reason == QLatin1String("written_off"))
-            panel.title = QStringLiteral("账号已注销");
-        else
-            panel.title = QStringLiteral("当前账号暂不可找回");
-        panel.message = messageOr(QStringLiteral("请前往学校统一身份认证页面查看账号状态或联系学校处理。"));
-        panel.icon = kIconBlock;
-        panel.tone = widgets::PanelTone::Error;
-        panel.buttons = {
-            button({}, kOpenOfficial, true, {}, kActionOpenOfficial),
-            button({}, kBackToLogin, false, {}, kActionClose),
-        };
-        break;
-    }
-    case Phase::expired:
-        panel.key = QStringLiteral("reset.expired");
-        panel.title = QStringLiteral("找回流程已失效");
-        panel.message = messageOr(QStringLiteral("当前流程已过期或验证次数已用尽，请重新开始。"));
-        panel.icon = kIconTimerOff;
-        panel.tone = widgets::PanelTone::Neutral;
-        panel.buttons = {
-            button(QStringLiteral("reset.restart"), QStringLiteral("重新开始"), true, kIconRefresh,
-                kActionStart, !facts.busy),
-            button({}, kBackToLogin, false, {}, kActionClose),
-        };
-        break;
-    case Phase::failed:
-        panel.key = QStringLiteral("reset.failed");
-        panel.title = QStringLiteral("暂时无法找回密码");
-        panel.message = messageOr(QStringLiteral("学校找回密码服务暂时不可用，请稍后重试。"));
-        panel.icon = kIconCloudOff;
-        panel.tone = widgets::PanelTone::Error;
-        panel.buttons = {
-            button(QStringLiteral("reset.retryStart"), QStringLiteral("重新开始"), true, kIconRefresh,
-                kActionStart, !facts.busy),
-            button({}, QStringLiteral("使用学校官方网页"), false, {}, kActionOpenOfficial),
-        };
-        break;
-    }
+
+    // What else follows the facts.
+    if (spec == &kCompletedPanel && facts.sessionsRevoked)
+        panel.message = QStringLiteral("新密码已生效，该账号原有的登录会话已自动失效，请使用新密码登录。");
+    if (spec == &kUnknownPanel && facts.sessionsRevoked)
+        panel.message += QStringLiteral("\n该账号原有的登录会话已被撤销。");
+    if (spec == &kUnavailablePanel)
+        panel.title = unavailableTitle(facts.unavailableReason);
     return panel;
 }
 
