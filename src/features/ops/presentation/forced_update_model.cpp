@@ -2,7 +2,6 @@
 
 #include "features/ops/application/ops_controller.h"
 #include "features/ops/presentation/ops_format.h"
-#include "features/ops/presentation/page_effects.h"
 
 namespace qihe::ops {
 
@@ -55,21 +54,17 @@ InstallView forcedUpdateInstallView(const UpdateInstallState &state)
 }
 
 ForcedUpdateModel::ForcedUpdateModel(OpsController *ops, QObject *parent)
-    : QObject(parent)
-    , m_ops(ops)
-{
-    connect(m_ops, &OpsController::changed, this, &ForcedUpdateModel::changed);
-    connect(m_ops->installController(), &UpdateInstallController::changed, this, &ForcedUpdateModel::changed);
-}
+    : InstallBoxModel(ops, parent)
+{ }
 
 std::optional<ReleaseArtifact> ForcedUpdateModel::target() const
 {
-    return m_ops->decision().target();
+    return ops()->decision().target();
 }
 
-InstallView ForcedUpdateModel::installView() const
+InstallView ForcedUpdateModel::installViewOf(const UpdateInstallState &state) const
 {
-    return forcedUpdateInstallView(m_ops->installController()->state());
+    return forcedUpdateInstallView(state);
 }
 
 QString ForcedUpdateModel::title() const
@@ -80,7 +75,7 @@ QString ForcedUpdateModel::title() const
 
 QString ForcedUpdateModel::versionLine() const
 {
-    const QString current = m_ops->identity().displayVersion();
+    const QString current = ops()->identity().displayVersion();
     const std::optional<ReleaseArtifact> release = target();
     if (!release)
         return QStringLiteral("当前版本 ") + current + QStringLiteral(" 已不再兼容");
@@ -120,11 +115,6 @@ QString ForcedUpdateModel::primaryLabel() const
     return QStringLiteral("前往下载新版");
 }
 
-bool ForcedUpdateModel::installBusy() const
-{
-    return m_ops->installController()->state().inProgress();
-}
-
 bool ForcedUpdateModel::primaryEnabled() const
 {
     return hasTarget() && !installBusy();
@@ -142,54 +132,24 @@ QString ForcedUpdateModel::copyLabel() const
 
 QString ForcedUpdateModel::recheckLabel() const
 {
-    return m_ops->isRefreshing() ? QStringLiteral("正在复检…") : QStringLiteral("重新检查更新状态");
+    return ops()->isRefreshing() ? QStringLiteral("正在复检…") : QStringLiteral("重新检查更新状态");
 }
 
 bool ForcedUpdateModel::recheckEnabled() const
 {
-    return !m_ops->isRefreshing();
-}
-
-void ForcedUpdateModel::install()
-{
-    const std::optional<ReleaseArtifact> release = target();
-    if (!release || installBusy())
-        return;
-    m_ops->installController()->startInstall(*release);
-}
-
-void ForcedUpdateModel::openGuide()
-{
-    const std::optional<ReleaseArtifact> release = target();
-    if (!release)
-        return;
-    openExternalLink(installGuideLink(*release, m_ops->config()));
-}
-
-void ForcedUpdateModel::copyLink()
-{
-    const std::optional<ReleaseArtifact> release = target();
-    if (!release)
-        return;
-    copyPlainText(release->downloadUrl());
-    emit messageRequested(QString::fromUtf16(kInstallLinkCopiedMessage), kMessageDurationMs);
+    return !ops()->isRefreshing();
 }
 
 void ForcedUpdateModel::recheck()
 {
-    if (m_ops->isRefreshing())
+    if (ops()->isRefreshing())
         return;
-    m_ops->bootstrap(true);
-}
-
-void ForcedUpdateModel::openPermissionSettings()
-{
-    m_ops->installController()->openInstallPermissionSettings();
+    ops()->bootstrap(true);
 }
 
 void ForcedUpdateModel::cancelInstall()
 {
-    m_ops->installController()->cancel();
+    ops()->installController()->cancel();
 }
 
 } // namespace qihe::ops

@@ -2,6 +2,7 @@
 
 #include "features/ops/application/update_install_state.h"
 #include "features/ops/domain/release_artifact.h"
+#include "features/ops/presentation/install_box_model.h"
 #include "features/ops/presentation/install_view.h"
 
 #include <QObject>
@@ -20,7 +21,9 @@ InstallView forcedUpdateInstallView(const UpdateInstallState &state);
 /// The forced-update page, shown by the app root (objectName pageKey, on its own navigator)
 /// while a forced update blocks the app and maintenance does not. It offers only the install,
 /// the install guide, copying the link and re-checking; the back gesture never leaves it
-/// (canPop is false). Follows the controller and its install controller live.
+/// (canPop is false). Follows the controller and its install controller live. The install box
+/// is forcedUpdateInstallView() of the install state; the guide and copy buttons are shown only
+/// with a release.
 ///
 /// Layout, top to bottom in a column at most 440 points wide (side padding 16 points below an
 /// available width of 360, else 24; 24 at top and bottom; at least the available height minus
@@ -29,7 +32,7 @@ InstallView forcedUpdateInstallView(const UpdateInstallState &state);
 /// install box, the primary button (download icon, objectName primaryKey), the outlined guide
 /// button (open-in-browser icon), the copy text button (copy icon) and the recheck text button
 /// (refresh icon, objectName recheckKey).
-class ForcedUpdateModel final : public QObject
+class ForcedUpdateModel final : public qihe::ops::InstallBoxModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -47,27 +50,17 @@ class ForcedUpdateModel final : public QObject
     /// The release's changelog, or the built-in text.
     Q_PROPERTY(QString changelog READ changelog NOTIFY changed)
 
-    /// The install box: forcedUpdateInstallView() of the install state.
-    Q_PROPERTY(qihe::ops::install_box::Kind installBox READ installBox NOTIFY changed)
-    Q_PROPERTY(QString installTitle READ installTitle NOTIFY changed)
-    Q_PROPERTY(QString installMessage READ installMessage NOTIFY changed)
-    Q_PROPERTY(QString installActionLabel READ installActionLabel NOTIFY changed)
+    /// The progress card's texts.
     Q_PROPERTY(QString progressText READ progressText NOTIFY changed)
     Q_PROPERTY(bool showCancel READ showCancel NOTIFY changed)
     Q_PROPERTY(QString cancelLabel READ cancelLabel CONSTANT)
-    Q_PROPERTY(double progress READ progress NOTIFY changed)
-    Q_PROPERTY(bool progressIndeterminate READ progressIndeterminate NOTIFY changed)
     Q_PROPERTY(QString bytesText READ bytesText NOTIFY changed)
 
     /// "前往下载新版"; enabled only with a release and while the install is not busy; while
     /// busy it shows its loading state with primaryLoadingLabel.
     Q_PROPERTY(QString primaryLabel READ primaryLabel CONSTANT)
     Q_PROPERTY(bool primaryEnabled READ primaryEnabled NOTIFY changed)
-    Q_PROPERTY(bool installBusy READ installBusy NOTIFY changed)
     Q_PROPERTY(QString primaryLoadingLabel READ primaryLoadingLabel NOTIFY changed)
-    /// The guide and copy buttons are shown only with a release.
-    Q_PROPERTY(QString guideLabel READ guideLabel CONSTANT)
-    Q_PROPERTY(QString copyLabel READ copyLabel CONSTANT)
     /// "重新检查更新状态", or "正在复检…" and disabled while a refresh runs.
     Q_PROPERTY(QString recheckLabel READ recheckLabel NOTIFY changed)
     Q_PROPERTY(bool recheckEnabled READ recheckEnabled NOTIFY changed)
@@ -85,8 +78,7 @@ public:
     explicit ForcedUpdateModel(OpsController *ops, QObject *parent = nullptr);
 
     /// The release of the current decision.
-    std::optional<ReleaseArtifact> target() const;
-    InstallView installView() const;
+    std::optional<ReleaseArtifact> target() const override;
 
     bool canPop() const { return false; }
     bool hasTarget() const { return target().has_value(); }
@@ -96,23 +88,16 @@ public:
     QString sizeText() const;
     QString changelog() const;
 
-    InstallBox installBox() const { return installView().box; }
-    QString installTitle() const { return installView().title; }
-    QString installMessage() const { return installView().message; }
-    QString installActionLabel() const { return installView().actionLabel; }
     QString progressText() const { return installView().progressText; }
     bool showCancel() const { return installView().showCancel; }
     QString cancelLabel() const;
-    double progress() const { return installView().progress; }
-    bool progressIndeterminate() const { return installView().indeterminate; }
     QString bytesText() const { return installView().bytesText; }
 
     QString primaryLabel() const;
     bool primaryEnabled() const;
-    bool installBusy() const;
     QString primaryLoadingLabel() const { return installView().loadingLabel; }
-    QString guideLabel() const;
-    QString copyLabel() const;
+    QString guideLabel() const override;
+    QString copyLabel() const override;
     QString recheckLabel() const;
     bool recheckEnabled() const;
 
@@ -120,29 +105,14 @@ public:
     QString primaryKey() const { return kPrimaryKey; }
     QString recheckKey() const { return kRecheckKey; }
 
-    /// The primary button: installs the release. Ignored without a release or while busy.
-    Q_INVOKABLE void install();
-    /// The guide button: opens the release's guide page, or the configured install guide when
-    /// the release names none, through the allow-listed link opener. A refused link does nothing.
-    Q_INVOKABLE void openGuide();
-    /// The copy button: copies the release's download link and emits messageRequested
-    /// ("已复制安装包链接").
-    Q_INVOKABLE void copyLink();
     /// The recheck button: refreshes from the backend past the cool-down. Ignored while a
     /// refresh runs.
     Q_INVOKABLE void recheck();
-    /// The permission banner's action.
-    Q_INVOKABLE void openPermissionSettings();
     /// The progress box's "取消".
     Q_INVOKABLE void cancelInstall();
 
-signals:
-    void changed();
-    /// A transient message for the page's message area, shown for `durationMs`.
-    void messageRequested(const QString &text, int durationMs);
-
 private:
-    OpsController *m_ops;
+    InstallView installViewOf(const UpdateInstallState &state) const override;
 };
 
 } // namespace qihe::ops

@@ -3,7 +3,6 @@
 #include "core/async/detached.h"
 #include "features/ops/application/ops_controller.h"
 #include "features/ops/presentation/ops_format.h"
-#include "features/ops/presentation/page_effects.h"
 
 #include <QCoroFuture>
 
@@ -50,16 +49,13 @@ InstallView updateSheetInstallView(const UpdateInstallState &state)
 }
 
 UpdateSheetModel::UpdateSheetModel(OpsController *ops, bool manual, QObject *parent)
-    : QObject(parent)
-    , m_ops(ops)
+    : InstallBoxModel(ops, parent)
     , m_manual(manual)
 {
-    connect(m_ops, &OpsController::changed, this, &UpdateSheetModel::changed);
-    connect(m_ops->installController(), &UpdateInstallController::changed, this, &UpdateSheetModel::changed);
     if (m_manual)
         runCheck();
     else
-        m_decision = m_ops->decision();
+        m_decision = ops->decision();
 }
 
 UpdateSheetModel::~UpdateSheetModel()
@@ -72,7 +68,7 @@ void UpdateSheetModel::runCheck()
     m_checking = true;
     m_error.reset();
     emit changed();
-    async::runDetached(check(this, m_life, m_ops->checkUpdateManually()));
+    async::runDetached(check(this, m_life, ops()->checkUpdateManually()));
 }
 
 QCoro::Task<> UpdateSheetModel::check(
@@ -89,7 +85,7 @@ QCoro::Task<> UpdateSheetModel::check(
 
 UpdateDecision UpdateSheetModel::decision() const
 {
-    return m_decision ? *m_decision : m_ops->decision();
+    return m_decision ? *m_decision : ops()->decision();
 }
 
 std::optional<ReleaseArtifact> UpdateSheetModel::target() const
@@ -100,9 +96,9 @@ std::optional<ReleaseArtifact> UpdateSheetModel::target() const
     return shown.target();
 }
 
-InstallView UpdateSheetModel::installView() const
+InstallView UpdateSheetModel::installViewOf(const UpdateInstallState &state) const
 {
-    return updateSheetInstallView(m_ops->installController()->state());
+    return updateSheetInstallView(state);
 }
 
 QString UpdateSheetModel::title() const
@@ -122,7 +118,7 @@ QString UpdateSheetModel::closeTooltip() const
 
 QString UpdateSheetModel::currentVersion() const
 {
-    return QStringLiteral("当前版本 ") + m_ops->identity().displayVersion();
+    return QStringLiteral("当前版本 ") + ops()->identity().displayVersion();
 }
 
 UpdateSheetModel::Content UpdateSheetModel::content() const
@@ -197,11 +193,6 @@ QString UpdateSheetModel::installLabel() const
     return QStringLiteral("前往下载新版");
 }
 
-bool UpdateSheetModel::installBusy() const
-{
-    return m_ops->installController()->state().inProgress();
-}
-
 bool UpdateSheetModel::showIgnore() const
 {
     return !m_manual && target() && decision().policy() == UpdatePolicy::optional;
@@ -229,21 +220,13 @@ void UpdateSheetModel::retry()
     runCheck();
 }
 
-void UpdateSheetModel::install()
-{
-    const std::optional<ReleaseArtifact> release = target();
-    if (!release || installBusy())
-        return;
-    m_ops->installController()->startInstall(*release);
-}
-
 void UpdateSheetModel::ignore()
 {
     const std::optional<ReleaseArtifact> release = target();
     if (!showIgnore() || installBusy() || m_ignoring)
         return;
     m_ignoring = true;
-    async::runDetached(runIgnore(this, m_life, m_ops->ignoreOptionalUpdate(release->buildNumber())));
+    async::runDetached(runIgnore(this, m_life, ops()->ignoreOptionalUpdate(release->buildNumber())));
 }
 
 QCoro::Task<> UpdateSheetModel::runIgnore(UpdateSheetModel *self, LifePtr life, QFuture<void> pending)
@@ -262,28 +245,6 @@ QCoro::Task<> UpdateSheetModel::runIgnore(UpdateSheetModel *self, LifePtr life, 
     // The sheet may have been closed meanwhile; an install started meanwhile keeps it open.
     if (!life->destroyed)
         self->close();
-}
-
-void UpdateSheetModel::openGuide()
-{
-    const std::optional<ReleaseArtifact> release = target();
-    if (!release)
-        return;
-    openExternalLink(installGuideLink(*release, m_ops->config()));
-}
-
-void UpdateSheetModel::copyLink()
-{
-    const std::optional<ReleaseArtifact> release = target();
-    if (!release)
-        return;
-    copyPlainText(release->downloadUrl());
-    emit messageRequested(QString::fromUtf16(kInstallLinkCopiedMessage), kMessageDurationMs);
-}
-
-void UpdateSheetModel::openPermissionSettings()
-{
-    m_ops->installController()->openInstallPermissionSettings();
 }
 
 bool UpdateSheetModel::close()

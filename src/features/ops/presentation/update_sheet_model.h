@@ -5,6 +5,7 @@
 #include "features/ops/domain/release_artifact.h"
 #include "features/ops/domain/update_check_result.h"
 #include "features/ops/domain/update_decision.h"
+#include "features/ops/presentation/install_box_model.h"
 #include "features/ops/presentation/install_view.h"
 
 #include <QCoroTask>
@@ -36,8 +37,9 @@ InstallView updateSheetInstallView(const UpdateInstallState &state);
 /// status success colour, upToDateTitle, upToDateMessage) or Release: a card (releaseTitle, the
 /// pill versionPill, sizeText when not empty, changelog), the install banner or bar, the filled
 /// install button (download icon, objectName installKey), in prompt mode the outlined ignore
-/// button (objectName ignoreKey), and two text buttons guideLabel and copyLabel.
-class UpdateSheetModel final : public QObject
+/// button (objectName ignoreKey), and two text buttons guideLabel and copyLabel. The install
+/// banner or bar is updateSheetInstallView() of the install state.
+class UpdateSheetModel final : public qihe::ops::InstallBoxModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -69,23 +71,12 @@ class UpdateSheetModel final : public QObject
     /// The release's changelog, or "包含常规体验优化与问题修复。".
     Q_PROPERTY(QString changelog READ changelog NOTIFY changed)
 
-    /// The install banner or bar: updateSheetInstallView() of the install state.
-    Q_PROPERTY(qihe::ops::install_box::Kind installBox READ installBox NOTIFY changed)
-    Q_PROPERTY(QString installTitle READ installTitle NOTIFY changed)
-    Q_PROPERTY(QString installMessage READ installMessage NOTIFY changed)
-    Q_PROPERTY(QString installActionLabel READ installActionLabel NOTIFY changed)
-    Q_PROPERTY(double progress READ progress NOTIFY changed)
-    Q_PROPERTY(bool progressIndeterminate READ progressIndeterminate NOTIFY changed)
-
     /// "前往下载新版"; while busy disabled, in its loading state with installLoadingLabel.
     Q_PROPERTY(QString installLabel READ installLabel CONSTANT)
-    Q_PROPERTY(bool installBusy READ installBusy NOTIFY changed)
     Q_PROPERTY(QString installLoadingLabel READ installLoadingLabel NOTIFY changed)
     /// "忽略此版本": only in prompt mode for an optional release; disabled while busy.
     Q_PROPERTY(bool showIgnore READ showIgnore NOTIFY changed)
     Q_PROPERTY(QString ignoreLabel READ ignoreLabel CONSTANT)
-    Q_PROPERTY(QString guideLabel READ guideLabel CONSTANT)
-    Q_PROPERTY(QString copyLabel READ copyLabel CONSTANT)
 
     Q_PROPERTY(QString installKey READ installKey CONSTANT)
     Q_PROPERTY(QString ignoreKey READ ignoreKey CONSTANT)
@@ -109,8 +100,7 @@ public:
     /// The decision shown: the panel's own, or the controller's when the panel holds none.
     UpdateDecision decision() const;
     /// The release of the decision shown, when it offers one.
-    std::optional<ReleaseArtifact> target() const;
-    InstallView installView() const;
+    std::optional<ReleaseArtifact> target() const override;
 
     bool manual() const { return m_manual; }
     QString title() const;
@@ -131,58 +121,37 @@ public:
     QString sizeText() const;
     QString changelog() const;
 
-    InstallBox installBox() const { return installView().box; }
-    QString installTitle() const { return installView().title; }
-    QString installMessage() const { return installView().message; }
-    QString installActionLabel() const { return installView().actionLabel; }
-    double progress() const { return installView().progress; }
-    bool progressIndeterminate() const { return installView().indeterminate; }
-
     QString installLabel() const;
-    bool installBusy() const;
     QString installLoadingLabel() const { return installView().loadingLabel; }
     bool showIgnore() const;
     QString ignoreLabel() const;
-    QString guideLabel() const;
-    QString copyLabel() const;
+    QString guideLabel() const override;
+    QString copyLabel() const override;
     QString installKey() const { return kInstallKey; }
     QString ignoreKey() const { return kIgnoreKey; }
 
     /// The error banner's "重试": checks again. Ignored while a check runs.
     Q_INVOKABLE void retry();
-    /// The install button: installs the release. Ignored without one or while busy.
-    Q_INVOKABLE void install();
     /// The ignore button: ignores the release's build, then emits closeRequested(). Ignored while
     /// busy and while an ignore is under way. When storing the choice fails the sheet stays and
     /// the failure goes to the detached-task error hook.
     Q_INVOKABLE void ignore();
-    /// "查看自签名教程": opens the release's guide page, or the configured install guide, through
-    /// the allow-listed link opener. A refused link does nothing.
-    Q_INVOKABLE void openGuide();
-    /// "复制链接": copies the release's download link and emits messageRequested
-    /// ("已复制安装包链接").
-    Q_INVOKABLE void copyLink();
-    /// The permission banner's "去设置".
-    Q_INVOKABLE void openPermissionSettings();
     /// The close button (and any other way out): emits closeRequested() and answers true when
     /// the sheet may close; answers false while the install is busy.
     Q_INVOKABLE bool close();
 
 signals:
-    void changed();
     /// The sheet closes.
     void closeRequested();
-    /// A transient message for the sheet's message area, shown for `durationMs`.
-    void messageRequested(const QString &text, int durationMs);
 
 private:
     using LifePtr = async::LifePtr;
 
+    InstallView installViewOf(const UpdateInstallState &state) const override;
     void runCheck();
     static QCoro::Task<> check(UpdateSheetModel *self, LifePtr life, QFuture<UpdateCheckResult> pending);
     static QCoro::Task<> runIgnore(UpdateSheetModel *self, LifePtr life, QFuture<void> pending);
 
-    OpsController *m_ops;
     bool m_manual;
     LifePtr m_life = std::make_shared<async::Life>();
     bool m_checking = false;
