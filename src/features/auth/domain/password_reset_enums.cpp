@@ -35,50 +35,48 @@ QLatin1String nameOf(PasswordResetPhase phase)
     return QLatin1String("?");
 }
 
+namespace {
+
+// Each operation's name in reports and the last segment of its backend path, in enum order.
+struct OperationNames
+{
+    PasswordResetOperation operation;
+    const char *name;
+    const char *segment;
+};
+
+constexpr OperationNames kOperationNames[] = {
+    {PasswordResetOperation::start, "start", "start"},
+    {PasswordResetOperation::status, "status", "status"},
+    {PasswordResetOperation::identity, "identity", "identity"},
+    {PasswordResetOperation::sendCode, "sendCode", "send-code"},
+    {PasswordResetOperation::verifyCode, "verifyCode", "verify-code"},
+    {PasswordResetOperation::verifyQuestion, "verifyQuestion", "verify-question"},
+    {PasswordResetOperation::complete, "complete", "complete"},
+    {PasswordResetOperation::abort, "abort", "abort"},
+};
+
+const OperationNames *namesOf(PasswordResetOperation operation)
+{
+    for (const OperationNames &names : kOperationNames) {
+        if (names.operation == operation)
+            return &names;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 QLatin1String nameOf(PasswordResetOperation operation)
 {
-    switch (operation) {
-    case PasswordResetOperation::start:
-        return QLatin1String("start");
-    case PasswordResetOperation::status:
-        return QLatin1String("status");
-    case PasswordResetOperation::identity:
-        return QLatin1String("identity");
-    case PasswordResetOperation::sendCode:
-        return QLatin1String("sendCode");
-    case PasswordResetOperation::verifyCode:
-        return QLatin1String("verifyCode");
-    case PasswordResetOperation::verifyQuestion:
-        return QLatin1String("verifyQuestion");
-    case PasswordResetOperation::complete:
-        return QLatin1String("complete");
-    case PasswordResetOperation::abort:
-        return QLatin1String("abort");
-    }
-    return QLatin1String("?");
+    const OperationNames *names = namesOf(operation);
+    return QLatin1String(names ? names->name : "?");
 }
 
 QLatin1String segmentOf(PasswordResetOperation operation)
 {
-    switch (operation) {
-    case PasswordResetOperation::start:
-        return QLatin1String("start");
-    case PasswordResetOperation::status:
-        return QLatin1String("status");
-    case PasswordResetOperation::identity:
-        return QLatin1String("identity");
-    case PasswordResetOperation::sendCode:
-        return QLatin1String("send-code");
-    case PasswordResetOperation::verifyCode:
-        return QLatin1String("verify-code");
-    case PasswordResetOperation::verifyQuestion:
-        return QLatin1String("verify-question");
-    case PasswordResetOperation::complete:
-        return QLatin1String("complete");
-    case PasswordResetOperation::abort:
-        return QLatin1String("abort");
-    }
-    return QLatin1String("?");
+    const OperationNames *names = namesOf(operation);
+    return QLatin1String(names ? names->segment : "?");
 }
 
 bool isReadOnly(PasswordResetOperation operation)
