@@ -23,13 +23,11 @@ Window {
     property url wechatPage
 
     readonly property OpsController ops: root.ops
-    /// Maintenance wins over a forced update.
-    readonly property bool maintenance: ops.isBlockedByMaintenance
-    readonly property bool blocked: maintenance || ops.isBlockedByForceUpdate
+    /// What the overlay shows: "maintenance" (which wins), "forceUpdate", or "" while nothing blocks.
+    readonly property string blockedBy: root.prompts.blockedBy
+    readonly property bool blocked: blockedBy !== ""
     /// The announcement dialog on the navigator, while one is open.
     property QtObject shownDialog: null
-    /// What the overlay shows: "maintenance", "forceUpdate", or "" while nothing blocks.
-    readonly property string blockedBy: !blocked ? "" : maintenance ? "maintenance" : "forceUpdate"
 
     width: 390
     height: 844

@@ -18,15 +18,13 @@ QCoro::Task<> markReadThenDismiss(QPointer<ops::OpsController> ops, ops::AppAnno
     try {
         auto reading = ops->markAnnouncementRead(announcement);
         co_await reading;
-    } catch (...) {
-    }
+    } catch (...) { }
     if (!ops)
         co_return;
     try {
         auto dismissing = ops->dismissAnnouncement(announcement);
         co_await dismissing;
-    } catch (...) {
-    }
+    } catch (...) { }
 }
 
 async::Completion completionOf(QCoro::Task<> task)
@@ -43,12 +41,16 @@ async::Completion completionOf(QCoro::Task<> task)
 
 } // namespace
 
-RootPrompts::RootPrompts(ops::OpsController *ops, AfterFrame afterFrame, async::TimerSource &timers, QObject *parent)
+RootPrompts::RootPrompts(
+    ops::OpsController *ops, AfterFrame afterFrame, async::TimerSource &timers, QObject *parent)
     : QObject(parent)
     , m_ops(ops)
     , m_afterFrame(std::move(afterFrame))
     , m_timers(timers)
-{ }
+{
+    // The overlay follows the service operations from the start, prompts or not.
+    connect(m_ops, &ops::OpsController::changed, this, &RootPrompts::blockedByChanged);
+}
 
 RootPrompts::~RootPrompts()
 {
@@ -72,9 +74,13 @@ void RootPrompts::stop()
     disconnect(m_ops, &ops::OpsController::changed, this, &RootPrompts::schedule);
 }
 
-bool RootPrompts::blocked() const
+QString RootPrompts::blockedBy() const
 {
-    return m_ops->isBlockedByMaintenance() || m_ops->isBlockedByForceUpdate();
+    if (m_ops->isBlockedByMaintenance())
+        return QStringLiteral("maintenance");
+    if (m_ops->isBlockedByForceUpdate())
+        return QStringLiteral("forceUpdate");
+    return {};
 }
 
 void RootPrompts::schedule()
@@ -100,7 +106,8 @@ void RootPrompts::showDue()
         m_modal = true;
         m_confirmed = false;
         m_current = *announcement;
-        auto *dialog = new ops::AnnouncementDialogModel(*announcement, [this] { return confirm(); }, m_timers, this);
+        auto *dialog = new ops::AnnouncementDialogModel(
+            *announcement, [this] { return confirm(); }, m_timers, this);
         connect(dialog, &ops::AnnouncementDialogModel::routeRequested, this, [this](const QString &route) {
             // Only the update panel is opened from here; every other route word means nothing at
             // the root.

@@ -36,13 +36,15 @@ class RootPrompts final : public QObject
     Q_PROPERTY(qihe::ops::AnnouncementDialogModel *dialog READ dialog NOTIFY changed)
     /// A prompt of the root is open.
     Q_PROPERTY(bool showing READ isShowing NOTIFY changed)
+    /// What blocks the app: "maintenance" (which wins), "forceUpdate", or "" while nothing does.
+    Q_PROPERTY(QString blockedBy READ blockedBy NOTIFY blockedByChanged)
 
 public:
     /// Runs a callback once after the next frame has been drawn.
     using AfterFrame = std::function<void(std::function<void()>)>;
 
-    RootPrompts(ops::OpsController *ops, AfterFrame afterFrame, async::TimerSource &timers = async::systemTimers(),
-        QObject *parent = nullptr);
+    RootPrompts(ops::OpsController *ops, AfterFrame afterFrame,
+        async::TimerSource &timers = async::systemTimers(), QObject *parent = nullptr);
     ~RootPrompts() override;
 
     /// Starts following the service operations (and checks once).
@@ -55,6 +57,7 @@ public:
 
     ops::AnnouncementDialogModel *dialog() const { return m_dialog; }
     bool isShowing() const noexcept { return m_modal; }
+    QString blockedBy() const;
 
     /// The announcement dialog has closed, by its confirm button or otherwise.
     Q_INVOKABLE void dialogClosed();
@@ -63,6 +66,7 @@ public:
 
 signals:
     void changed();
+    void blockedByChanged();
     /// Open the update sheet: `manual` for a check the student asked for (the "updates" action of
     /// an announcement), false for the optional-update prompt.
     void updateSheetRequested(bool manual);
@@ -70,7 +74,7 @@ signals:
 private:
     void showDue();
     async::Completion confirm();
-    bool blocked() const;
+    bool blocked() const { return !blockedBy().isEmpty(); }
 
     ops::OpsController *m_ops;
     AfterFrame m_afterFrame;

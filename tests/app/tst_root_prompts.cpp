@@ -144,6 +144,38 @@ private Q_SLOTS:
         QVERIFY(frames.queued.isEmpty());
     }
 
+    // What the overlay shows: maintenance wins over a forced update.
+    void blockedByReason_data()
+    {
+        QTest::addColumn<bool>("maintenance");
+        QTest::addColumn<bool>("forceUpdate");
+        QTest::addColumn<QString>("blockedBy");
+        QTest::addRow("open") << false << false << QString();
+        QTest::addRow("maintenance") << true << false << QStringLiteral("maintenance");
+        QTest::addRow("forced update") << false << true << QStringLiteral("forceUpdate");
+        QTest::addRow("both") << true << true << QStringLiteral("maintenance");
+    }
+
+    void blockedByReason()
+    {
+        QFETCH(bool, maintenance);
+        QFETCH(bool, forceUpdate);
+        QFETCH(QString, blockedBy);
+        OpsFixture fixture;
+        Served served;
+        ops::MaintenanceState::Fields fields;
+        fields.enabled = maintenance;
+        served.maintenance = ops::MaintenanceState(fields);
+        if (forceUpdate)
+            served.update = decisionOf(ops::UpdatePolicy::force, ops::ReleaseArtifact(releaseFields(12)));
+        Frames frames;
+        RootPrompts prompts(fixture.ops.get(), frames.hook(), fixture.timers);
+        QSignalSpy changes(&prompts, &RootPrompts::blockedByChanged);
+        fixture.start(served);
+        QCOMPARE(prompts.blockedBy(), blockedBy);
+        QVERIFY(!changes.isEmpty());
+    }
+
     void updatesRouteOpensManualSheet()
     {
         OpsFixture fixture;
