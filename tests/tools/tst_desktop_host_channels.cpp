@@ -265,6 +265,15 @@ private slots:
             << QByteArray(R"({"a":)") << std::optional<QString>() << Json {{"k", "v"}};
         QTest::addRow("list replaced")
             << QByteArray(R"(["k","v"])") << std::optional<QString>() << Json {{"k", "v"}};
+        // Writing back a file nested this deeply used to overflow the stack on every widget sync.
+        QTest::addRow("file nested 100,000 deep replaced")
+            << R"({"k":"old","x":)" + QByteArray(100'000, '[') + QByteArray(100'000, ']') + "}"
+            << std::optional<QString>() << Json {{"k", "v"}};
+        const int deepest = kMaxJsonDepth - 1; // below the object that holds it
+        QTest::addRow("file at the depth bound kept")
+            << R"({"k":"old","x":)" + QByteArray(deepest, '[') + QByteArray(deepest, ']') + "}"
+            << std::optional(QStringLiteral("old"))
+            << Json {{"k", "v"}, {"x", Json::parse(std::string(deepest, '[') + std::string(deepest, ']'))}};
     }
 
     void preferencesRewriteTheirFile()

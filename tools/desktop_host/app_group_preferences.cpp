@@ -17,17 +17,18 @@ namespace qihe::desktop_host {
 
 namespace {
 
-// The stored object; an absent, unreadable or foreign file counts as no preferences at all.
+// The stored object; an absent, unreadable or foreign file, or one nested too deeply to be
+// written back, counts as no preferences at all, and the next write replaces it.
 Json readObject(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Json::object();
     const QByteArray bytes = file.readAll();
-    Json object = Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
-    if (!object.is_object())
+    std::optional<Json> object = parseJsonOrNone(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    if (!object || !object->is_object())
         return Json::object();
-    return object;
+    return std::move(*object);
 }
 
 bool writeObject(const QString &folder, const QString &path, const Json &object)

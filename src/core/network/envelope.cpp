@@ -31,8 +31,8 @@ QByteArray utf8Json(const Json &value)
 Json parseJsonBytes(const QByteArray &bytes)
 {
     try {
-        return Json::parse(bytes.cbegin(), bytes.cend());
-    } catch (const Json::exception &) {
+        return parseJson(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    } catch (const JsonReadError &) {
         refuse("json parse");
     }
 }

@@ -19,6 +19,19 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+/// A reply that came whole but that the client will not hand on: a body longer than
+/// kMaxReplyBodyBytes, or a JSON body nested deeper than kMaxJsonDepth. No backend of the app sends
+/// one, so it is a broken reply rather than a failed exchange (the transport's invalid response).
+class ReplyRefused : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// The longest reply body the client reads: far above any reply of the app's backend, and small
+/// enough that reading it stays well inside a second and its memory a few dozen megabytes.
+inline constexpr qint64 kMaxReplyBodyBytes = 8 * 1024 * 1024;
+
 /// Per-request options. The transport always asks for every status to be accepted and for
 /// redirects to be left alone; a 3xx reply is then read like any other reply.
 struct HttpRequestOptions
@@ -46,11 +59,13 @@ public:
     /// The base address the client was built with, as given (the feature stores key their data by it).
     virtual QString baseUrl() const = 0;
 
-    /// GET of `path`. Throws HttpClientError on a failure of the client itself.
+    /// GET of `path`. Throws HttpClientError on a failure of the client itself, ReplyRefused for a
+    /// reply it will not decode.
     virtual QCoro::Task<HttpResponse> get(QString path, HttpRequestOptions options) = 0;
 
     /// POST of `body` (already serialised JSON, sent as "application/json") to `path`.
-    /// Throws HttpClientError on a failure of the client itself.
+    /// Throws HttpClientError on a failure of the client itself, ReplyRefused for a reply it will
+    /// not decode.
     virtual QCoro::Task<HttpResponse> post(QString path, QByteArray body, HttpRequestOptions options) = 0;
 
     /// Aborts every reply under way (their awaiters see HttpClientError) and refuses new requests.

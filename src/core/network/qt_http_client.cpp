@@ -24,6 +24,7 @@ namespace {
 struct Outcome
 {
     QString failure; // the client's own failure; empty for an HTTP reply
+    bool refused = false; // the failure is a reply the client will not read (ReplyRefused)
     int status = 0;
     QByteArray contentType;
     QByteArray body;
@@ -56,24 +57,18 @@ bool isJsonType(const QByteArray &contentType)
 
 HttpResponse responseFrom(const Outcome &outcome)
 {
+    if (outcome.refused) {
+        throw ReplyRefused(outcome.failure.toStdString());
+    }
     if (!outcome.failure.isEmpty()) {
         throw HttpClientError(outcome.failure.toStdString());
     }
-    HttpResponse response;
-    response.status = outcome.status;
-    if (outcome.body.isEmpty()) {
-        return response;
-    }
-    if (!isJsonType(outcome.contentType)) {
-        response.text = QString::fromUtf8(outcome.body);
-        return response;
-    }
-    try {
-        response.json = Json::parse(outcome.body.cbegin(), outcome.body.cend());
-    } catch (const Json::exception &error) {
-        throw HttpClientError(std::string("reply labelled as JSON does not parse: ") + error.what());
-    }
-    return response;
+    return decodeReply(outcome.status, outcome.contentType, outcome.body);
+}
+
+QString oversizeMessage()
+{
+    return QStringLiteral("reply body longer than %1 bytes").arg(kMaxReplyBodyBytes);
 }
 
 QCoro::Task<HttpResponse> refuse(QString reason)
@@ -88,6 +83,31 @@ QString timeoutMessage(const char *phase, std::chrono::milliseconds limit)
 }
 
 } // namespace
+
+HttpResponse decodeReply(int status, const QByteArray &contentType, const QByteArray &body)
+{
+    if (body.size() > kMaxReplyBodyBytes) {
+        throw ReplyRefused(oversizeMessage().toStdString());
+    }
+    HttpResponse response;
+    response.status = status;
+    if (body.isEmpty()) {
+        return response;
+    }
+    if (!isJsonType(contentType)) {
+        response.text = QString::fromUtf8(body);
+        return response;
+    }
+    try {
+        response.json = parseJson(std::string_view(body.constData(), std::size_t(body.size())));
+    } catch (const JsonReadError &error) {
+        if (error.reason() == JsonReadError::Reason::tooDeep) {
+            throw ReplyRefused(error.what());
+        }
+        throw HttpClientError(std::string("reply labelled as JSON does not parse: ") + error.what());
+    }
+    return response;
+}
 
 namespace detail {
 
@@ -131,8 +151,12 @@ public:
         });
         connect(reply, &QNetworkReply::metaDataChanged, this, &Exchange::heardFromBackend);
         connect(reply, &QNetworkReply::readyRead, this, &Exchange::heardFromBackend);
-        connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
-            if (received > 0) {
+        connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
+            // A body announced or arriving beyond the limit is dropped at once, not held in memory.
+            if (received > kMaxReplyBodyBytes || total > kMaxReplyBodyBytes) {
+                m_refused = true;
+                abort(oversizeMessage());
+            } else if (received > 0) {
                 heardFromBackend();
             }
         });
@@ -232,6 +256,7 @@ private:
         Outcome outcome;
         if (!m_abortReason.isEmpty()) {
             outcome.failure = m_abortReason;
+            outcome.refused = m_refused;
         } else if (!m_reply) {
             outcome.failure = QStringLiteral("the reply went away");
         } else {
@@ -265,6 +290,7 @@ private:
     QTimer m_timer; // the time-out of the current phase
     Phase m_phase = Phase::Connecting;
     QString m_abortReason;
+    bool m_refused = false; // the abort drops a reply the client will not read
     std::optional<Outcome> m_outcome;
     std::coroutine_handle<> m_awaiter;
 };

@@ -17,11 +17,18 @@ namespace detail {
 class Exchange;
 }
 
+/// How the client reads a whole reply: a body of a JSON content type decoded through parseJson(),
+/// any other body as UTF-8 text, an empty one as neither. Throws ReplyRefused for a body longer
+/// than kMaxReplyBodyBytes or nested deeper than kMaxJsonDepth, HttpClientError for a
+/// JSON-labelled body that is not JSON.
+HttpResponse decodeReply(int status, const QByteArray &contentType, const QByteArray &body);
+
 /// The HTTP client on QNetworkAccessManager.
 ///
 /// Every HTTP status comes back as a reply; only a failure of the exchange itself (no
 /// connection, a TLS failure, a time-out, a cut-off reply, a reply labelled as JSON that does
-/// not parse, a closed client) throws HttpClientError. Redirects are never followed, nothing is
+/// not parse, a closed client) throws HttpClientError; a reply that is too long or nested too
+/// deeply throws ReplyRefused. Redirects are never followed, nothing is
 /// cached, and no cookie is kept between requests. TLS is always verified.
 ///
 /// An awaiter always resumes on a later turn of the event loop, never inside a call into the

@@ -74,14 +74,10 @@ QCoro::Task<> ThemeSettings::restore()
     // A choice made while the item was being read wins over the stored one.
     if (!self || m_userChanged || !text)
         co_return;
-    Json object;
-    try {
-        object = Json::parse(toUtf8(*text));
-    } catch (...) {
+    const std::optional<Json> read = parseJsonOrNone(toUtf8(*text));
+    if (!read || !read->is_object())
         co_return;
-    }
-    if (!object.is_object())
-        co_return;
+    const Json &object = *read;
     ThemeSkin skin = ThemeSkin::campusBlue;
     if (auto member = object.find("skin"); member != object.end() && member->is_string()) {
         if (auto found = skinFromName(fromUtf8(member->get<std::string>())))

@@ -1,4 +1,5 @@
 #include "core/network/platform_client.h"
+#include "core/network/qt_http_client.h"
 
 #include <QCoroTask>
 #include <QElapsedTimer>
@@ -296,6 +297,11 @@ private slots:
         QTest::addRow("204") << 204 << QByteArray() << QByteArray() << QByteArray() << "none";
         QTest::addRow("JSON type, empty body")
             << 200 << QByteArray("application/json") << QByteArray() << QByteArray() << "none";
+        QTest::addRow("JSON nested at the depth bound")
+            << 200 << QByteArray("application/json")
+            << QByteArray(kMaxJsonDepth, '[') + QByteArray(kMaxJsonDepth, ']') << QByteArray() << "json";
+        QTest::addRow("text at the size limit")
+            << 200 << QByteArray("text/plain") << QByteArray(kMaxReplyBodyBytes, 'a') << QByteArray() << "text";
     }
 
     void replies()
@@ -361,6 +367,32 @@ private slots:
         QCOMPARE(request.headers.value("content-type"),
             method == "POST" ? QByteArray("application/json") : QByteArray());
         QCOMPARE(request.body, body);
+    }
+
+    // Whole replies that the client will not hand on: neither a failed exchange nor a reply.
+    void refusedReplies_data()
+    {
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("body");
+        const int deep = kMaxJsonDepth + 1;
+        QTest::addRow("JSON nested one above the depth bound")
+            << QByteArray("application/json") << QByteArray(deep, '[') + QByteArray(deep, ']');
+        QTest::addRow("JSON nested 100,000 deep")
+            << QByteArray("application/json") << QByteArray(100'000, '[') + QByteArray(100'000, ']');
+        QTest::addRow("JSON one byte over the size limit")
+            << QByteArray("application/json") << QByteArray(kMaxReplyBodyBytes - 2, ' ') + "{}" + " ";
+        QTest::addRow("text one byte over the size limit")
+            << QByteArray("text/plain") << QByteArray(kMaxReplyBodyBytes + 1, 'a');
+    }
+
+    void refusedReplies()
+    {
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, body);
+        ScriptedServer server(answer(httpReply(200, contentType, body)));
+        const auto client = platformClient(optionsFor(server.url()));
+        QVERIFY_THROWS_EXCEPTION(ReplyRefused, awaitReply(client->get(QStringLiteral("/api/v2/ping"), {})));
+        QVERIFY_THROWS_EXCEPTION(ReplyRefused, decodeReply(200, contentType, body));
     }
 
     // Failures of the exchange itself, even where a status line had already arrived.

@@ -4,9 +4,11 @@
 #include "core/network/v2_transport.h"
 #include "support/fake_backend.h"
 #include "support/json_compare.h"
+#include "support/raw_reply.h"
 #include "support/scripted_http_client.h"
 #include "support/v2_outcome.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 #include <variant>
@@ -38,6 +40,20 @@ Json dataOf(const Outcome &outcome)
     if (const auto *data = std::get_if<Json>(&outcome))
         return *data;
     qFatal("expected data, got %s", qPrintable(std::get<V2Failure>(outcome).toString()));
+}
+
+// `depth` arrays inside one another.
+QByteArray nestedArrays(int depth)
+{
+    return QByteArray(depth, '[') + QByteArray(depth, ']');
+}
+
+QByteArray manyMembers(int count)
+{
+    QByteArray text = "{";
+    for (int i = 0; i < count; ++i)
+        text += (i ? ",\"m" : "\"m") + QByteArray::number(i) + "\":" + QByteArray::number(i);
+    return text + "}";
 }
 
 const Json kBody = Json {{"user", "张三"}, {"n", 12}, {"x", 12.5}, {"list", {1, "two", nullptr}}};
@@ -397,6 +413,81 @@ private slots:
             });
         expectInvalidResponse(run(*transport, QStringLiteral("dev/echo"), Json::object(), true));
         QCOMPARE(client->count(QStringLiteral("POST")), 1); // never retried
+    }
+
+    // Decrypted replies whose JSON no writer would produce. The plaintext is read once, in time
+    // linear in its length, and nothing nested beyond the bound is ever copied: an error whose
+    // details nested 100,000 deep used to overflow the stack when the failure was made.
+    void hostilePlaintexts_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("data"); // the "data" member of the plaintext
+        QTest::addColumn<QString>("outcome"); // "ok", "error" or "invalid"
+        QTest::addColumn<QByteArray>("expected"); // the result, or the failure's details
+
+        // The plaintext object, its "data" and the result or error object take three levels.
+        const int free = kMaxJsonDepth - 3;
+        QTest::addRow("error details 100,000 deep")
+            << 400 << R"({"ok":false,"error":{"code":"x","message":"m","details":)" + nestedArrays(100'000) + "}}"
+            << "invalid" << QByteArray();
+        QTest::addRow("error details at the depth bound")
+            << 400 << R"({"ok":false,"error":{"code":"x","message":"m","details":)" + nestedArrays(free) + "}}"
+            << "error" << R"({"code":"x","message":"m","details":)" + nestedArrays(free) + "}";
+        QTest::addRow("error details one above the bound")
+            << 400 << R"({"ok":false,"error":{"code":"x","message":"m","details":)" + nestedArrays(free + 1) + "}}"
+            << "invalid" << QByteArray();
+        QTest::addRow("result at the depth bound")
+            << 200 << R"({"ok":true,"data":{"x":)" + nestedArrays(free) + "}}" << "ok"
+            << R"({"x":)" + nestedArrays(free) + "}";
+        QTest::addRow("result one above the bound")
+            << 200 << R"({"ok":true,"data":{"x":)" + nestedArrays(free + 1) + "}}" << "invalid" << QByteArray();
+        QTest::addRow("unfinished nesting")
+            << 200 << R"({"ok":true,"data":{"x":)" + QByteArray(100'000, '[') << "invalid" << QByteArray();
+        QTest::addRow("result of 100,000 members")
+            << 200 << R"({"ok":true,"data":)" + manyMembers(100'000) + "}" << "ok" << manyMembers(100'000);
+        QTest::addRow("repeated members: first place, last value")
+            << 200 << QByteArray(R"({"ok":false,"data":{"a":1,"b":2,"a":3},"ok":true})") << "ok"
+            << QByteArray(R"({"a":3,"b":2})");
+    }
+
+    void hostilePlaintexts()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, data);
+        QFETCH(QString, outcome);
+        QFETCH(QByteArray, expected);
+        backend->setOperation([&](const FakeBackend &, const FakeBackend::Opened &request) {
+            const QByteArray plaintext = R"({"request_id":")" + QByteArray::fromStdString(request.requestId)
+                + R"(","data":)" + data + "}";
+            const QString compact = sealRawReply(QString::fromStdString(request.path),
+                QString::fromStdString(request.requestId), request.responseKey, plaintext);
+            return FakeBackend::jsonReply(status, Json {{"jwe", compact.toStdString()}});
+        });
+        QElapsedTimer timer;
+        timer.start();
+        const Outcome result = run(*transport, QStringLiteral("dev/echo"), Json::object(), true);
+        QVERIFY2(timer.elapsed() < 5'000, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
+        if (outcome == QLatin1String("invalid")) {
+            expectInvalidResponse(result);
+        } else if (outcome == QLatin1String("error")) {
+            const V2Failure failure = failureOf(result);
+            QCOMPARE(failure.status(), status);
+            QCOMPARE(QByteArray::fromStdString(failure.details().dump()), expected);
+        } else {
+            QCOMPARE(QByteArray::fromStdString(dataOf(result).dump()), expected);
+        }
+        QCOMPARE(client->count(QStringLiteral("POST")), 1);
+    }
+
+    // A reply that the client itself will not read (too long, nested too deeply) is a broken
+    // reply, not a failed exchange.
+    void repliesTheClientRefusesAreInvalid()
+    {
+        backend->setOperation([](const FakeBackend &, const FakeBackend::Opened &) -> HttpResponse {
+            throw ReplyRefused("reply body longer than the limit");
+        });
+        expectInvalidResponse(run(*transport, QStringLiteral("dev/echo"), Json::object(), true));
+        QCOMPARE(client->count(QStringLiteral("POST")), 1);
     }
 
     void clientFailuresAreNetwork()

@@ -27,13 +27,7 @@ QString defaultOrigin()
     return text::standardOrigin(QUrl(QString::fromUtf8(build::kApiBaseUrl)));
 }
 
-// What a read makes of the stored text.
-struct Verdict
-{
-    enum Kind { accepted, otherOrigin, bad };
-    Kind kind;
-    std::optional<AuthSession> session {};
-};
+using Verdict = SecureSessionStore::Verdict;
 
 // The stored origin as a standard origin: empty when the record names none, none when the text is
 // unusable.
@@ -53,11 +47,14 @@ std::optional<QString> storedOriginOf(const Json &origin)
     return text::standardOrigin(*url);
 }
 
-Verdict judge(const QString &text, const QString &origin, async::Instant now)
+} // namespace
+
+SecureSessionStore::Verdict SecureSessionStore::judge(const QString &text, const QString &origin, async::Instant now)
 {
-    const Json record = Json::parse(toUtf8(text), nullptr, false);
-    if (record.is_discarded() || !record.is_object())
+    const std::optional<Json> read = parseJsonOrNone(toUtf8(text));
+    if (!read || !read->is_object())
         return {Verdict::bad};
+    const Json &record = *read;
     const Json &version = text::jsonMember(record, "schemaVersion");
     const Json &session = text::jsonMember(record, "session");
     const Json &storedOrigin = text::jsonMember(record, "origin");
@@ -81,6 +78,8 @@ Verdict judge(const QString &text, const QString &origin, async::Instant now)
     }
 }
 
+namespace {
+
 QCoro::Task<> removeLegacyItems(Storage storage)
 {
     // One after another: each delete has finished before the next starts.
@@ -95,7 +94,7 @@ QCoro::Task<std::optional<AuthSession>> readRecord(Storage storage, QString orig
         const std::optional<QString> text = co_await storage->read(SecureSessionStore::itemName());
         if (!text)
             co_return std::nullopt;
-        Verdict verdict = judge(*text, origin, clock->now());
+        Verdict verdict = SecureSessionStore::judge(*text, origin, clock->now());
         if (verdict.kind == Verdict::bad) {
             co_await storage->remove(SecureSessionStore::itemName());
             co_return std::nullopt;

@@ -35,6 +35,17 @@ public:
 
     const QString &origin() const { return m_origin; }
 
+    /// What a read makes of the record's stored text, for the store's own `origin`.
+    struct Verdict
+    {
+        enum Kind { accepted, otherOrigin, bad };
+        Kind kind;
+        std::optional<AuthSession> session {};
+    };
+    /// Reads the record's text: `bad` for one that is not a sound record (the read deletes it),
+    /// `otherOrigin` for one of another backend, else the session, even an expired one.
+    static Verdict judge(const QString &text, const QString &origin, async::Instant now);
+
     /// Deletes the legacy items one after another, then reads the record. None when there is no
     /// record, when it belongs to another backend (it is kept), or when it is unusable (it is
     /// deleted). The session is returned even when it has expired. Fails with "无法读取安全存储，请重试".

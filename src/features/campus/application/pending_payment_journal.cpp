@@ -65,9 +65,10 @@ QString PendingPaymentJournal::text() const
 
 std::optional<PaymentState> PendingPaymentJournal::restore(QStringView text)
 {
-    const Json object = Json::parse(text.toUtf8().toStdString(), nullptr, false);
-    if (object.is_discarded() || !object.is_object())
+    const std::optional<Json> read = parseJsonOrNone(text.toUtf8().toStdString());
+    if (!read || !read->is_object())
         return std::nullopt;
+    const Json &object = *read;
 
     PaymentState::Fields fields;
     if (!readOptionalText(object, "operationId", fields.operationId)

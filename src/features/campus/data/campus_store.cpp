@@ -51,9 +51,9 @@ QCoro::Task<LiveCache> loadCache(StatePtr state, QString scope)
         auto read = state->storage->read(campusItemName(QStringLiteral("cache"), scope));
         const std::optional<QString> text = co_await std::move(read);
         if (text && text->size() <= kCampusCacheMaxChars) {
-            Json parsed = Json::parse(text->toStdString(), nullptr, false);
-            if (parsed.is_object())
-                *cache = std::move(parsed);
+            std::optional<Json> parsed = parseJsonOrNone(text->toStdString());
+            if (parsed && parsed->is_object())
+                *cache = std::move(*parsed);
         }
     } catch (...) {
         // An unreadable cache is an empty one; the next put writes a sound item over it.

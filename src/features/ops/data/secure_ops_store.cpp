@@ -30,10 +30,10 @@ using StatePtr = std::shared_ptr<SecureOpsStore::State>;
 // own message could quote the stored text.
 Json decode(const QString &text)
 {
-    Json value = Json::parse(toUtf8(text), nullptr, false);
-    if (value.is_discarded() || !value.is_object())
+    std::optional<Json> value = parseJsonOrNone(toUtf8(text));
+    if (!value || !value->is_object())
         throw FormatError(kCorruptStoreMessage);
-    return value;
+    return std::move(*value);
 }
 
 QCoro::Task<Json> readItem(StatePtr state)

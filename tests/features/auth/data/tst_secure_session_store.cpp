@@ -236,6 +236,9 @@ private slots:
             << recordText(origin, QString::fromLatin1(kSession).replace("Bearer", "bearer"));
         QTest::addRow("expiry a fraction")
             << recordText(origin, QString::fromLatin1(kSession).replace("1800007200", "1800007200.5"));
+        // A sound session beside a member nested beyond the bound of every JSON text read.
+        QTest::addRow("nested too deeply")
+            << recordText(origin, QString::fromLatin1(kSession).replace(QStringLiteral("}"), QStringLiteral(",\"x\":") + QString(kMaxJsonDepth, QLatin1Char('[')) + QString(kMaxJsonDepth, QLatin1Char(']')) + QLatin1Char('}')));
     }
     // clang-format on
 
