@@ -91,9 +91,13 @@ Json AuthSession::toJson() const
     json["username"] = toUtf8(m_username);
     json["source"] = toUtf8(m_source);
     if (m_expiresAt) {
-        // Milliseconds divided by 1000, remainder dropped: whole seconds toward zero.
-        json["expiresAt"]
+        // Milliseconds divided by 1000, remainder dropped: whole seconds toward zero. The reader
+        // takes a value above kLargestSecondsExpiry as milliseconds, so an expiry that far out
+        // (past the year 5138) is written as its whole seconds in milliseconds and reads back as
+        // the same instant; every nearer expiry keeps the seconds form that stored items hold.
+        const qint64 seconds
             = std::chrono::duration_cast<std::chrono::seconds>(m_expiresAt->time_since_epoch()).count();
+        json["expiresAt"] = seconds > kLargestSecondsExpiry ? seconds * 1000 : seconds;
     }
     return json;
 }

@@ -256,6 +256,44 @@ private slots:
         QCOMPARE_JSON(early.toJson()["expiresAt"], -1);
     }
 
+    // Every expiry the reader accepts comes back from the stored form as the same instant, cut to
+    // the second: the stored number must not fall on the other side of the seconds/milliseconds
+    // boundary of the reader. An expiry 1e11 s away was stored in seconds and read back as 1973.
+    void storedExpiryRoundTrip_data()
+    {
+        QTest::addColumn<QString>("members"); // how the backend gave the expiry
+        QTest::addColumn<qint64>("storedExpiresAt");
+        QTest::addColumn<qint64>("expiryMillis");
+        QTest::addRow("an hour ahead") << R"("expiresInSeconds": 3600)" << qint64(1'700'003'600)
+                                       << qint64(1'700'003'600'000);
+        QTest::addRow("1e11 s ahead") << R"("expiresInSeconds": 100000000000)" << qint64(101'700'000'000'000)
+                                      << qint64(101'700'000'000'000);
+        QTest::addRow("at the seconds boundary") << R"("expiresAt": 100000000000)" << qint64(100'000'000'000)
+                                                 << qint64(100'000'000'000'000);
+        QTest::addRow("one second past the boundary")
+            << R"("expiresAt": 100000000001000)" << qint64(100'000'000'001'000) << qint64(100'000'000'001'000);
+        QTest::addRow("a fraction past the boundary, cut to the second")
+            << R"("expiresAt": 100000000001999)" << qint64(100'000'000'001'000) << qint64(100'000'000'001'000);
+        QTest::addRow("latest instant") << R"("expiresAt": 8640000000000000)" << qint64(8'640'000'000'000'000)
+                                        << qint64(8'640'000'000'000'000);
+        QTest::addRow("earliest instant") << R"("expiresAt": -8640000000000)" << qint64(-8'640'000'000'000)
+                                          << qint64(-8'640'000'000'000'000);
+    }
+
+    void storedExpiryRoundTrip()
+    {
+        QFETCH(QString, members);
+        QFETCH(qint64, storedExpiresAt);
+        QFETCH(qint64, expiryMillis);
+        const Json reply = Json::parse((QStringLiteral(R"({"accessToken": "qh2_a", )") + members + "}").toStdString());
+        const Json stored = AuthSession::fromJson(reply, kNow).toJson();
+        QCOMPARE_JSON(stored["expiresAt"], storedExpiresAt);
+        const AuthSession restored = AuthSession::fromJson(stored, kNow);
+        QCOMPARE(restored.expiresAt()->time_since_epoch().count(), expiryMillis * 1000);
+        QCOMPARE_JSON(restored.toJson(), stored);
+        QCOMPARE(restored.isExpired(kNow), expiryMillis * 1000 <= kNow.time_since_epoch().count());
+    }
+
     void textFormHidesTheToken()
     {
         const AuthSession session = AuthSession::fromJson(
