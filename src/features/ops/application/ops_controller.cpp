@@ -403,14 +403,16 @@ QCoro::Task<> OpsController::runMarkAllRead(
     co_await restore;
     if (gone(life))
         co_return;
-    TextSet keys = self->m_readKeys;
+    // One list and one set at the end: adding to a set one key at a time copies it each time.
+    QStringList texts = self->m_readKeys.values();
     const QList<AppAnnouncement> lists[] = {self->activeAnnouncements(), self->m_centerAnnouncements};
     for (const QList<AppAnnouncement> &list : lists) {
         for (const AppAnnouncement &announcement : list) {
             if (announcement.isPlaced(kPlacementCenter))
-                keys = keys.inserted(announcement.revisionKey());
+                texts.append(announcement.revisionKey());
         }
     }
+    const TextSet keys = TextSet::fromList(texts);
     self->m_readKeys = keys;
     self->notify();
     auto save = repository->saveRead(keys);

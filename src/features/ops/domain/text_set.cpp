@@ -5,27 +5,28 @@ namespace qihe::ops {
 TextSet TextSet::fromList(const QStringList &texts)
 {
     TextSet set;
+    set.m_index.reserve(texts.size());
     for (const QString &text : texts) {
-        if (!set.contains(text))
+        if (!set.m_index.contains(text)) {
+            set.m_index.insert(text);
             set.m_values.append(text);
+        }
     }
     return set;
 }
 
 bool TextSet::contains(QStringView text) const
 {
-    for (const QString &value : m_values) {
-        if (value == text)
-            return true;
-    }
-    return false;
+    return m_index.contains(text.toString());
 }
 
 TextSet TextSet::inserted(const QString &text) const
 {
     TextSet copy = *this;
-    if (!contains(text))
+    if (!contains(text)) {
+        copy.m_index.insert(text);
         copy.m_values.append(text);
+    }
     return copy;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QSet>
 #include <QStringList>
 #include <QStringView>
 
@@ -35,6 +36,7 @@ public:
 
 private:
     QStringList m_values;
+    QSet<QString> m_index; // the same members, for lookups in constant time
 };
 
 } // namespace qihe::ops

@@ -1,6 +1,7 @@
 #include "core/async/instant_text.h"
 #include "features/ops/domain/json_rules.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 using namespace qihe;
@@ -250,6 +251,32 @@ private slots:
         QFETCH(QString, json);
         QFETCH(QStringList, values);
         QCOMPARE(rules::textSet(valueOf(json)).values(), values);
+    }
+
+    // 100,000 placements took 56 s when each new one was compared with all the earlier ones.
+    void manyPlacementsReadInLinearTime_data()
+    {
+        QTest::addColumn<int>("distinct");
+        QTest::addRow("all distinct") << 100'000;
+        QTest::addRow("four names repeated") << 4;
+    }
+
+    void manyPlacementsReadInLinearTime()
+    {
+        QFETCH(int, distinct);
+        Json placements = Json::array();
+        for (int i = 0; i < 100'000; ++i)
+            placements.push_back("placement" + std::to_string(i % distinct));
+        QElapsedTimer timer;
+        timer.start();
+        const TextSet set = rules::textSet(placements);
+        const TextSet again = TextSet::fromList(set.values());
+        QVERIFY2(timer.elapsed() < 5'000, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
+        QCOMPARE(set.size(), distinct);
+        QCOMPARE(set.values().first(), QStringLiteral("placement0"));
+        QCOMPARE(set.values().last(), QStringLiteral("placement%1").arg(distinct - 1));
+        QVERIFY(set.contains(u"placement0") && !set.contains(u"placement"));
+        QVERIFY(set == again);
     }
 
     void textSetIsASet()
