@@ -107,13 +107,13 @@ private:
         auto &list = static_cast<Json::object_t::Container &>(object.get_ref<Json::object_t &>());
         list.reserve(members.size());
         if (members.size() <= kScannedMembers) {
-            for (auto &[name, value] : members) {
-                const auto same = std::find_if(
-                    list.begin(), list.end(), [&name](const auto &member) { return member.first == name; });
+            for (auto &member : members) {
+                const auto same = std::find_if(list.begin(), list.end(),
+                    [&member](const auto &placed) { return placed.first == member.first; });
                 if (same != list.end())
-                    same->second = std::move(value);
+                    same->second = std::move(member.second);
                 else
-                    list.emplace_back(std::move(name), std::move(value));
+                    list.emplace_back(std::move(member.first), std::move(member.second));
             }
             return object;
         }
