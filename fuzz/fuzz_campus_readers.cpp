@@ -21,6 +21,7 @@
 #include "features/campus/domain/schedule_planner.h"
 #include "features/campus/domain/student_profile.h"
 #include "features/campus/domain/transaction_page.h"
+#include "whole_or_refused.h"
 
 #include <chrono>
 #include <cstddef>
@@ -31,47 +32,41 @@ using namespace qihe::campus;
 
 namespace {
 
-const async::Instant kNow{std::chrono::seconds(1'790'000'000)};
+using Reader = WholeOrRefused<CampusFailure, ReplyTypeError>;
 
-template<typename Read>
-void wholeOrRefused(Read read)
-{
-    try {
-        read();
-    } catch (const CampusFailure &) {
-    } catch (const ReplyTypeError &) {
-    }
-}
+const async::Instant kNow{std::chrono::seconds(1'790'000'000)};
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const Json value = Json::parse(data, data + size, nullptr, false);
-    if (value.is_discarded())
+    // Read as the app reads replies.
+    const std::optional<Json> parsed = parseJsonOrNone(std::string_view(reinterpret_cast<const char *>(data), size));
+    if (!parsed)
         return 0;
-    wholeOrRefused([&] { textValue(value, true); });
-    wholeOrRefused([&] { integerValue(value); });
-    wholeOrRefused([&] { numberValue(value); });
-    wholeOrRefused([&] { boolValue(value); });
+    const Json &value = *parsed;
+    Reader::run([&] { textValue(value, true); });
+    Reader::run([&] { integerValue(value); });
+    Reader::run([&] { numberValue(value); });
+    Reader::run([&] { boolValue(value); });
     if (value.is_string())
-        wholeOrRefused([&] { MoneyAmount::parse(QString::fromStdString(value.get<std::string>())); });
+        Reader::run([&] { MoneyAmount::parse(QString::fromStdString(value.get<std::string>())); });
     if (!value.is_object())
         return 0;
-    wholeOrRefused([&] { AcademicCalendar::fromJson(value); });
-    wholeOrRefused([&] {
+    Reader::run([&] { AcademicCalendar::fromJson(value); });
+    Reader::run([&] {
         const Schedule schedule = Schedule::fromJson(value);
         schedulePlanner.today(schedule, schedule.calendar(), kNow);
     });
-    wholeOrRefused([&] { Grades::fromJson(value); });
-    wholeOrRefused([&] { ExamOccurrence::parse(Exam::fromJson(value)); });
-    wholeOrRefused([&] { StudentProfile::fromJson(value); });
-    wholeOrRefused([&] { CardAccount::fromJson(value); });
-    wholeOrRefused([&] { TransactionPage::fromJson(value); });
-    wholeOrRefused([&] { CampusCode::fromJson(value, kNow); });
-    wholeOrRefused([&] { ElectricityAccount::fromJson(value); });
-    wholeOrRefused([&] { CardRechargeConfig::fromJson(value); });
-    wholeOrRefused([&] { ElectricityRechargeConfig::fromJson(value); });
-    wholeOrRefused([&] { PaymentOrder::fromJson(value); });
+    Reader::run([&] { Grades::fromJson(value); });
+    Reader::run([&] { ExamOccurrence::parse(Exam::fromJson(value)); });
+    Reader::run([&] { StudentProfile::fromJson(value); });
+    Reader::run([&] { CardAccount::fromJson(value); });
+    Reader::run([&] { TransactionPage::fromJson(value); });
+    Reader::run([&] { CampusCode::fromJson(value, kNow); });
+    Reader::run([&] { ElectricityAccount::fromJson(value); });
+    Reader::run([&] { CardRechargeConfig::fromJson(value); });
+    Reader::run([&] { ElectricityRechargeConfig::fromJson(value); });
+    Reader::run([&] { PaymentOrder::fromJson(value); });
     return 0;
 }
