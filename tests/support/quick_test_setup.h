@@ -1,17 +1,28 @@
 #pragma once
 
+#include "support/accessibility_probe.h"
+
 #include <QObject>
 #include <QQmlEngine>
 
 namespace qihe::testing {
 
-/// Setup of every Qt Quick Test binary: the app's QML modules are found in the resources.
+/// Setup of every Qt Quick Test binary: the app's QML modules are found in the resources, and
+/// the singleton Accessibility of Qihe.Testing reads items as assistive technology does.
 class QuickTestSetup : public QObject
 {
     Q_OBJECT
 
 public Q_SLOTS:
-    void qmlEngineAvailable(QQmlEngine *engine) { engine->addImportPath(QStringLiteral("qrc:/qt/qml")); }
+    void qmlEngineAvailable(QQmlEngine *engine)
+    {
+        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        static const int registered = qmlRegisterSingletonType<AccessibilityProbe>(
+            "Qihe.Testing", 1, 0, "Accessibility", [](QQmlEngine *, QJSEngine *) -> QObject * {
+                return new AccessibilityProbe;
+            });
+        Q_UNUSED(registered)
+    }
 };
 
 /// Makes `T` the singleton `name` of the module `uri` 1.0 for the tests' QML: one registration

@@ -1,4 +1,5 @@
 #include "shared/theme/app_theme.h"
+#include "shared/widgets/input_outline.h"
 #include "shared/widgets/kit_looks.h"
 #include "shared/widgets/kit_metrics.h"
 
@@ -248,6 +249,48 @@ private slots:
         QCOMPARE(night.track, dark->surfaceContainerHigh());
         QCOMPARE(night.thumb, dark->surfaceContainerHighest());
         QCOMPARE(night.thumbShadow, withAlpha(Qt::black, 0.3));
+    }
+
+    // The text field's border in each state, light and dark: the side only where the state
+    // calls for one, always inside the edge with radius 14.
+    void inputBorder_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("focused");
+        QTest::addColumn<bool>("error");
+        QTest::addColumn<QString>("color"); // "none", "primary", "error" or "error70"
+        QTest::addColumn<qreal>("width");
+        for (const bool dark : {false, true}) {
+            const char *theme = dark ? "dark" : "light";
+            QTest::addRow("%s at rest", theme) << dark << false << false << "none" << 0.0;
+            QTest::addRow("%s focused", theme) << dark << true << false << "primary" << 1.6;
+            QTest::addRow("%s in error", theme) << dark << false << true << "error70" << 1.2;
+            QTest::addRow("%s focused in error", theme) << dark << true << true << "error" << 1.6;
+        }
+    }
+
+    void inputBorder()
+    {
+        QFETCH(bool, dark);
+        QFETCH(bool, focused);
+        QFETCH(bool, error);
+        QFETCH(QString, color);
+        QFETCH(qreal, width);
+        const auto theme = dark ? AppTheme::dark(kCampusBlue) : AppTheme::light(kCampusBlue);
+        const qihe::theme::SoftInputBorder border = qihe::widgets::inputBorder(*theme, focused, error);
+        QCOMPARE(border.borderRadius(), qihe::theme::CornerRadii::all(14));
+        if (color == QLatin1String("none")) {
+            QVERIFY(!border.borderSide().drawn);
+            QCOMPARE(border.dimensions(), QMarginsF());
+            return;
+        }
+        const QColor expected = color == QLatin1String("primary") ? theme->primary()
+                                : color == QLatin1String("error") ? theme->error()
+                                                                  : withAlpha(theme->error(), 0.7);
+        QVERIFY(border.borderSide().drawn);
+        QCOMPARE(border.borderSide().color, expected);
+        QCOMPARE(border.borderSide().width, width);
+        QCOMPARE(border.borderSide().strokeAlign, -1.0);
     }
 
     void backdrop()

@@ -55,10 +55,8 @@ GridLayout {
         Layout.row: section.stacked ? 1 : 0
         Layout.column: 0
         Layout.alignment: Qt.AlignTop
-        onEdited: {
-            const clipped = section.model.clipCaptcha(answer.text);
-            if (clipped !== answer.text)
-                answer.text = clipped;
+        onEdited: text => {
+            answer.text = section.model.clipCaptcha(text);
             section.edited();
         }
         onAccepted: section.submit()

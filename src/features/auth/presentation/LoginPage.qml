@@ -281,10 +281,8 @@ Item {
                         inputHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
                         enabled: page.model.fieldsEnabled
                         error: page.model.showFieldErrors ? page.model.usernameError(username.text) : ""
-                        onEdited: {
-                            const clipped = page.model.clipUsername(username.text);
-                            if (clipped !== username.text)
-                                username.text = clipped;
+                        onEdited: text => {
+                            username.text = page.model.clipUsername(text);
                             page.model.usernameEdited();
                         }
                         onAccepted: password.forceInputFocus()
@@ -301,7 +299,10 @@ Item {
                         enabled: page.model.fieldsEnabled
                         error: page.model.showFieldErrors ? page.model.passwordError(password.text) : ""
                         Layout.topMargin: 14
-                        onEdited: page.model.fieldEdited()
+                        onEdited: text => {
+                            password.text = text;
+                            page.model.fieldEdited();
+                        }
                         onAccepted: page.model.passwordReturnPressed(username.text, password.text)
 
                         ResetIconButton {

@@ -1,160 +1,34 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Layouts
-import Qihe.Theme
 import Qihe.Widgets
 import Qihe.Auth
 
-// The filled text field of the login page. It keeps its own text: the page reads `text` when it
-// submits and writes it only to empty a field or to take over an account name.
+// The kit's text field with a sign-in icon before the text. The page keeps the text: it assigns
+// `text` on every edit (after clipping it) and writes it to empty a field or to take over an
+// account name.
 //
 //   LoginTextField {
+//       id: username
 //       objectName: "login.username"
 //       label: "学号"; icon: "person"         // a LoginIcon name
 //       error: model.showFieldErrors ? model.usernameError(text) : ""
 //       returnKeyDone: false                  // the keyboard action: next (else done)
-//       onEdited: model.usernameEdited()
+//       onEdited: text => username.text = model.clipUsername(text)
 //       onAccepted: password.forceInputFocus()
 //   }
-//
-// Public: `label`, `icon`, `text`, `error`, `hidden` (the text is never drawn, only dots),
-// `returnKeyDone`, `inputHints`, `enabled`; the trailing items (the visibility toggle) go
-// inside; signals `edited()` (each edit by the student) and `accepted()`; `forceInputFocus()`.
-// Look: a fill of surface container high (at 0.72 in the light theme), radius 14, no outline at
-// rest, primary 1.6 when focused, error at 0.7 1.2 in error and error 1.6 focused in error;
-// 16 x 9 padding; the label rests in the field and floats above the text when focused or
-// filled; the message (body small, error colour) under the field.
-ColumnLayout {
+AppTextField {
     id: field
 
-    default property alias trailing: trailingRow.data
-    property string label
     property string icon
-    property alias text: input.text
-    property string error
-    property bool hidden: false
-    property bool returnKeyDone: true
-    property int inputHints: Qt.ImhNone
-    readonly property bool focused: input.activeFocus
-    readonly property bool hasError: error !== ""
-    readonly property bool floated: focused || input.text !== "" || input.preeditText !== ""
 
-    signal edited()
-    signal accepted()
+    leading: icon === "" ? null : iconComponent
 
-    function forceInputFocus() {
-        input.forceActiveFocus();
-    }
-
-    spacing: 0
-    Layout.fillWidth: true
-
-    Rectangle {
-        id: box
-
-        readonly property color accent: field.hasError ? ThemeScope.theme.error
-                                                       : field.focused ? ThemeScope.theme.primary
-                                                                       : ThemeScope.theme.onSurfaceVariant
-
-        implicitHeight: Math.max(56, 9 + floatingLabel.implicitHeight + input.implicitHeight + 9)
-        Layout.fillWidth: true
-        radius: 14
-        color: ThemeScope.theme.dark ? ThemeScope.theme.surfaceContainerHigh
-                                     : ThemeScope.theme.alpha(ThemeScope.theme.surfaceContainerHigh, 0.72)
-        border.width: field.focused ? 1.6 : field.hasError ? 1.2 : 0
-        border.color: field.hasError ? ThemeScope.theme.alpha(ThemeScope.theme.error, field.focused ? 1 : 0.7)
-                                     : ThemeScope.theme.primary
-        antialiasing: true
-
-        TapHandler {
-            enabled: field.enabled
-            onTapped: field.forceInputFocus()
-        }
-
+    Component {
+        id: iconComponent
         LoginIcon {
-            id: prefix
-            visible: field.icon !== ""
-            x: 12
-            anchors.verticalCenter: parent.verticalCenter
             name: field.icon
             size: 24
-            color: !field.enabled ? ThemeScope.theme.alpha(ThemeScope.theme.onSurface, 0.38) : box.accent
+            color: field.iconColor
         }
-
-        Item {
-            id: content
-            x: prefix.visible ? 48 : 16
-            width: trailingRow.x - x - (trailingRow.width > 0 ? 0 : 16)
-            height: box.height
-
-            // The label at rest in the middle, or floated above the text.
-            Text {
-                id: floatingLabel
-                y: field.floated ? 9 : (content.height - implicitHeight) / 2
-                width: content.width
-                text: field.label
-                elide: Text.ElideRight
-                color: field.floated ? box.accent : ThemeScope.theme.onSurfaceVariant
-                font.pixelSize: field.floated ? ThemeScope.theme.bodySmall.size : ThemeScope.theme.bodyLarge.size
-                Accessible.ignored: true
-
-                Behavior on y {
-                    enabled: !AppMotion.reduced
-                    NumberAnimation {
-                        duration: 150
-                        easing.type: Easing.Bezier
-                        easing.bezierCurve: AppMotion.easeOutCubic
-                    }
-                }
-            }
-
-            TextInput {
-                id: input
-                y: floatingLabel.y + floatingLabel.implicitHeight
-                width: content.width
-                opacity: field.floated ? 1 : 0
-                enabled: field.enabled
-                echoMode: field.hidden ? TextInput.Password : TextInput.Normal
-                passwordCharacter: "•"
-                inputMethodHints: field.inputHints | (field.hidden ? Qt.ImhSensitiveData | Qt.ImhNoPredictiveText : 0)
-                color: field.enabled ? ThemeScope.theme.onSurface : ThemeScope.theme.alpha(ThemeScope.theme.onSurface, 0.38)
-                selectionColor: ThemeScope.theme.alpha(ThemeScope.theme.primary, 0.3)
-                selectedTextColor: ThemeScope.theme.onSurface
-                font.pixelSize: ThemeScope.theme.bodyLarge.size
-                clip: true
-                selectByMouse: true
-                EnterKey.type: field.returnKeyDone ? Qt.EnterKeyDone : Qt.EnterKeyNext
-                Accessible.role: Accessible.EditableText
-                Accessible.name: field.label
-                Accessible.description: field.error
-                Accessible.passwordEdit: field.hidden
-
-                onTextEdited: field.edited()
-                onAccepted: field.accepted()
-            }
-        }
-
-        Row {
-            id: trailingRow
-            x: box.width - width - (width > 0 ? 4 : 0)
-            anchors.verticalCenter: parent.verticalCenter
-        }
-    }
-
-    Text {
-        visible: field.hasError
-        text: field.error
-        color: ThemeScope.theme.error
-        font.pixelSize: ThemeScope.theme.bodySmall.size
-        lineHeight: ThemeScope.theme.bodySmall.height
-        lineHeightMode: Text.ProportionalHeight
-        wrapMode: Text.Wrap
-        maximumLineCount: 3
-        elide: Text.ElideRight
-        Accessible.ignored: true
-        Layout.fillWidth: true
-        Layout.leftMargin: 16
-        Layout.rightMargin: 16
-        Layout.topMargin: 4
     }
 }

@@ -1,176 +1,29 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Layouts
-import Qihe.Theme
 import Qihe.Widgets
 
-// The filled text field of the password-reset forms.
+// The kit's text field with a password-reset icon before the text.
 //
 //   ResetTextField {
 //       objectName: "reset.name"
-//       label: "姓名"; icon: "badge"
-//       text: form.name                    // the owner's text; every edit comes back by `edited`,
-//                                          // and the field then shows what the owner kept
-//       error: form.errors.name            // the message under the field; "" for none
-//       returnKeyDone: true                // the keyboard action: done (else next)
+//       label: "姓名"; icon: "badge"          // a ResetIcon name
+//       text: form.name                       // every edit comes back by `edited`
+//       error: form.errors.name
 //       onEdited: text => form.name = text
-//       onAccepted: form.submit()
 //   }
-//
-// Public: `label`, `icon` (ResetIcon name), `text`, `error`, `hidden` (password echo),
-// `returnKeyDone`, `inputHints`, `enabled`; the trailing items (a visibility toggle) go inside;
-// signals `edited(text)` and `accepted()`; `input` is the text input; `forceInputFocus()`.
-// Look: a fill of surface container high (at 0.72 in the light theme), radius 14, no outline at
-// rest, primary 1.6 when focused, error at 0.7 1.2 in error and error 1.6 focused in error, all
-// inside the edge; 16 x 9 padding; the label (body large) rests in the field and floats above the
-// text when focused or filled, in error, primary or on surface variant; the message (body small,
-// error colour, at most three lines) under the field.
-ColumnLayout {
+AppTextField {
     id: field
 
-    default property alias trailing: trailingRow.data
-    property string label
     property string icon
-    property string text
-    property string error
-    property bool hidden: false
-    property bool returnKeyDone: true
-    property int inputHints: Qt.ImhNone
-    readonly property alias input: input
-    readonly property bool focused: input.activeFocus
-    readonly property bool hasError: error !== ""
-    readonly property bool floated: focused || input.text !== "" || input.preeditText !== ""
 
-    signal edited(string text)
-    signal accepted()
+    leading: icon === "" ? null : iconComponent
 
-    function forceInputFocus() {
-        input.forceActiveFocus();
-    }
-
-    // The input's text follows `text` without a binding, so that typing never breaks it.
-    function sync() {
-        if (input.text !== text)
-            input.text = text;
-    }
-
-    onTextChanged: sync()
-
-    spacing: 0
-    Layout.fillWidth: true
-
-    Rectangle {
-        id: box
-
-        readonly property color accent: field.hasError ? ThemeScope.theme.error
-                                                       : field.focused ? ThemeScope.theme.primary
-                                                                       : ThemeScope.theme.onSurfaceVariant
-
-        implicitHeight: Math.max(56, 9 + floatingLabel.implicitHeight + input.implicitHeight + 9)
-        Layout.fillWidth: true
-        radius: 14
-        color: ThemeScope.theme.dark ? ThemeScope.theme.surfaceContainerHigh
-                                     : ThemeScope.theme.alpha(ThemeScope.theme.surfaceContainerHigh, 0.72)
-        border.width: field.focused ? 1.6 : field.hasError ? 1.2 : 0
-        border.color: field.hasError ? ThemeScope.theme.alpha(ThemeScope.theme.error, field.focused ? 1 : 0.7)
-                                     : ThemeScope.theme.primary
-        antialiasing: true
-
-        TapHandler {
-            enabled: field.enabled
-            onTapped: field.forceInputFocus()
-        }
-
+    Component {
+        id: iconComponent
         ResetIcon {
-            id: prefix
-            visible: field.icon !== ""
-            x: 12
-            anchors.verticalCenter: parent.verticalCenter
             name: field.icon
             size: 24
-            color: !field.enabled ? ThemeScope.theme.alpha(ThemeScope.theme.onSurface, 0.38) : box.accent
+            color: field.iconColor
         }
-
-        Item {
-            id: content
-            x: prefix.visible ? 48 : 16
-            width: trailingRow.x - x - (trailingRow.width > 0 ? 0 : 16)
-            height: box.height
-
-            // The label at rest in the middle, or floated above the text.
-            Text {
-                id: floatingLabel
-                y: field.floated ? 9 : (content.height - implicitHeight) / 2
-                width: content.width
-                text: field.label
-                elide: Text.ElideRight
-                color: field.floated ? box.accent : ThemeScope.theme.onSurfaceVariant
-                font.pixelSize: field.floated ? ThemeScope.theme.bodySmall.size : ThemeScope.theme.bodyLarge.size
-                Accessible.ignored: true
-
-                Behavior on y {
-                    enabled: !AppMotion.reduced
-                    NumberAnimation {
-                        duration: 150
-                        easing.type: Easing.Bezier
-                        easing.bezierCurve: AppMotion.easeOutCubic
-                    }
-                }
-            }
-
-            TextInput {
-                id: input
-                y: floatingLabel.y + floatingLabel.implicitHeight
-                width: content.width
-                opacity: field.floated ? 1 : 0
-                enabled: field.enabled
-                echoMode: field.hidden ? TextInput.Password : TextInput.Normal
-                passwordCharacter: "•"
-                inputMethodHints: field.inputHints
-                color: field.enabled ? ThemeScope.theme.onSurface : ThemeScope.theme.alpha(ThemeScope.theme.onSurface, 0.38)
-                selectionColor: ThemeScope.theme.alpha(ThemeScope.theme.primary, 0.3)
-                selectedTextColor: ThemeScope.theme.onSurface
-                font.pixelSize: ThemeScope.theme.bodyLarge.size
-                clip: true
-                selectByMouse: true
-                EnterKey.type: field.returnKeyDone ? Qt.EnterKeyDone : Qt.EnterKeyNext
-                Accessible.role: Accessible.EditableText
-                Accessible.name: field.label
-                Accessible.description: field.error
-                Accessible.passwordEdit: field.hidden
-
-                Component.onCompleted: text = field.text
-                // The owner may keep less than was typed (a length limit): the field then shows
-                // what the owner kept.
-                onTextEdited: {
-                    field.edited(text);
-                    field.sync();
-                }
-                onAccepted: field.accepted()
-            }
-        }
-
-        Row {
-            id: trailingRow
-            x: box.width - width - (width > 0 ? 4 : 0)
-            anchors.verticalCenter: parent.verticalCenter
-        }
-    }
-
-    Text {
-        visible: field.hasError
-        text: field.error
-        color: ThemeScope.theme.error
-        font.pixelSize: ThemeScope.theme.bodySmall.size
-        lineHeight: ThemeScope.theme.bodySmall.height
-        lineHeightMode: Text.ProportionalHeight
-        wrapMode: Text.Wrap
-        maximumLineCount: 3
-        elide: Text.ElideRight
-        Accessible.ignored: true
-        Layout.fillWidth: true
-        Layout.leftMargin: 16
-        Layout.rightMargin: 16
-        Layout.topMargin: 4
     }
 }

@@ -4,6 +4,7 @@ import Qihe.Theme
 import Qihe.Widgets
 import Qihe.Auth
 import Qihe.LoginTest
+import Qihe.Testing
 
 // The login page as the first page of a navigator over the scenario's model: typing and
 // submitting against the fake sign-in backend, the captcha, the failure and recovery banners,
@@ -158,6 +159,33 @@ Item {
             compare(toggle.tooltip, "隐藏密码");
             compare(toggle.iconName, "eyeOff");
             compare(field.text, "secret", "showing keeps the text");
+        }
+
+        // Nothing on the page reads the typed password out while it is hidden: not before the
+        // eye is used, not after showing and hiding it again, not with the failure shown.
+        function test_passwordNeverReachesAssistiveTechnology() {
+            const secret = "qz#jxq";
+            LoginScenario.refuseSignIns("账号或密码错误");
+            const page = open();
+            type("login.username", "2024010101");
+            type("login.password", secret);
+            const field = item("login.password");
+            compare(Accessibility.leaks(page, secret), [], "hidden");
+            const node = Accessibility.read(field.input);
+            compare(node.role, Accessible.EditableText);
+            verify(node.passwordEdit);
+            compare(node.name, "CAS 密码");
+
+            click("login.togglePassword");
+            compare(Accessibility.read(field.input).value, secret, "shown by choice, it may be read");
+            click("login.togglePassword");
+            compare(Accessibility.leaks(page, secret), [], "hidden again");
+            verify(Accessibility.read(field.input).passwordEdit);
+
+            click("login.submit");
+            shown("login.error");
+            compare(Accessibility.leaks(page, secret), [], "with the failure");
+            compare(Accessibility.read(field.input).name, "CAS 密码");
         }
 
         function test_captchaAppearsFocusedAndIsSent() {

@@ -4,6 +4,7 @@ import Qihe.Theme
 import Qihe.Widgets
 import Qihe.Auth
 import Qihe.ResetTest
+import Qihe.Testing
 
 // The password-reset page pushed on a navigator over the scenario's model: the three steps
 // against the fake backend, the failure banner, the countdowns, the validators, the panels and
@@ -238,6 +239,40 @@ Item {
             ResetScenario.model.password.newPassword = "密".repeat(81);
             compare(errorText("reset.newPassword"), "");
             compare(errorText("reset.confirmPassword"), "");
+        }
+
+        // Neither password field reads the typed passwords out while hidden: as typed, after
+        // showing and hiding each again, and with their messages shown.
+        function test_passwordsNeverReachAssistiveTechnology() {
+            const secret = "qz#jxq";
+            const other = "xj#qzz";
+            const page = open("identityPending", { requiredFields: [] });
+            ResetScenario.answer("identity", "resetPending");
+            click("reset.identitySubmit");
+            ResetScenario.settle();
+            shown("reset.passwordForm");
+            type("reset.newPassword", secret);
+            type("reset.confirmPassword", other);
+            compare(Accessibility.leaks(page, secret + other), [], "hidden");
+            for (const key of ["reset.newPassword", "reset.confirmPassword"]) {
+                const node = Accessibility.read(item(key).input);
+                compare(node.role, Accessible.EditableText, key);
+                verify(node.passwordEdit, key);
+            }
+            compare(Accessibility.read(item("reset.newPassword").input).name, "新密码");
+            compare(Accessibility.read(item("reset.confirmPassword").input).name, "确认新密码");
+
+            click("reset.toggleNewPassword");
+            click("reset.toggleConfirmPassword");
+            compare(Accessibility.read(item("reset.newPassword").input).value, secret, "shown by choice");
+            click("reset.toggleNewPassword");
+            click("reset.toggleConfirmPassword");
+            compare(Accessibility.leaks(page, secret + other), [], "hidden again");
+
+            click("reset.completeSubmit");
+            compare(errorText("reset.confirmPassword"), "两次输入的密码不一致");
+            compare(Accessibility.leaks(page, secret + other), [], "with a message");
+            compare(Accessibility.read(item("reset.confirmPassword").input).description, "两次输入的密码不一致");
         }
 
         function test_theCodeAsksForASentCode() {
