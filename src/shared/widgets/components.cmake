@@ -2,6 +2,7 @@
 # Buttons, panels, banners, frosted surfaces, the page background, the logo and product header,
 # the form column and the segmented control, with the rules they share (looks, metrics, tones).
 set(QIHE_WIDGETS_COMPONENTS_SOURCES
+  app_icons.cpp app_icons.h
   kit_enums.h
   kit_looks.cpp kit_looks.h
   kit_metrics.cpp kit_metrics.h)

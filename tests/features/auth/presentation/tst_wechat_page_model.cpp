@@ -3,6 +3,7 @@
 #include "features/auth/presentation/wechat_countdown.h"
 #include "features/auth/presentation/wechat_navigation.h"
 #include "features/auth/presentation/wechat_page_model.h"
+#include "shared/widgets/app_icons.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -348,6 +349,7 @@ private slots:
         if (kind == u"idle" || kind == u"failure") {
             QCOMPARE(model->panelTitle(), title);
             QCOMPARE(model->panelIcon(), icon);
+            QVERIFY2(widgets::AppIcons::has(icon), qPrintable(icon));
             QCOMPARE(model->panelTone(), tone);
             QCOMPARE(model->panelMessage(), message);
             QCOMPARE(model->retryLabel(), retry);
