@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Shapes
+import Qihe.Widgets
 
 // An icon of the kit, drawn from its one table (AppIcons) on a 24-point grid and scaled to `size`:
 // a line drawing, with a filled part for the filled forms. Decorative: screens give the
