@@ -128,7 +128,7 @@ ops::UpdateSheetModel *AppRoot::createUpdateSheet(bool manual)
 
 void AppRoot::openUrl(const QString &text) const
 {
-    platform::openWebLink(text);
+    platform::openLink(text);
 }
 
 } // namespace qihe::app

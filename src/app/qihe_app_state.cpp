@@ -128,7 +128,7 @@ void QiheAppState::onThemeChanged()
 
 void QiheAppState::openUrl(const QString &text) const
 {
-    platform::openWebLink(text);
+    platform::openLink(text);
 }
 
 void QiheAppState::reportToolkitError(const QString &message, const QString &library)

@@ -1,5 +1,6 @@
 #include "core/platform/link_opener.h"
 
+#include "core/text/url_text.h"
 #include "core/text/white_space.h"
 
 #include <QCoreApplication>
@@ -43,22 +44,24 @@ bool DesktopLinkOpener::open(const QUrl &url)
     return QDesktopServices::openUrl(url);
 }
 
-bool isExternalUrlAllowed(const QUrl &url, const QStringList &extraSchemes)
+bool isExternalUrlAllowed(const QUrl &url, const LinkRule &rule)
 {
-    if (!url.isValid() || url.isRelative())
+    // User information in a link is a classic disguise ("https://bank.example@evil.example/"), and
+    // no page of the app has a reason to send one.
+    if (!url.isValid() || url.isRelative() || !url.userInfo().isEmpty())
         return false;
     const QString scheme = url.scheme().toLower();
     if (kNeverAllowed.contains(scheme))
         return false;
     if (scheme == u"https" || scheme == u"http")
         return !url.host().isEmpty();
-    return extraSchemes.contains(scheme, Qt::CaseInsensitive);
+    return rule.extraSchemes.contains(scheme, Qt::CaseInsensitive);
 }
 
-bool launchExternalUrl(const QUrl &url, const QStringList &extraSchemes) noexcept
+bool openLink(const QUrl &url, const LinkRule &rule) noexcept
 {
     try {
-        if (!isExternalUrlAllowed(url, extraSchemes))
+        if (!isExternalUrlAllowed(url, rule))
             return false;
         return currentLinkOpener().open(url);
     } catch (...) {
@@ -66,26 +69,11 @@ bool launchExternalUrl(const QUrl &url, const QStringList &extraSchemes) noexcep
     }
 }
 
-bool launchExternalUrl(const QString &url, const QStringList &extraSchemes) noexcept
+bool openLink(const QString &text, const LinkRule &rule) noexcept
 {
     try {
-        const QUrl parsed(url, QUrl::StrictMode);
-        if (!parsed.isValid())
-            return false;
-        return launchExternalUrl(parsed, extraSchemes);
-    } catch (...) {
-        return false;
-    }
-}
-
-bool openWebLink(const QString &text) noexcept
-{
-    try {
-        const QString link = text::trimmed(text);
-        if (link.isEmpty())
-            return false;
-        // Without extra schemes only https and http addresses with a host pass.
-        return launchExternalUrl(QUrl(link, QUrl::TolerantMode));
+        const auto url = text::parseUrlLenient(text::trimmed(text));
+        return url && openLink(*url, rule);
     } catch (...) {
         return false;
     }

@@ -13,8 +13,7 @@ class LinkOpener
 public:
     virtual ~LinkOpener();
 
-    /// True when an application took the address. May throw; launchExternalUrl() turns that into
-    /// false.
+    /// True when an application took the address. May throw; openLink() turns that into false.
     virtual bool open(const QUrl &url) = 0;
 };
 
@@ -26,28 +25,33 @@ public:
     bool open(const QUrl &url) override;
 };
 
-/// Whether the app may hand `url` to an outside application: an absolute https or http address
-/// with a host, or an absolute address whose scheme is one of `extraSchemes`, the schemes a page
-/// opens on purpose (such as "weixin" on the WeChat sign-in page). Schemes compare without letter
-/// case. Schemes that reach local files or run code (file, javascript, data, ...) are refused
-/// even when named.
-bool isExternalUrlAllowed(const QUrl &url, const QStringList &extraSchemes = {});
+/// What a page lets leave the app: https and http addresses with a host, plus the schemes the page
+/// opens on purpose (such as "weixin" on the WeChat sign-in page). Whatever the page names, an
+/// address that carries user information ("https://user:pw@host/") is refused, and so is every
+/// scheme that reads local files or runs code (file, javascript, data, ...). Schemes compare
+/// without letter case.
+struct LinkRule
+{
+    QStringList extraSchemes {};
 
-/// Opens `url` outside the app through the current opener when isExternalUrlAllowed() lets it
-/// through. Answers the opener's answer: true when an application took the address; false for a
-/// refused address and for any failure. Never throws.
-bool launchExternalUrl(const QUrl &url, const QStringList &extraSchemes = {}) noexcept;
+    /// Web addresses only: the home shell, the sign-in page, the password-reset page, the
+    /// service-operations pages and the update installer.
+    static LinkRule web() { return {}; }
+};
 
-/// The same for an address given as text, parsed strictly: a text that is not a valid URL as it
-/// stands (white space in it or around it, a stray "%", ...) answers false.
-bool launchExternalUrl(const QString &url, const QStringList &extraSchemes = {}) noexcept;
+/// Whether `rule` lets `url` go to an outside application.
+bool isExternalUrlAllowed(const QUrl &url, const LinkRule &rule = LinkRule::web());
 
-/// The screens' link opener: trims `text` (the app's white space), reads it leniently as an
-/// address and opens it outside the app when it is an https or http address; anything else does
-/// nothing. True when an application took it. Never throws.
-bool openWebLink(const QString &text) noexcept;
+/// The one way the app opens an address outside itself: through the current opener, when `rule`
+/// lets it through. Answers the opener's answer: true when an application took the address;
+/// false for a refused address and for any failure. Never throws.
+bool openLink(const QUrl &url, const LinkRule &rule = LinkRule::web()) noexcept;
 
-/// The opener launchExternalUrl() uses: the one installed last, else a DesktopLinkOpener.
+/// The same for a link given as text: trimmed (the app's white space) and read leniently, so a
+/// space inside is escaped; a text that still is no address answers false.
+bool openLink(const QString &text, const LinkRule &rule = LinkRule::web()) noexcept;
+
+/// The opener openLink() uses: the one installed last, else a DesktopLinkOpener.
 LinkOpener &currentLinkOpener();
 
 /// Installs `opener` for the whole process (tests install a recording one) and returns the one

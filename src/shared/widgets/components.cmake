@@ -3,6 +3,7 @@
 # the form column, the segmented control and the text field, with the rules they share (looks,
 # metrics, tones, the input border and what assistive technology reads of an input).
 set(QIHE_WIDGETS_COMPONENTS_SOURCES
+  app_icons.cpp app_icons.h
   kit_enums.h
   kit_looks.cpp kit_looks.h
   kit_metrics.cpp kit_metrics.h

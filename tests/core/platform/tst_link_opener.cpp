@@ -14,79 +14,60 @@ class TestLinkOpener : public QObject
     Q_OBJECT
 
 private slots:
+    // A link is trimmed and read leniently, and reaches the opener only when the page's rule lets
+    // it through.
     void onlyAllowedAddressesReachTheOpener_data()
     {
         QTest::addColumn<QString>("address");
         QTest::addColumn<QStringList>("extraSchemes");
-        QTest::addColumn<bool>("opened");
+        QTest::addColumn<QString>("expected"); // what the opener is given; empty: nothing
 
         const QStringList none;
         const QStringList weixin {QStringLiteral("weixin")};
-        QTest::addRow("https") << "https://card.example.edu/pay?id=1" << none << true;
-        QTest::addRow("http") << "http://portal.example.edu/" << none << true;
-        QTest::addRow("scheme in upper case") << "HTTPS://PORTAL.EXAMPLE.EDU/Activate" << none << true;
-        QTest::addRow("weixin, not named") << "weixin://dl/business/?t=abc" << none << false;
-        QTest::addRow("weixin, named") << "weixin://dl/business/?t=abc" << weixin << true;
-        QTest::addRow("weixin, named in upper case")
-            << "weixin://dl/business/?t=abc" << QStringList {QStringLiteral("WEIXIN")} << true;
-        QTest::addRow("naming weixin allows nothing else")
-            << "alipays://platformapi/startapp" << weixin << false;
-        QTest::addRow("mailto, not named") << "mailto:help@example.edu" << none << false;
-        QTest::addRow("mailto, named")
-            << "mailto:help@example.edu" << QStringList {QStringLiteral("mailto")} << true;
-        QTest::addRow("file") << "file:///etc/passwd" << none << false;
-        QTest::addRow("file, even when named")
-            << "file:///etc/passwd" << QStringList {QStringLiteral("file")} << false;
-        QTest::addRow("javascript") << "javascript:alert(1)" << none << false;
-        QTest::addRow("javascript, even when named")
-            << "javascript:alert(1)" << QStringList {QStringLiteral("JavaScript")} << false;
-        QTest::addRow("data, even when named")
-            << "data:text/plain,hello" << QStringList {QStringLiteral("data")} << false;
-        QTest::addRow("https without a host") << "https:/accounts/activate" << none << false;
-        QTest::addRow("a scheme alone") << "https:" << none << false;
-        QTest::addRow("relative path") << "/accounts/activate" << none << false;
-        QTest::addRow("scheme-relative") << "//portal.example.edu/" << none << false;
-        QTest::addRow("empty") << "" << none << false;
-        QTest::addRow("space inside") << "https://portal.example.edu/a b" << none << false;
-        QTest::addRow("space before") << " https://portal.example.edu/" << none << false;
-        QTest::addRow("line feed after") << "https://portal.example.edu/\n" << none << false;
-        QTest::addRow("broken escape") << "https://portal.example.edu/%zz" << none << false;
+        const auto row = [](const char *name, const QString &address, const QStringList &schemes,
+                             const char *expected) {
+            QTest::addRow("%s", name) << address << schemes << QString::fromUtf8(expected);
+        };
+        row("https", "https://card.example.edu/pay?id=1", none, "https://card.example.edu/pay?id=1");
+        row("http", "http://portal.example.edu/", none, "http://portal.example.edu/");
+        row("scheme in upper case", "HTTPS://PORTAL.EXAMPLE.EDU/Activate", none,
+            "https://portal.example.edu/Activate");
+        row("weixin, not named", "weixin://dl/business/?t=abc", none, "");
+        row("weixin, named", "weixin://dl/business/?t=abc", weixin, "weixin://dl/business/?t=abc");
+        row("weixin, named in upper case", "weixin://dl/business/?t=abc", {QStringLiteral("WEIXIN")},
+            "weixin://dl/business/?t=abc");
+        row("naming weixin allows nothing else", "alipays://platformapi/startapp", weixin, "");
+        row("mailto, not named", "mailto:help@example.edu", none, "");
+        row("mailto, named", "mailto:help@example.edu", {QStringLiteral("mailto")}, "mailto:help@example.edu");
+        row("telephone", "tel:10086", none, "");
+        row("file", "file:///etc/passwd", none, "");
+        row("file, even when named", "file:///etc/passwd", {QStringLiteral("file")}, "");
+        row("javascript", "javascript:alert(1)", none, "");
+        row("javascript, even when named", "javascript:alert(1)", {QStringLiteral("JavaScript")}, "");
+        row("data, even when named", "data:text/plain,hello", {QStringLiteral("data")}, "");
+        row("user and password", "https://user:pw@portal.example.edu/", none, "");
+        row("user alone", "https://card.example.edu@evil.example/", none, "");
+        row("user info, scheme named", "weixin://user@dl/scan", weixin, "");
+        row("https without a host", "https:/accounts/activate", none, "");
+        row("a scheme alone", "https:", none, "");
+        row("relative path", "/accounts/activate", none, "");
+        row("scheme-relative", "//portal.example.edu/", none, "");
+        row("not an address", u"请访问官网"_qs, none, "");
+        row("empty", "", none, "");
+        row("blank", "  ", none, "");
+        row("blanks around", u"\u3000 https://portal.example.edu/notice \n"_qs, none,
+            "https://portal.example.edu/notice");
+        row("space inside", "https://portal.example.edu/a b", none, "https://portal.example.edu/a%20b");
+        row("broken escape", "https://portal.example.edu/%zz", none, "");
     }
 
     void onlyAllowedAddressesReachTheOpener()
     {
         QFETCH(QString, address);
         QFETCH(QStringList, extraSchemes);
-        QFETCH(bool, opened);
-        RecordingLinkOpener opener;
-        QCOMPARE(launchExternalUrl(address, extraSchemes), opened);
-        QCOMPARE(opener.opened.size(), opened ? 1 : 0);
-        if (opened)
-            QCOMPARE(opener.opened.first(), QUrl(address));
-    }
-
-    // The screens' opener trims and reads leniently, but still lets only web addresses out.
-    void webLinks_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("expected"); // empty: nothing opened
-        QTest::addRow("blanks around") << u"\u3000 https://portal.example.edu/notice \n"_qs
-                                       << "https://portal.example.edu/notice";
-        QTest::addRow("space inside") << "https://portal.example.edu/a b" << "https://portal.example.edu/a%20b";
-        QTest::addRow("http") << "http://portal.example.edu/" << "http://portal.example.edu/";
-        QTest::addRow("mail") << "mailto:help@example.edu" << "";
-        QTest::addRow("telephone") << "tel:10086" << "";
-        QTest::addRow("file") << "file:///etc/passwd" << "";
-        QTest::addRow("not an address") << "请访问官网" << "";
-        QTest::addRow("blank") << "  " << "";
-    }
-
-    void webLinks()
-    {
-        QFETCH(QString, text);
         QFETCH(QString, expected);
         RecordingLinkOpener opener;
-        QCOMPARE(openWebLink(text), !expected.isEmpty());
+        QCOMPARE(openLink(address, LinkRule {extraSchemes}), !expected.isEmpty());
         QCOMPARE(opener.opened.size(), expected.isEmpty() ? 0 : 1);
         if (!expected.isEmpty())
             QCOMPARE(opener.opened.first().toString(QUrl::FullyEncoded), expected);
@@ -111,7 +92,7 @@ private slots:
         opener.answer = answer;
         opener.throws = throws;
         const QUrl wechat(QStringLiteral("weixin://dl/business/?t=abc"));
-        QCOMPARE(launchExternalUrl(wechat, {QStringLiteral("weixin")}), result);
+        QCOMPARE(openLink(wechat, LinkRule {{QStringLiteral("weixin")}}), result);
         QCOMPARE(opener.opened, QList<QUrl> {wechat});
     }
 
@@ -131,7 +112,7 @@ private slots:
     void withoutAGuiApplicationTheDesktopOpenerDeclines()
     {
         // This binary runs on a QCoreApplication: the platform is never asked.
-        QVERIFY(!launchExternalUrl(QUrl(QStringLiteral("https://portal.example.edu/"))));
+        QVERIFY(!openLink(QUrl(QStringLiteral("https://portal.example.edu/"))));
     }
 };
 

@@ -446,28 +446,11 @@ Item {
                     objectName: "login.wechat"
                     label: page.model.wechatLabel
                     variant: AppButtonVariant.Outlined
-                    // The kit has no QR-scanner icon: the button keeps the icon's room and the
-                    // page draws the icon there.
                     icon: "qrScanner"
                     iconColor: ThemeScope.theme.status.success
                     enabled: page.model.wechatEnabled
                     Layout.topMargin: parts.wechatNotice.visible ? 0 : 16
                     onClicked: page.model.openWechat()
-
-                    TextMetrics {
-                        id: wechatLabel
-                        font.pixelSize: ThemeScope.theme.labelLarge.size
-                        font.weight: ThemeScope.theme.labelLarge.weight
-                        text: wechat.label
-                    }
-
-                    LoginIcon {
-                        x: Math.max(24, (wechat.width - (20 + 10 + wechatLabel.advanceWidth)) / 2)
-                        y: (wechat.height - size) / 2
-                        name: "qrScanner"
-                        size: 20
-                        color: wechat.look.icon
-                    }
                 }
             }
         }

@@ -147,7 +147,7 @@ ResetStepLayout {
                     color: ThemeScope.theme.primaryContainer
                     Accessible.ignored: true
 
-                    ResetIcon {
+                    AppIcon {
                         anchors.centerIn: parent
                         name: step.targetIcon
                         size: 22
@@ -206,7 +206,7 @@ ResetStepLayout {
         ResetTextField {
             objectName: "reset.code"
             label: step.codeLabel
-            icon: "pin"
+            icon: "pinCode"
             text: step.code
             error: step.codeError
             enabled: step.fieldsEnabled

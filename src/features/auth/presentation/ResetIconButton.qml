@@ -38,7 +38,7 @@ T.AbstractButton {
         duration: AppMotion.reduced ? 0 : 150
         transition: MotionMath.FadeThrough
         sourceComponent: Item {
-            ResetIcon {
+            AppIcon {
                 anchors.centerIn: parent
                 name: button.iconName
                 color: button.enabled ? button.color : ThemeScope.theme.alpha(ThemeScope.theme.onSurface, 0.38)

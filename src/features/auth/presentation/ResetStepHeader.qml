@@ -74,7 +74,7 @@ ColumnLayout {
             Accessible.role: Accessible.StaticText
             Accessible.name: header.expiryText
 
-            ResetIcon {
+            AppIcon {
                 name: "timer"
                 size: 16
                 color: header.countdownColor

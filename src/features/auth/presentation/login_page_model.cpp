@@ -373,7 +373,7 @@ QCoro::Task<> LoginPageModel::resolveActivation(
         self->m_openingHelp = false;
         emit self->changed();
     }
-    const bool opened = platform::launchExternalUrl(url);
+    const bool opened = platform::openLink(url);
     if (!opened && !life->destroyed)
         emit self->messageRequested(kActivationNotOpened);
 }
@@ -435,9 +435,8 @@ void LoginPageModel::dismissBanner(const QString &revisionKey)
 
 bool LoginPageModel::openAnnouncementLink(const QString &text) const
 {
-    const auto url = text::parseUrlLenient(text::trimmed(text));
-    // Only web addresses leave the app from here (the opener's allow-list, without extra schemes).
-    return url && platform::launchExternalUrl(*url);
+    // Only web addresses leave the app from here.
+    return platform::openLink(text, platform::LinkRule::web());
 }
 
 void LoginPageModel::authChanged()

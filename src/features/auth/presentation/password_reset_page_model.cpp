@@ -154,7 +154,7 @@ void PasswordResetPageModel::openOfficial()
 {
     const QUrl given = m_controller->officialUrl();
     const QUrl url = given.isEmpty() ? reset_view::fallbackOfficialUrl() : given;
-    if (!platform::launchExternalUrl(url) && !m_disposed)
+    if (!platform::openLink(url) && !m_disposed)
         emit messageRequested(kOfficialNotOpened);
 }
 

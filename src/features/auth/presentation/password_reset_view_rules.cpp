@@ -18,14 +18,13 @@ using Phase = PasswordResetPhase;
 constexpr int kExpiryShownFrom = 180;
 constexpr int kExpiryWarningBelow = 60;
 
-// The kit's icons that stand for the panels' symbols (it has no verified-user, help, block,
-// timer-off, cloud-off or open-in-new drawing).
-constexpr QStringView kIconVerified = u"check";
-constexpr QStringView kIconNoMethods = u"lock";
-constexpr QStringView kIconHelp = u"info";
-constexpr QStringView kIconBlock = u"error";
-constexpr QStringView kIconTimerOff = u"refresh";
-constexpr QStringView kIconCloudOff = u"wifiOff";
+// The kit's icons of the panels' symbols.
+constexpr QStringView kIconVerified = u"verifiedUser";
+constexpr QStringView kIconHelp = u"help";
+constexpr QStringView kIconBlock = u"block";
+constexpr QStringView kIconTimerOff = u"timerOff";
+constexpr QStringView kIconCloudOff = u"cloudOff";
+constexpr QStringView kIconOpenOfficial = u"openInBrowser";
 constexpr QStringView kIconRefresh = u"refresh";
 
 // A panel button. Starting over and the status query wait while a step runs; the status query
@@ -39,8 +38,8 @@ struct ButtonSpec
     QStringView action;
 };
 
-constexpr ButtonSpec kOpenOfficialButton {{}, u"打开学校官方网页", true, {}, kActionOpenOfficial};
-constexpr ButtonSpec kOpenOfficialLink {{}, u"打开学校官方网页", false, {}, kActionOpenOfficial};
+constexpr ButtonSpec kOpenOfficialButton {{}, u"打开学校官方网页", true, kIconOpenOfficial, kActionOpenOfficial};
+constexpr ButtonSpec kOpenOfficialLink {{}, u"打开学校官方网页", false, kIconOpenOfficial, kActionOpenOfficial};
 constexpr ButtonSpec kBackToLoginLink {{}, u"返回登录", false, {}, kActionClose};
 
 // The fixed parts of a panel; where `failureSays`, a failure's message replaces `message`.
@@ -59,7 +58,7 @@ constexpr PanelSpec kLoadingPanel {
     u"reset.loading", u"正在连接学校找回密码服务…", u"请稍候，正在获取当前账号核验配置。", {}};
 
 constexpr PanelSpec kNoMethodsPanel {u"reset.noMethods", u"暂无可用的自助验证方式",
-    u"学校未返回当前账号可用的手机、邮箱或密保问题，请前往学校官方页面找回密码。", kIconNoMethods,
+    u"学校未返回当前账号可用的手机、邮箱或密保问题，请前往学校官方页面找回密码。", kIconVerified,
     widgets::PanelTone::Neutral, false, {kOpenOfficialButton, kBackToLoginLink}};
 
 constexpr PanelSpec kCompletedPanel {u"reset.completed", u"密码已重置",
@@ -84,7 +83,7 @@ constexpr PanelSpec kExpiredPanel {u"reset.expired", u"找回流程已失效",
 constexpr PanelSpec kFailedPanel {u"reset.failed", u"暂时无法找回密码",
     u"学校找回密码服务暂时不可用，请稍后重试。", kIconCloudOff, widgets::PanelTone::Error, true,
     {{u"reset.retryStart", u"重新开始", true, kIconRefresh, kActionStart},
-        {{}, u"使用学校官方网页", false, {}, kActionOpenOfficial}}};
+        {{}, u"使用学校官方网页", false, kIconOpenOfficial, kActionOpenOfficial}}};
 
 // The panel of a phase; none for a step with its form.
 const PanelSpec *panelSpec(const PanelFacts &facts)

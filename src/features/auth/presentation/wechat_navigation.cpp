@@ -1,8 +1,31 @@
 #include "features/auth/presentation/wechat_navigation.h"
 
+#include "core/text/form_query.h"
 #include "core/text/url_text.h"
 
+#include <qihe/build_settings.h>
+
 namespace qihe::auth {
+
+namespace {
+
+// An address on the school's portal that names a ticket. Loaded, it would hand that ticket to the
+// portal inside the page; only the current challenge's redirect may use it, and through the
+// controller. A query that cannot be decoded may hide one, so it counts when it names "ticket".
+bool carriesPortalTicket(const QUrl &url, const std::optional<WechatChallenge> &challenge)
+{
+    const QString host = url.host(QUrl::FullyEncoded).toLower();
+    const bool onPortal = host == QString::fromUtf8(build::kPortalHost).toLower()
+        || (challenge && host == challenge->serviceUrl().host(QUrl::FullyEncoded).toLower());
+    if (!onPortal || !url.hasQuery())
+        return false;
+    const auto items = text::queryValues(url);
+    if (!items)
+        return url.query(QUrl::FullyEncoded).contains(QLatin1String("ticket"), Qt::CaseInsensitive);
+    return !text::valuesOf(*items, u"ticket").isEmpty();
+}
+
+} // namespace
 
 WechatNavigationDecision decideWechatNavigation(
     const QString &url, bool isMainFrame, const std::optional<WechatChallenge> &challenge)
@@ -12,6 +35,8 @@ WechatNavigationDecision decideWechatNavigation(
         return {Action::handToController};
 
     const auto parsed = text::parseUrlLenient(url);
+    if (parsed && carriesPortalTicket(*parsed, challenge))
+        return {Action::refuse, isMainFrame};
     const QString scheme = parsed ? parsed->scheme().toLower() : QString();
     if (scheme == u"https")
         return {Action::allow};

@@ -35,8 +35,9 @@ struct WechatNavigationDecision
 };
 
 /// Decides a navigation of the WeChat page's web view to `url` (as text), in this order: a ticket
-/// for `challenge` (WechatChallenge::ticketFromRedirect) hands the address to the controller; then,
-/// by the scheme in lower case ("" when the address does not parse), https is allowed, about only
+/// for `challenge` (WechatChallenge::ticketFromRedirect) hands the address to the controller; any
+/// other address on the school's portal that names a ticket (another challenge's, or one arriving
+/// with no challenge) is refused, so no ticket is ever loaded; then, by the scheme in lower case ("" when the address does not parse), https is allowed, about only
 /// for "blank" and "srcdoc", weixin opens outside, and anything else is refused, with the notice
 /// when `isMainFrame`.
 WechatNavigationDecision decideWechatNavigation(

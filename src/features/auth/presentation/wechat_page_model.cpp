@@ -18,6 +18,8 @@ using namespace std::chrono_literals;
 
 const QString kBlockedNotice = QStringLiteral("已阻止不受支持的页面跳转");
 const QString kWechatNotOpened = QStringLiteral("未能打开微信，请确认已安装微信，或使用另一台设备扫码");
+// The one page that opens WeChat's own links on purpose; every other page opens web addresses only.
+const platform::LinkRule kWechatLinks {{QStringLiteral("weixin")}};
 
 const AuthState &stateOf(const QPointer<AuthController> &auth)
 {
@@ -266,7 +268,7 @@ void WechatPageModel::handRedirect(const QString &url)
 
 void WechatPageModel::openOutside(const QString &url)
 {
-    if (!platform::launchExternalUrl(url, {QStringLiteral("weixin")}))
+    if (!platform::openLink(url, kWechatLinks))
         notify(kWechatNotOpened);
 }
 

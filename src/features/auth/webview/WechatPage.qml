@@ -157,7 +157,7 @@ Item {
                 Accessible.role: Accessible.StaticText
                 Accessible.name: page.model.countdownLabel
 
-                LoginIcon {
+                AppIcon {
                     anchors.verticalCenter: parent.verticalCenter
                     name: "timer"
                     size: 18
@@ -377,7 +377,7 @@ Item {
                             contentItem: Row {
                                 spacing: 8
 
-                                LoginIcon {
+                                AppIcon {
                                     anchors.verticalCenter: parent.verticalCenter
                                     name: "password"
                                     size: 18

@@ -1,5 +1,6 @@
 #include "features/campus/application/home_controller.h"
 
+#include "features/campus/data/campus_feature.h"
 #include "features/campus/domain/schedule_planner.h"
 
 #include <QCoroFuture>
@@ -29,7 +30,7 @@ HomeController::HomeController(std::shared_ptr<CampusRepository> repository,
     , m_repository(std::move(repository))
     , m_profile(std::move(profile))
     , m_exams(std::move(exams))
-    , m_schedule(std::make_shared<ResourceController<Schedule>>(QStringLiteral("jw.schedule"), clock))
+    , m_schedule(std::make_shared<ResourceController<Schedule>>(keyOf(CampusFeature::schedule), clock))
     , m_clock(clock)
     , m_timers(timers)
 {

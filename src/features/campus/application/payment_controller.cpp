@@ -4,6 +4,7 @@
 #include "core/async/later_turn.h"
 #include "core/async/shared_operation.h"
 #include "core/text/white_space.h"
+#include "features/campus/data/campus_feature.h"
 #include "features/campus/domain/money_amount.h"
 
 #include <QCoroFuture>
@@ -20,8 +21,8 @@ QString journalName()
 
 QString operationKeyOf(PaymentOperation operation)
 {
-    return QString::fromUtf16(
-        operation == PaymentOperation::cardRecharge ? kCardOrderOperation : kElectricityPayOperation);
+    return keyOf(
+        operation == PaymentOperation::cardRecharge ? CampusFeature::cardOrder : CampusFeature::electricityPay);
 }
 
 // The configuration's own method matching the chosen one by code and trade type.
@@ -80,8 +81,8 @@ PaymentController::PaymentController(
     std::shared_ptr<CampusRepository> repository, const async::Clock &clock, QObject *parent)
     : QObject(parent)
     , m_repository(std::move(repository))
-    , m_cardConfig(QString::fromUtf16(kCardRechargeConfigOperation), clock)
-    , m_electricityConfig(QString::fromUtf16(kElectricityRechargeConfigOperation), clock)
+    , m_cardConfig(keyOf(CampusFeature::cardConfig), clock)
+    , m_electricityConfig(keyOf(CampusFeature::electricityConfig), clock)
 { }
 
 PaymentController::~PaymentController()

@@ -32,13 +32,6 @@ inline constexpr char16_t kRequiredFieldsMessage[] = u"请填写学校要求的�
 /// The journal could not be stored, so the order was not sent.
 inline constexpr char16_t kJournalWriteFailedMessage[] = u"无法保存充值状态，未提交付款，请稍后重试";
 
-/// The campus operation keys under which the two top-ups report their failures.
-inline constexpr char16_t kCardOrderOperation[] = u"newcard.recharge.create_order";
-inline constexpr char16_t kElectricityPayOperation[] = u"newcard.electricity.recharge.pay";
-/// The operation keys of the two payment configurations.
-inline constexpr char16_t kCardRechargeConfigOperation[] = u"newcard.recharge.config";
-inline constexpr char16_t kElectricityRechargeConfigOperation[] = u"newcard.electricity.recharge.config";
-
 /// Runs the two top-ups that move money: the campus card (paid at the school's cashier) and the
 /// dormitory's electricity (at the cashier, or at once from the card balance). Loads the
 /// configuration each needs, checks the student's choices against it, creates the order and

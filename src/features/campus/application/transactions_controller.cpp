@@ -2,6 +2,7 @@
 
 #include "core/async/later_turn.h"
 #include "core/async/shared_operation.h"
+#include "features/campus/data/campus_feature.h"
 
 #include <QSet>
 
@@ -15,7 +16,7 @@ namespace {
 
 QString operationKey()
 {
-    return QString::fromUtf16(kTransactionsOperation);
+    return keyOf(CampusFeature::transactions);
 }
 
 // Appends `page` to `items`, skipping every transaction whose serial is already listed. A

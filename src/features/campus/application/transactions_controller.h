@@ -19,9 +19,6 @@
 
 namespace qihe::campus {
 
-/// The campus operation key of the transactions list: names its failures, selects its cache entry.
-inline constexpr char16_t kTransactionsOperation[] = u"newcard.transactions";
-
 /// What the card page shows of the transactions list. An immutable value; a new one for every
 /// change. The default value is the empty state.
 struct TransactionsState

@@ -1,6 +1,7 @@
 #include "features/campus/campus/campus_controller.h"
 
 #include "core/text/white_space.h"
+#include "features/campus/data/campus_feature.h"
 
 #include <QCoroFuture>
 
@@ -11,9 +12,9 @@ namespace {
 using namespace std::chrono_literals;
 
 template <typename T>
-std::shared_ptr<ResourceController<T>> resource(const char *operation, const async::Clock &clock)
+std::shared_ptr<ResourceController<T>> resource(CampusFeature feature, const async::Clock &clock)
 {
-    return std::make_shared<ResourceController<T>>(QString::fromLatin1(operation), clock);
+    return std::make_shared<ResourceController<T>>(keyOf(feature), clock);
 }
 
 // Each resource reads its own operation's cache entry for the key it loads under.
@@ -36,13 +37,13 @@ CampusController::CampusController(auth::AuthController *auth, std::function<voi
     , m_auth(auth)
     , m_repository(std::move(repository))
     , m_onDispose(std::move(onDispose))
-    , m_profile(resource<StudentProfile>("jw.profile", clock))
-    , m_schedule(resource<Schedule>("jw.schedule", clock))
-    , m_grades(resource<Grades>("jw.grades", clock))
-    , m_exams(resource<QList<Exam>>("jw.exams", clock))
-    , m_training(resource<QList<TrainingRecord>>("jw.training", clock))
-    , m_balance(resource<QList<CardAccount>>("newcard.balance", clock))
-    , m_electricity(resource<ElectricityAccount>("newcard.electricity.account", clock))
+    , m_profile(resource<StudentProfile>(CampusFeature::profile, clock))
+    , m_schedule(resource<Schedule>(CampusFeature::schedule, clock))
+    , m_grades(resource<Grades>(CampusFeature::grades, clock))
+    , m_exams(resource<QList<Exam>>(CampusFeature::exams, clock))
+    , m_training(std::make_shared<ResourceController<QList<TrainingRecord>>>(QString::fromUtf16(kTrainingKey), clock))
+    , m_balance(resource<QList<CardAccount>>(CampusFeature::balance, clock))
+    , m_electricity(resource<ElectricityAccount>(CampusFeature::electricity, clock))
 {
     m_home = std::make_unique<HomeController>(m_repository, m_profile, m_exams, clock, timers);
     m_widgetSource = std::make_unique<CampusWidgetSource>(m_home.get());

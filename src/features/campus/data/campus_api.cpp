@@ -33,9 +33,12 @@ CampusFailure mapped(const V2Failure &failure, CampusFeature feature)
         return as(CampusFailureKind::validation);
     if (status == 422 && (code == u"school_rejected" || code == u"payment_rejected"))
         return as(CampusFailureKind::rejected);
-    if ((status == 429 && code == u"school_rate_limited")
-        || (status == 502 && code == u"school_response_invalid")
-        || (status == 503 && code == u"school_unavailable"))
+    // The school was never asked (rate limit, school down): certain for a top-up too.
+    if ((status == 429 && code == u"school_rate_limited") || (status == 503 && code == u"school_unavailable"))
+        return as(CampusFailureKind::server);
+    // The school was asked and its answer could not be read: a read may be tried again, but a top-up
+    // may have been booked, so it falls through to the open outcome below.
+    if (status == 502 && code == u"school_response_invalid" && !movesMoney(feature))
         return as(CampusFailureKind::server);
     if (movesMoney(feature))
         return CampusFailure(

@@ -32,6 +32,10 @@ inline constexpr std::array kCampusFeatures {CampusFeature::profile, CampusFeatu
 /// and the cache keys start with it.
 QString keyOf(CampusFeature feature);
 
+/// The key of the training records: a cached record like the others, though no backend operation
+/// delivers it, so only a cache entry the store already holds can fill it.
+inline constexpr char16_t kTrainingKey[] = u"jw.training";
+
 /// The backend path, below "/api/v2/" ("campus-card/balance").
 QString pathOf(CampusFeature feature);
 

@@ -6,7 +6,6 @@
 #include "core/text/white_space.h"
 #include "features/campus/domain/json_readers.h"
 
-#include <array>
 #include <map>
 
 namespace qihe::campus {
@@ -26,16 +25,25 @@ namespace {
 using StatePtr = std::shared_ptr<DefaultCampusRepository::State>;
 using namespace std::chrono_literals;
 
-constexpr std::array kCachedOperations {"jw.profile", "jw.schedule", "jw.grades", "jw.exams", "jw.training",
-    "newcard.balance", "newcard.electricity.account", "newcard.transactions"};
+bool is(const QString &operation, CampusFeature feature)
+{
+    return operation == keyOf(feature);
+}
+
+bool isTraining(const QString &operation)
+{
+    return operation == QStringView(kTrainingKey);
+}
 
 bool isCached(const QString &operation)
 {
-    for (const char *key : kCachedOperations) {
-        if (operation == QLatin1String(key))
+    for (CampusFeature feature : {CampusFeature::profile, CampusFeature::schedule, CampusFeature::grades,
+             CampusFeature::exams, CampusFeature::balance, CampusFeature::electricity,
+             CampusFeature::transactions}) {
+        if (is(operation, feature))
             return true;
     }
-    return false;
+    return isTraining(operation);
 }
 
 std::optional<QString> scopeOf(const DefaultCampusRepository::State &state)
@@ -65,7 +73,7 @@ bool cachesReply(const QString &operation, const Json &params)
 {
     if (!isCached(operation))
         return false;
-    if (operation == u"newcard.transactions")
+    if (is(operation, CampusFeature::transactions))
         return text::jsonMember(params, "pageNo") == Json(1);
     return true;
 }
@@ -193,24 +201,24 @@ std::optional<Json> cachedParams(const QString &operation, const CampusCacheQuer
         if (term && !text::isBlank(*term))
             params["term"] = utf8(text::trimmed(*term));
     };
-    if (operation == u"jw.schedule") {
+    if (is(operation, CampusFeature::schedule)) {
         if (const auto *schedule = std::get_if<ScheduleCacheQuery>(&query))
             addTerm(schedule->term);
         else if (!std::holds_alternative<std::monostate>(query))
             return std::nullopt;
-    } else if (operation == u"jw.grades") {
+    } else if (is(operation, CampusFeature::grades)) {
         const auto *grades = std::get_if<GradesCacheQuery>(&query);
         if (!grades)
             return std::nullopt;
         addTerm(grades->term);
         params["mode"]
             = std::string(wireText(grades->mode).data(), std::size_t(wireText(grades->mode).size()));
-    } else if (operation == u"newcard.electricity.account") {
+    } else if (is(operation, CampusFeature::electricity)) {
         const auto *room = std::get_if<RoomCacheQuery>(&query);
         if (!room)
             return std::nullopt;
         params["roomQuery"] = utf8(room->room);
-    } else if (operation == u"newcard.transactions") {
+    } else if (is(operation, CampusFeature::transactions)) {
         const auto *transactions = std::get_if<TransactionQuery>(&query);
         if (!transactions)
             return std::nullopt;
@@ -221,19 +229,19 @@ std::optional<Json> cachedParams(const QString &operation, const CampusCacheQuer
 
 CampusRecord cachedRecord(const QString &operation, const Json &data)
 {
-    if (operation == u"jw.profile")
+    if (is(operation, CampusFeature::profile))
         return StudentProfile::fromJson(data);
-    if (operation == u"jw.schedule")
+    if (is(operation, CampusFeature::schedule))
         return Schedule::fromJson(data);
-    if (operation == u"jw.grades")
+    if (is(operation, CampusFeature::grades))
         return Grades::fromJson(data);
-    if (operation == u"jw.exams")
+    if (is(operation, CampusFeature::exams))
         return recordList<Exam>(data, "exams");
-    if (operation == u"jw.training")
+    if (isTraining(operation))
         return recordList<TrainingRecord>(data, "training");
-    if (operation == u"newcard.balance")
+    if (is(operation, CampusFeature::balance))
         return recordList<CardAccount>(data, "accounts");
-    if (operation == u"newcard.electricity.account")
+    if (is(operation, CampusFeature::electricity))
         return ElectricityAccount::fromJson(data);
     return TransactionPage::fromJson(data);
 }

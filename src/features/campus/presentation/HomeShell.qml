@@ -97,9 +97,9 @@ Item {
 
             Repeater {
                 model: [
-                    { label: shell.model.tabLabels[0], icon: "home" },
-                    { label: shell.model.tabLabels[1], icon: "calendar" },
-                    { label: shell.model.tabLabels[2], icon: "person" }
+                    { label: shell.model.tabLabels[0] },
+                    { label: shell.model.tabLabels[1] },
+                    { label: shell.model.tabLabels[2] }
                 ]
 
                 delegate: Item {
@@ -135,7 +135,7 @@ Item {
 
                     AppIcon {
                         anchors.centerIn: indicator
-                        name: destination.modelData.icon
+                        name: shell.model.tabIcons[destination.index]
                         size: 24
                         color: destination.selected ? shell.theme.primary : shell.theme.onSurfaceVariant
                     }

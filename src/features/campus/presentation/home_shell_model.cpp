@@ -69,6 +69,13 @@ QStringList HomeShellModel::tabLabels() const
     return {QStringLiteral("首页"), QStringLiteral("课表"), QStringLiteral("我的")};
 }
 
+QStringList HomeShellModel::tabIcons() const
+{
+    QStringList icons {QStringLiteral("home"), QStringLiteral("calendar"), QStringLiteral("person")};
+    icons[m_selected] += QLatin1String("Filled");
+    return icons;
+}
+
 void HomeShellModel::start()
 {
     if (m_started || m_life->disposed)
@@ -184,7 +191,7 @@ void HomeShellModel::handleOpsRoute(const QString &route)
 
 void HomeShellModel::openUrl(const QString &text) const
 {
-    platform::openWebLink(text);
+    platform::openLink(text);
 }
 
 void HomeShellModel::takeWidgetRoute()

@@ -38,6 +38,8 @@ class HomeShellModel final : public QObject
     /// Tab indexes built so far (0 always); a tab stays built once selected.
     Q_PROPERTY(QList<int> builtTabs READ builtTabs NOTIFY selectedTabChanged)
     Q_PROPERTY(QStringList tabLabels READ tabLabels CONSTANT)
+    /// The kit icon of each tab: the outline, and its filled form for the selected tab.
+    Q_PROPERTY(QStringList tabIcons READ tabIcons NOTIFY selectedTabChanged)
     /// Whether the home clock runs (foreground, not covered, home tab, signed in).
     Q_PROPERTY(bool active READ isActive NOTIFY activeChanged)
 
@@ -58,6 +60,7 @@ public:
     int selectedTab() const noexcept { return m_selected; }
     QList<int> builtTabs() const;
     QStringList tabLabels() const;
+    QStringList tabIcons() const;
     bool isActive() const noexcept { return m_active; }
 
     /// Selects a tab; the selected one again does nothing. The timetable loads its term and the

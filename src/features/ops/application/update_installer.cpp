@@ -63,7 +63,7 @@ bool NativeUpdateInstaller::openInBrowser(const ReleaseArtifact &artifact)
         const auto url = usableLink(candidate);
         // The opener answers false both when no application took the link and when the
         // platform failed on it; either way the next link may still work.
-        if (url && platform::launchExternalUrl(*url))
+        if (url && platform::openLink(*url))
             return true;
     }
     return false;

@@ -69,7 +69,7 @@ T.AbstractButton {
 
             // Level with the title: at the top beside a summary, centred beside the title alone.
             AppIcon {
-                name: OpsLook.severityIcon(banner.look)
+                name: banner.look ? banner.look.icon : ""
                 size: 19
                 color: banner.foreground
                 Layout.alignment: banner.announcement.hasSummary ? Qt.AlignTop : Qt.AlignVCenter

@@ -101,7 +101,7 @@ Item {
                 anchors.topMargin: bar.height
                 title: view.model.failureTitle
                 message: view.model.failure
-                icon: OpsLook.icon("cloudOff", "wifiOff")
+                icon: "cloudOff"
                 tone: PanelTone.Error
 
                 AppButton {
@@ -229,11 +229,10 @@ Item {
                         color: ThemeScope.theme.primary
                         Accessible.ignored: true
                     }
-                    OpsIcon {
+                    AppIcon {
                         objectName: "announcementCard.pin"
                         visible: card.modelData.pinned
-                        wanted: "pin"
-                        fallback: "info"
+                        name: "pin"
                         size: 14
                         color: ThemeScope.theme.primary
                     }

@@ -50,7 +50,7 @@ Rectangle {
 
                 AppIcon {
                     anchors.centerIn: parent
-                    name: OpsLook.severityIcon(dialog.model.look)
+                    name: dialog.model.look ? dialog.model.look.icon : ""
                     size: 20
                     color: OpsLook.severityForeground(ThemeScope.theme, dialog.model.look)
                 }

@@ -104,9 +104,8 @@ Item {
                             spacing: 8
                             Layout.fillWidth: true
 
-                            OpsIcon {
-                                wanted: "update"
-                                fallback: "download"
+                            AppIcon {
+                                name: "update"
                                 size: 20
                                 color: ThemeScope.theme.primary
                             }
@@ -168,7 +167,7 @@ Item {
                     objectName: "forceUpdate.guide"
                     visible: view.model.hasTarget
                     label: view.model.guideLabel
-                    icon: OpsLook.icon("openInBrowser", "chevronRight")
+                    icon: "openInBrowser"
                     variant: AppButtonVariant.Outlined
                     Layout.topMargin: 12
                     onClicked: view.openGuide()

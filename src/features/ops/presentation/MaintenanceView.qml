@@ -26,7 +26,7 @@ Item {
             anchors.fill: parent
             title: view.model.title
             message: view.model.message
-            icon: OpsLook.icon("engineering", "wrench")
+            icon: "engineering"
             tone: PanelTone.Neutral
 
             AppButton {

@@ -4,21 +4,18 @@ import QtQuick.Layouts
 import QtQuick.Templates as T
 import Qihe.Theme
 import Qihe.Widgets
-import Qihe.Ops
 
 // A text button of the service-operations pages ("复制链接", "全部已读", "重新检查更新状态"):
 // the label in the primary colour, with an optional leading icon; greyed while disabled.
 //
-//   OpsTextButton { label: "复制下载链接"; iconName: "copy"; iconFallback: ""; onClicked: model.copyLink() }
+//   OpsTextButton { label: "复制下载链接"; iconName: "copy"; onClicked: model.copyLink() }
 T.Button {
     id: button
 
     property string label
-    /// The icon the page wants and the kit icon drawn until the kit has it ("" for none).
+    /// A kit icon name ("" for none).
     property string iconName
-    property string iconFallback
     property color color: ThemeScope.theme.primary
-    readonly property string iconShown: iconName === "" ? "" : OpsLook.icon(iconName, iconFallback)
     readonly property color shownColor: enabled ? color : ThemeScope.theme.alpha(ThemeScope.theme.onSurface, 0.38)
 
     text: label
@@ -47,8 +44,8 @@ T.Button {
             spacing: 6
 
             AppIcon {
-                visible: button.iconShown !== ""
-                name: button.iconShown
+                visible: button.iconName !== ""
+                name: button.iconName
                 size: 18
                 color: button.shownColor
             }

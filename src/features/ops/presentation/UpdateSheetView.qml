@@ -130,9 +130,8 @@ Item {
                     anchors.margins: 16
                     spacing: 12
 
-                    OpsIcon {
-                        wanted: "checkCircle"
-                        fallback: "check"
+                    AppIcon {
+                        name: "checkCircle"
                         size: 28
                         color: ThemeScope.theme.status.success
                         Layout.alignment: Qt.AlignTop

@@ -11,7 +11,7 @@ namespace qihe::ops {
 
 bool openExternalLink(const QString &text)
 {
-    return platform::openWebLink(text);
+    return platform::openLink(text);
 }
 
 void copyPlainText(const QString &text)

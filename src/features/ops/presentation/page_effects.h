@@ -10,7 +10,7 @@ inline constexpr int kMessageDurationMs = 4000;
 
 /// Opens a link of a service-operations page outside the app: the text is trimmed and parsed
 /// leniently, and only an http or https address with a host goes to the platform's link opener
-/// (platform::launchExternalUrl). True when an application took it; false for a refused text and
+/// (platform::openLink). True when an application took it; false for a refused text and
 /// for any failure of the platform. Never throws.
 bool openExternalLink(const QString &text);
 

@@ -3,6 +3,7 @@
 #include "features/auth/presentation/wechat_countdown.h"
 #include "features/auth/presentation/wechat_navigation.h"
 #include "features/auth/presentation/wechat_page_model.h"
+#include "shared/widgets/app_icons.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -72,15 +73,25 @@ private slots:
         QTest::addRow("ticket redirect") << true << ticket << true << A::handToController << false;
         QTest::addRow("ticket redirect in a frame")
             << true << ticket << false << A::handToController << false;
-        QTest::addRow("ticket without a challenge is just https")
-            << false << ticket << true << A::allow << false;
+        // A ticket that is not the current challenge's is never loaded into the portal.
+        QTest::addRow("ticket without a challenge") << false << ticket << true << A::refuse << true;
         QTest::addRow("ticket of another challenge")
-            << true << AuthPagesFixture::ticketRedirect("S2") << true << A::allow << false;
+            << true << AuthPagesFixture::ticketRedirect("S2") << true << A::refuse << true;
+        QTest::addRow("ticket of another challenge in a frame")
+            << true << AuthPagesFixture::ticketRedirect("S2") << false << A::refuse << false;
+        QTest::addRow("ticket on another portal page")
+            << true << QStringLiteral("https://%1/portal/home?ticket=ST-1").arg(portal) << true << A::refuse
+            << true;
+        QTest::addRow("ticket in an undecodable query")
+            << true << QStringLiteral("https://%1/portal/wechat-callback?ticket=%FF").arg(portal) << true
+            << A::refuse << true;
+        QTest::addRow("ticket-named member on the school's own page")
+            << true << "https://sso.example.edu/authserver/login?ticket=ST-1" << true << A::allow << false;
         QTest::addRow("portal without ticket")
             << true << QStringLiteral("https://%1/portal/wechat-callback?zvitApiState=S1").arg(portal) << true
             << A::allow << false;
         QTest::addRow("blank ticket")
-            << true << AuthPagesFixture::ticketRedirect("S1", "%20") << true << A::allow << false;
+            << true << AuthPagesFixture::ticketRedirect("S1", "%20") << true << A::refuse << true;
         QTest::addRow("ticket over http")
             << true << QStringLiteral("http://%1/portal/wechat-callback?zvitApiState=S1&ticket=T").arg(portal)
             << true << A::refuse << true;
@@ -338,6 +349,7 @@ private slots:
         if (kind == u"idle" || kind == u"failure") {
             QCOMPARE(model->panelTitle(), title);
             QCOMPARE(model->panelIcon(), icon);
+            QVERIFY2(widgets::AppIcons::has(icon), qPrintable(icon));
             QCOMPARE(model->panelTone(), tone);
             QCOMPARE(model->panelMessage(), message);
             QCOMPARE(model->retryLabel(), retry);

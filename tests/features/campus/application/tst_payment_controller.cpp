@@ -369,7 +369,7 @@ private slots:
 
         const bool isCard = operation == PaymentOperation::cardRecharge;
         const QString orderCall = isCard ? u"createCardOrder"_s : u"payElectricity"_s;
-        const QString operationKey = isCard ? msg(kCardOrderOperation) : msg(kElectricityPayOperation);
+        const QString operationKey = isCard ? u"newcard.recharge.create_order"_s : u"newcard.electricity.recharge.pay"_s;
         const QString payCode = reply == u"h5_url" ? u"02"_s : u"06"_s;
         repo->onElectricityRechargeConfig
             = [](const QString &) { return sampleElectricityConfig(q(kWithCashier)); };
@@ -614,7 +614,7 @@ private slots:
         QCOMPARE(state().failure()->kind(), CampusFailureKind::validation);
         QCOMPARE(state().failure()->message(), message);
         QCOMPARE(state().failure()->operation(),
-            isCard ? msg(kCardOrderOperation) : msg(kElectricityPayOperation));
+            isCard ? u"newcard.recharge.create_order"_s : u"newcard.electricity.recharge.pay"_s);
         QCOMPARE(repo->count(orderCall), 0);
         QCOMPARE(journalWrites(from), (QStringList {written, retryableJournal(written)}));
         QCOMPARE(journal(), retryableJournal(written));
@@ -650,7 +650,7 @@ private slots:
         QCOMPARE(state().phase(), PaymentPhase::failed);
         QCOMPARE(state().failure()->kind(), CampusFailureKind::rejected);
         QCOMPARE(state().failure()->message(), msg(kJournalWriteFailedMessage));
-        QCOMPARE(state().failure()->operation(), msg(kCardOrderOperation));
+        QCOMPARE(state().failure()->operation(), u"newcard.recharge.create_order"_s);
         QCOMPARE(repo->count(u"createCardOrder"_s), 0);
         QCOMPARE(repo->calls.mid(from), (QStringList {u"writePreference"_s, u"writePreference"_s}));
         QVERIFY(!hasJournal());

@@ -617,12 +617,14 @@ private slots:
         QFETCH(QString, during);
         QFETCH(QStringList, asked);
         QFETCH(QString, room);
+        if (!before.isEmpty())
+            waitForFuture(controller->loadElectricity(before));
+        // Stored after a room was chosen, the saved room differs from it (its own save did not
+        // land), so a restore that ignored the choice would show.
         if (saved != kNone)
             repo->preferences.insert(u"room"_s, saved);
         if (readFails)
             repo->onReadPreference = [](const QString &) { throw std::runtime_error("keychain locked"); };
-        if (!before.isEmpty())
-            waitForFuture(controller->loadElectricity(before));
 
         auto first = controller->restorePreferences();
         auto second = controller->restorePreferences();

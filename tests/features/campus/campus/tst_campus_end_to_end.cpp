@@ -172,9 +172,20 @@ private slots:
         QCOMPARE(order.payResult().resultType(), PaymentResultType::h5);
     }
 
+    // An answer after the school was reached never says the money was not taken.
+    void anUnconfirmedPaymentIsAnOpenOutcome_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("code");
+        QTest::addRow("backend fault") << 500 << "internal";
+        QTest::addRow("school answer unreadable") << 502 << "school_response_invalid";
+    }
+
     void anUnconfirmedPaymentIsAnOpenOutcome()
     {
-        QVERIFY(backend.control(Json {{"scenario", "error"}, {"status", 500}, {"code", "internal"},
+        QFETCH(int, status);
+        QFETCH(QString, code);
+        QVERIFY(backend.control(Json {{"scenario", "error"}, {"status", status}, {"code", code.toStdString()},
             {"message", "boom"}, {"path", "electricity/recharge/pay"}}));
         const ElectricityRechargeConfig config
             = valueOf(waitForOutcome(repository->electricityRechargeConfig(QStringLiteral("6#312"))));

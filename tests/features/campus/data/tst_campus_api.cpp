@@ -216,7 +216,10 @@ private slots:
         row("read 422 school_rejected", false, 422, "school_rejected", Kind::rejected);
         row("top-up 422 payment_rejected", true, 422, "payment_rejected", Kind::rejected);
         row("top-up 429 school_rate_limited", true, 429, "school_rate_limited", Kind::server);
-        row("top-up 502 school_response_invalid", true, 502, "school_response_invalid", Kind::server);
+        // The school answered and may have booked the money.
+        row("top-up 502 school_response_invalid", true, 502, "school_response_invalid", Kind::outcomeUnknown,
+            false);
+        row("read 502 school_response_invalid", false, 502, "school_response_invalid", Kind::server);
         row("read 503 school_unavailable", false, 503, "school_unavailable", Kind::server);
         row("top-up 503 school_unavailable", true, 503, "school_unavailable", Kind::server);
         row("top-up 500", true, 500, "internal", Kind::outcomeUnknown, false);

@@ -307,6 +307,19 @@ private slots:
         QVERIFY(!readBack<QList<CardAccount>>("newcard.balance"));
         account.reset();
         QVERIFY(!readBack<QList<CardAccount>>("newcard.balance"));
+
+        // A read that comes back after another account signed in gives none, though the entry it
+        // found is there and is the first account's. A fresh store loads the cache item from the
+        // Keychain first, so the read waits.
+        store = std::make_shared<CampusStore>(std::make_shared<SecureCampusStorage>(secure), clock);
+        repository = std::make_shared<DefaultCampusRepository>(
+            api, [this] { return account; }, store, clock);
+        account = kStudent;
+        auto late = readCachedAs<QList<CardAccount>>(repository, QStringLiteral("newcard.balance"), {});
+        account = QStringLiteral("2024010102");
+        QVERIFY(!QCoro::waitFor(std::move(late)));
+        account = kStudent;
+        QVERIFY(readBack<QList<CardAccount>>("newcard.balance"));
     }
 
     void cacheAgesByOperation_data()

@@ -6,6 +6,7 @@
 #include "features/auth/application/auth_controller.h"
 #include "features/campus/campus/campus_controller.h"
 #include "features/campus/presentation/home_shell_model.h"
+#include "shared/widgets/app_icons.h"
 #include "support/event_loop.h"
 #include "support/fake_auth_repository.h"
 #include "support/fake_campus_repository.h"
@@ -128,6 +129,21 @@ private Q_SLOTS:
         model->selectTab(0);
         QVERIFY(model->isActive());
         QCOMPARE(model->builtTabs(), QList<int>({0, 2}));
+    }
+
+    // The selected tab shows the filled form of its icon; every form is one the kit draws.
+    void tabIconsFollowTheSelection()
+    {
+        auto model = shell();
+        model->start();
+        QCOMPARE(model->tabIcons(), (QStringList {"homeFilled", "calendar", "person"}));
+        model->selectTab(2);
+        QCOMPARE(model->tabIcons(), (QStringList {"home", "calendar", "personFilled"}));
+        model->selectTab(1);
+        const QStringList icons = model->tabIcons();
+        QCOMPARE(icons, (QStringList {"home", "calendarFilled", "person"}));
+        for (const QString &name : icons + QStringList {"homeFilled", "personFilled"})
+            QVERIFY2(widgets::AppIcons::has(name), qPrintable(name));
     }
 
     void coveredAndBackground()

@@ -4,6 +4,7 @@
 
 #include "features/ops/presentation/announcement_view.h"
 #include "ops_fixture.h"
+#include "shared/widgets/app_icons.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -92,6 +93,7 @@ private slots:
         QCOMPARE(look.foreground, foreground);
         QCOMPARE(look.statusRoles, statusRoles);
         QCOMPARE(look.icon, icon);
+        QVERIFY(widgets::AppIcons::has(icon));
         QCOMPARE(look.pill, pill);
         QCOMPARE(look.bannerOpacity, bannerOpacity);
 

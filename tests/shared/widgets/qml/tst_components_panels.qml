@@ -108,6 +108,32 @@ Item {
         return find(item, child => child.contentItem !== undefined && child.Accessible.name === name);
     }
 
+    AppIcon {
+        id: kitIcon
+        x: 760
+    }
+
+    // One table draws every icon: a line icon strokes, a filled form also fills, an unknown name
+    // draws nothing.
+    TestCase {
+        name: "AppIcon"
+
+        function test_drawsFromTheTable_data() {
+            return [
+                { tag: "line icon", name: "qrCode", filled: false },
+                { tag: "filled form", name: "homeFilled", filled: true },
+                { tag: "unknown", name: "noSuchIcon", filled: false }
+            ];
+        }
+
+        function test_drawsFromTheTable(data) {
+            kitIcon.name = data.name;
+            compare(kitIcon.strokePath, AppIcons.stroke(data.name));
+            compare(kitIcon.strokePath !== "", AppIcons.has(data.name));
+            compare(kitIcon.fillPath !== "", data.filled);
+        }
+    }
+
     TestCase {
         name: "StatePanel"
         when: windowShown

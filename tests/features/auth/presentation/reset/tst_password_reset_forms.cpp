@@ -2,6 +2,7 @@
 // limits, button labels and enablement, countdowns, what each submit sends.
 
 #include "reset_fixture.h"
+#include "shared/widgets/app_icons.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -86,6 +87,10 @@ private slots:
         f.enter(Phase::identityPending, options);
         PasswordResetIdentityForm *form = f.page->identity();
         QCOMPARE(fieldLines(form->fields()), fields);
+        for (const QVariant &field : form->fields()) {
+            const QString icon = field.toMap().value("icon").toString();
+            QVERIFY2(widgets::AppIcons::has(icon), qPrintable(icon));
+        }
         QCOMPARE(form->description(), description);
         QCOMPARE(form->caption(), QStringLiteral("第 1 步，共 3 步"));
     }
@@ -412,6 +417,7 @@ private slots:
         f.enter(Phase::verifyPending, options);
         QCOMPARE(f.page->verify()->targetCaption(), caption);
         QCOMPARE(f.page->verify()->targetIcon(), icon);
+        QVERIFY(widgets::AppIcons::has(icon));
         QCOMPARE(f.page->verify()->targetText(), target);
         QCOMPARE(f.page->verify()->methodLabels(), QStringList {reset_view::methodLabel(method)});
     }

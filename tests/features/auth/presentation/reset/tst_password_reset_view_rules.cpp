@@ -2,6 +2,7 @@
 // code-point clip, the failure banner and the panels of every phase.
 
 #include "features/auth/presentation/password_reset_view_rules.h"
+#include "shared/widgets/app_icons.h"
 #include "shared/widgets/kit_enums.h"
 
 #include <qihe/build_settings.h>
@@ -260,7 +261,7 @@ private slots:
             << int(Phase::verifyPending) << true << false << false << false << ""
             << "reset.noMethods" << "暂无可用的自助验证方式"
             << "学校未返回当前账号可用的手机、邮箱或密保问题，请前往学校官方页面找回密码。" << int(Neutral)
-            << QStringList {"打开学校官方网页/filled//on/openOfficial", "返回登录/outlined//on/close"};
+            << QStringList {"打开学校官方网页/filled/openInBrowser/on/openOfficial", "返回登录/outlined//on/close"};
         QTest::addRow("completed ignores the failure")
             << int(Phase::completed) << true << false << false << false << ""
             << "reset.completed" << "密码已重置" << "新密码已生效，请返回登录页使用新密码登录。" << int(Neutral)
@@ -276,13 +277,13 @@ private slots:
             << "改密请求已提交，但暂时无法确认最终结果。请尝试用新密码登录，或前往学校页面核对，请勿重复提交。"
             << int(Neutral)
             << QStringList {"返回登录尝试/filled//on/closeWithAccount #reset.unknownLogin",
-                            "打开学校官方网页/outlined//on/openOfficial"};
+                            "打开学校官方网页/outlined/openInBrowser/on/openOfficial"};
         QTest::addRow("unknown, status needed, failure, revoked")
             << int(Phase::unknown) << true << true << true << false << ""
             << "reset.unknown" << "改密结果待核对" << "说明\n该账号原有的登录会话已被撤销。" << int(Neutral)
             << QStringList {"返回登录尝试/filled//on/closeWithAccount #reset.unknownLogin",
                             "查询当前进度/outlined//on/refreshStatus #reset.unknownStatus",
-                            "打开学校官方网页/outlined//on/openOfficial"};
+                            "打开学校官方网页/outlined/openInBrowser/on/openOfficial"};
         QTest::addRow("unknown, status running")
             << int(Phase::unknown) << false << false << true << true << ""
             << "reset.unknown" << "改密结果待核对"
@@ -290,7 +291,7 @@ private slots:
             << int(Neutral)
             << QStringList {"返回登录尝试/filled//on/closeWithAccount #reset.unknownLogin",
                             "查询当前进度/outlined//off/refreshStatus #reset.unknownStatus loading:正在查询…",
-                            "打开学校官方网页/outlined//on/openOfficial"};
+                            "打开学校官方网页/outlined/openInBrowser/on/openOfficial"};
         for (const auto &[reason, title] : std::initializer_list<std::pair<const char *, const char *>> {
                  {"inactive", "账号尚未激活"}, {"frozen", "账号已被冻结"}, {"written_off", "账号已注销"},
                  {"unavailable", "当前账号暂不可找回"}}) {
@@ -298,7 +299,7 @@ private slots:
                 << int(Phase::unavailable) << false << false << false << false << reason
                 << "reset.unavailable" << title << "请前往学校统一身份认证页面查看账号状态或联系学校处理。"
                 << int(widgets::PanelTone::Error)
-                << QStringList {"打开学校官方网页/filled//on/openOfficial", "返回登录/outlined//on/close"};
+                << QStringList {"打开学校官方网页/filled/openInBrowser/on/openOfficial", "返回登录/outlined//on/close"};
         }
         QTest::addRow("expired with the failure")
             << int(Phase::expired) << true << false << false << false << ""
@@ -309,13 +310,13 @@ private slots:
             << "reset.failed" << "暂时无法找回密码" << "学校找回密码服务暂时不可用，请稍后重试。"
             << int(widgets::PanelTone::Error)
             << QStringList {"重新开始/filled/refresh/on/start #reset.retryStart",
-                            "使用学校官方网页/outlined//on/openOfficial"};
+                            "使用学校官方网页/outlined/openInBrowser/on/openOfficial"};
         QTest::addRow("failed, restarting")
             << int(Phase::failed) << false << false << false << true << ""
             << "reset.failed" << "暂时无法找回密码" << "学校找回密码服务暂时不可用，请稍后重试。"
             << int(widgets::PanelTone::Error)
             << QStringList {"重新开始/filled/refresh/off/start #reset.retryStart",
-                            "使用学校官方网页/outlined//on/openOfficial"};
+                            "使用学校官方网页/outlined/openInBrowser/on/openOfficial"};
     }
     // clang-format on
 
@@ -349,6 +350,34 @@ private slots:
         QCOMPARE(panel.loading, Phase(phase) == Phase::starting);
         QCOMPARE(::buttons(panel), buttons);
         QVERIFY(panel.loading || !panel.icon.isEmpty());
+        // Every icon named is one the kit draws; a name it lacks would draw nothing.
+        QVERIFY2(panel.icon.isEmpty() || widgets::AppIcons::has(panel.icon), qPrintable(panel.icon));
+        for (const QVariant &button : panel.buttons) {
+            const QString icon = button.toMap().value("icon").toString();
+            QVERIFY2(icon.isEmpty() || widgets::AppIcons::has(icon), qPrintable(icon));
+        }
+    }
+
+    // The outcomes' symbols in the kit's own drawings, not stand-ins.
+    void panelIcons_data()
+    {
+        QTest::addColumn<int>("phase");
+        QTest::addColumn<QString>("icon");
+        QTest::addRow("no methods") << int(Phase::verifyPending) << "verifiedUser";
+        QTest::addRow("completed") << int(Phase::completed) << "verifiedUser";
+        QTest::addRow("unknown") << int(Phase::unknown) << "help";
+        QTest::addRow("unavailable") << int(Phase::unavailable) << "block";
+        QTest::addRow("expired") << int(Phase::expired) << "timerOff";
+        QTest::addRow("failed") << int(Phase::failed) << "cloudOff";
+    }
+
+    void panelIcons()
+    {
+        QFETCH(int, phase);
+        QFETCH(QString, icon);
+        reset_view::PanelFacts facts;
+        facts.phase = Phase(phase);
+        QCOMPARE(reset_view::panel(facts).icon, icon);
     }
 
     void stepsHaveNoPanel()
