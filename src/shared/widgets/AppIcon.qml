@@ -10,7 +10,7 @@ Item {
     /// One of: "close", "info", "error", "wifiOff", "backspace", "chevronDown", "check",
     /// "chevronRight", "chevronLeft", "refresh", "download", "megaphone", "wrench", "lock",
     /// "home", "calendar", "person", "checkCircle", "megaphoneFilled", "cloudOff", "engineering",
-    /// "pin", "update", "openInBrowser", "copy".
+    /// "pin", "update", "openInBrowser", "copy"; and those of `campusPartIcons` below.
     property string name
     property color color: "black"
     property real size: 24
@@ -44,6 +44,14 @@ Item {
         "copy": "M8 8 L19 8 L19 20 L8 20 Z M5 16 L5 4 L15 4"
     })
 
+    // ---- The shared campus page parts' icons: "arrowBack" (page and sheet back buttons) and
+    // "construction" (the placeholder page of features still being built).
+    readonly property var campusPartIcons: ({
+        "arrowBack": "M20 12 L4.5 12 M11 5 L4 12 L11 19",
+        "construction": "M3 20 L21 20 M5 20 L9 7 L15 7 L19 20 M7.3 13 L16.7 13 M8.5 9.5 L15.5 9.5 M12 7 L12 3.5"
+    })
+    // ---- end of the campus page parts' icons.
+
     implicitWidth: size
     implicitHeight: size
     Accessible.ignored: true
@@ -63,7 +71,7 @@ Item {
             fillColor: "transparent"
             capStyle: ShapePath.RoundCap
             joinStyle: ShapePath.RoundJoin
-            PathSvg { path: icon.paths[icon.name] ?? "" }
+            PathSvg { path: icon.paths[icon.name] ?? icon.campusPartIcons[icon.name] ?? "" }
         }
     }
 }
