@@ -36,6 +36,8 @@ CampusController::CampusController(auth::AuthController *auth, std::function<voi
     , m_auth(auth)
     , m_repository(std::move(repository))
     , m_onDispose(std::move(onDispose))
+    , m_clock(clock)
+    , m_timers(timers)
     , m_profile(resource<StudentProfile>("jw.profile", clock))
     , m_schedule(resource<Schedule>("jw.schedule", clock))
     , m_grades(resource<Grades>("jw.grades", clock))
