@@ -134,6 +134,8 @@ Item {
 
         function test_tapOnTheSelectedPillStillReports() {
             const pills = createTemporaryObject(pillsComponent, root);
+            waitForRendering(pills);
+            CampusScenario.saveImage(pills, "choice_pills");
             chosenSpy.target = pills;
             chosenSpy.clear();
             const selected = findChild(pills, "pills.1");
@@ -184,6 +186,7 @@ Item {
             const title = findChild(sheet, "detailSheet.title");
             const first = findChild(sheet, "detailSheet.row.0");
             const gap = first.mapToItem(sheet, 0, 0).y - (title.mapToItem(sheet, 0, 0).y + title.height);
+            CampusScenario.saveImage(nav, "detail_sheet_" + (data.valueShown ? "value" : "plain"));
             if (data.valueShown)
                 verify(gap > 16 + 12);
             else
@@ -231,6 +234,8 @@ Item {
             verify(!findChild(page, "grades.scroll.glass").visible);
             scroller.contentY = 14;
             compare(page.glassProgress, 0.5);
+            waitForRendering(page);
+            CampusScenario.saveImage(page, "feature_page_half_frosted");
             verify(findChild(page, "grades.scroll.glass").visible);
             scroller.contentY = 0.3;
             scroller.contentY = 0;
