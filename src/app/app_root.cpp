@@ -89,7 +89,7 @@ void AppRoot::afterFrame(std::function<void()> callback)
 campus::HomeShellModel *AppRoot::createHomeShell()
 {
     auto *model = new campus::HomeShellModel(m_state.auth(), m_state.campus(), &m_lifecycle,
-        [this](std::function<void()> callback) { afterFrame(std::move(callback)); });
+        [this](std::function<void()> callback) { afterFrame(std::move(callback)); }, m_state.ops());
     model->start();
     return handedToQml(model);
 }

@@ -18,11 +18,10 @@ AppRoute {
     property string barrierLabel: "关闭"
 
     readonly property real value: route.animation.value
-    readonly property real eased: drag.eased(route.value, drag.gestureInProgress,
-                                            route.animation.status === RouteAnimation.Reverse)
+    readonly property real eased: handleDrag.eased
     readonly property real bottomInset: Qt.inputMethod.visible ? Qt.inputMethod.keyboardRectangle.height : 0
     readonly property real maxHeight: TopSheetLayout.maxHeight(route.height, route.bottomInset)
-    readonly property bool gestureInProgress: drag.gestureInProgress
+    readonly property bool gestureInProgress: handleDrag.gestureInProgress
 
     transitionDuration: TopSheetLayout.openDuration
     reverseTransitionDuration: TopSheetLayout.closeDuration
@@ -30,58 +29,6 @@ AppRoute {
     onContentChanged: {
         if (route.content)
             route.content.anchors.fill = holder;
-    }
-
-    // The handle's drag, step by step (see TopSheetDrag for the rules).
-    // `y` is the finger's position in the scene, `dy` its move since the last update.
-    function dragStarted(y) {
-        if (drag.start(route.isCurrent)) {
-            drag.track(y);
-            route.navigator.didStartUserGesture();
-        }
-    }
-
-    function dragMoved(y, dy) {
-        drag.track(y);
-        if (drag.dragging && route.isCurrent)
-            route.animation.value = drag.update(route.value, dy, frame.height, true);
-    }
-
-    function dragEnded(canceled) {
-        switch (drag.end(canceled ? 0 : drag.velocity(), route.value, route.isCurrent)) {
-        case RouteDrag.Ignored:
-            return;
-        case RouteDrag.Abandoned:
-            route.navigator.didStopUserGesture();
-            return;
-        case RouteDrag.Close:
-            if (!route.navigator.maybePop() && route.isCurrent && route.value < 1)
-                route.animation.animateTo(1, drag.springBackDuration, "easeOutCubic");
-            break;
-        case RouteDrag.Restore:
-            route.animation.animateTo(1, drag.springBackDuration, "easeOutCubic");
-            break;
-        }
-        if (!route.animation.running)
-            route.settleGesture();
-    }
-
-    function settleGesture() {
-        if (drag.settle())
-            route.navigator.didStopUserGesture();
-    }
-
-    TopSheetDrag {
-        id: drag
-    }
-
-    Connections {
-        target: route.animation
-        function onStatusChanged() {
-            const status = route.animation.status;
-            if (status === RouteAnimation.Completed || status === RouteAnimation.Dismissed)
-                route.settleGesture();
-        }
     }
 
     Rectangle {
@@ -179,31 +126,11 @@ AppRoute {
                 opacity: TopSheetLayout.barOpacity
             }
 
-            DragHandler {
+            SheetDragHandler {
                 id: handleDrag
-
-                property real lastY: 0
-                property bool canceledDrag: false
-
-                target: null
-                xAxis.enabled: false
-                onActiveChanged: {
-                    if (handleDrag.active) {
-                        handleDrag.lastY = handleDrag.translation.y;
-                        handleDrag.canceledDrag = false;
-                        route.dragStarted(handleDrag.centroid.scenePosition.y);
-                    } else {
-                        route.dragEnded(handleDrag.canceledDrag);
-                    }
-                }
-                onTranslationChanged: {
-                    if (!handleDrag.active)
-                        return;
-                    const dy = handleDrag.translation.y - handleDrag.lastY;
-                    handleDrag.lastY = handleDrag.translation.y;
-                    route.dragMoved(handleDrag.centroid.scenePosition.y, dy);
-                }
-                onCanceled: handleDrag.canceledDrag = true
+                route: route
+                sheetHeight: frame.height
+                direction: 1
             }
         }
     }

@@ -16,6 +16,9 @@ struct Row
 // One row per icon; a new icon is one more row. Lines are 2 points wide at 24 points with round
 // caps and joins, so a dot is a line of 0.1; keep to the 2..22 square.
 constexpr Row kIcons[] = {
+    // Campus pages: the page and sheet back button, the placeholder of features still being built.
+    {u"arrowBack", u"M20 12 L4.5 12 M11 5 L4 12 L11 19"},
+    {u"construction", u"M3 20 L21 20 M5 20 L9 7 L15 7 L19 20 M7.3 13 L16.7 13 M8.5 9.5 L15.5 9.5 M12 7 L12 3.5"},
     // Controls and states.
     {u"close", u"M6 6 L18 18 M18 6 L6 18"},
     {u"check", u"M5 12.5 L10 17.5 L19 7"},

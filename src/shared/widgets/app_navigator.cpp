@@ -103,7 +103,19 @@ RouteRequest *AppNavigator::push(QQmlComponent *page, const QVariantMap &propert
 RouteRequest *AppNavigator::showTopSheet(
     QQmlComponent *content, const QVariantMap &properties, const QString &barrierLabel)
 {
-    AppRoute *route = createRoute(QStringLiteral("TopSheetRoute.qml"),
+    return showSheet(QStringLiteral("TopSheetRoute.qml"), content, properties, barrierLabel);
+}
+
+RouteRequest *AppNavigator::showBottomSheet(
+    QQmlComponent *content, const QVariantMap &properties, const QString &barrierLabel)
+{
+    return showSheet(QStringLiteral("BottomSheetRoute.qml"), content, properties, barrierLabel);
+}
+
+RouteRequest *AppNavigator::showSheet(
+    const QString &file, QQmlComponent *content, const QVariantMap &properties, const QString &barrierLabel)
+{
+    AppRoute *route = createRoute(file,
         {{QStringLiteral("contentComponent"), QVariant::fromValue(content)},
             {QStringLiteral("contentProperties"), properties},
             {QStringLiteral("barrierLabel"), barrierLabel}});

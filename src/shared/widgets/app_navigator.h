@@ -19,6 +19,7 @@ class AppNavigatorAttached;
 /// anything that is not a fully open page).
 ///
 /// Pushing: `push(page, properties)`, `showTopSheet(content, properties, barrierLabel)`,
+/// `showBottomSheet(content, properties, barrierLabel)`,
 /// `showDialog(content, properties, barrierDismissible, barrierLabel)` or `pushRoute(route)` for
 /// a route item made by the caller. Each returns a `RouteRequest`:
 ///
@@ -76,6 +77,9 @@ public:
     Q_INVOKABLE qihe::widgets::RouteRequest *push(QQmlComponent *page, const QVariantMap &properties = {});
     Q_INVOKABLE qihe::widgets::RouteRequest *showTopSheet(QQmlComponent *content,
         const QVariantMap &properties = {}, const QString &barrierLabel = QStringLiteral("关闭"));
+    /// A modal sheet from the bottom edge; a barrier tap or a downward drag closes it.
+    Q_INVOKABLE qihe::widgets::RouteRequest *showBottomSheet(QQmlComponent *content,
+        const QVariantMap &properties = {}, const QString &barrierLabel = QStringLiteral("关闭"));
     Q_INVOKABLE qihe::widgets::RouteRequest *showDialog(QQmlComponent *content,
         const QVariantMap &properties = {}, bool barrierDismissible = true,
         const QString &barrierLabel = QStringLiteral("关闭"));
@@ -107,6 +111,8 @@ protected:
 
 private:
     AppRoute *createRoute(const QString &file, const QVariantMap &properties);
+    RouteRequest *showSheet(const QString &file, QQmlComponent *content, const QVariantMap &properties,
+        const QString &barrierLabel);
     RouteRequest *install(AppRoute *route, bool animate);
     void popTop(const QJSValue &result);
     void routeSettled(AppRoute *route);

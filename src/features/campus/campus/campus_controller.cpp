@@ -37,6 +37,8 @@ CampusController::CampusController(auth::AuthController *auth, std::function<voi
     , m_auth(auth)
     , m_repository(std::move(repository))
     , m_onDispose(std::move(onDispose))
+    , m_clock(clock)
+    , m_timers(timers)
     , m_profile(resource<StudentProfile>(CampusFeature::profile, clock))
     , m_schedule(resource<Schedule>(CampusFeature::schedule, clock))
     , m_grades(resource<Grades>(CampusFeature::grades, clock))

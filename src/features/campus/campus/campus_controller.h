@@ -76,6 +76,11 @@ public:
 
     bool isDisposed() const { return m_life->disposed; }
 
+    /// The clock and timers the controllers run on, for the screens' view models to read the same
+    /// "now" (tests drive both).
+    const async::Clock &clock() const { return m_clock; }
+    async::TimerSource &timers() const { return m_timers; }
+
 private:
     struct Life
     {
@@ -94,6 +99,8 @@ private:
     QPointer<auth::AuthController> m_auth;
     std::shared_ptr<CampusRepository> m_repository;
     std::function<void()> m_onDispose;
+    const async::Clock &m_clock;
+    async::TimerSource &m_timers;
 
     std::shared_ptr<ResourceController<StudentProfile>> m_profile;
     std::shared_ptr<ResourceController<Schedule>> m_schedule;

@@ -2,11 +2,17 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Qihe.Theme
 import Qihe.Widgets
+import Qihe.Ops
 import Qihe.Campus
 
 // The signed-in home: three tabs ("首页", "课表", "我的") over a frosted navigation bar. The
 // timetable and mine tabs are built at their first selection and kept; the bar fades in with the
 // shell's entrance.
+//
+// It opens what its model asks for on the nearest navigator: the announcement center (whose
+// route actions come back to the model), the update sheet as a manual check, the feedback page
+// and the placeholder page of a feature. Every page it pushes covers it (the home clock stops)
+// until that page's route is popped; the update sheet, a top sheet, does not.
 //
 //   HomeShell {
 //       objectName: "home"
@@ -31,6 +37,92 @@ Item {
     Component.onCompleted: {
         if (!AppMotion.reduced)
             entranceAnimation.start();
+    }
+
+    /// Pushes `page` as a full page that covers the shell until its route is popped.
+    function push(page: Component, properties: var): RouteRequest {
+        const navigator = shell.AppNavigator.navigator;
+        if (!navigator)
+            return null;
+        const model = shell.model;
+        model.pageCovered();
+        const request = navigator.push(page, properties || {});
+        if (!request) {
+            model.pageUncovered();
+            return null;
+        }
+        // Bound to the model, so a pop after the shell went reaches nobody.
+        request.finished.connect(model, () => model.pageUncovered());
+        return request;
+    }
+
+    function openAnnouncements() {
+        const center = shell.model.createAnnouncementCenter();
+        if (!center)
+            return;
+        const request = shell.push(centerPage, { model: center });
+        if (request)
+            request.closed.connect(() => center.destroy());
+        else
+            center.destroy();
+    }
+
+    function openUpdateSheet() {
+        const navigator = shell.AppNavigator.navigator;
+        const sheet = shell.model.createUpdateSheet();
+        if (!sheet)
+            return;
+        if (!navigator) {
+            sheet.destroy();
+            return;
+        }
+        OpsRoutes.showUpdateSheet(navigator, sheet).closed.connect(() => sheet.destroy());
+    }
+
+    Connections {
+        target: shell.model
+        function onAnnouncementsRequested() {
+            shell.openAnnouncements();
+        }
+        function onUpdateSheetRequested() {
+            shell.openUpdateSheet();
+        }
+        function onFeedbackRequested() {
+            shell.push(feedbackPage, {});
+        }
+        function onFeatureRequested(name: string) {
+            shell.push(comingSoonPage, { name: name });
+        }
+    }
+
+    Component {
+        id: centerPage
+        AnnouncementCenterPage {}
+    }
+
+    Component {
+        id: comingSoonPage
+        ComingSoonPage {}
+    }
+
+    // Until the feedback form arrives: an empty page with its way back.
+    Component {
+        id: feedbackPage
+        Item {
+            objectName: "feedback"
+            Rectangle {
+                anchors.fill: parent
+                color: ThemeScope.theme.surface
+            }
+            SoftBackdrop {
+                anchors.fill: parent
+            }
+            CampusTopBar {
+                objectKey: "feedback"
+                width: parent.width
+                height: CampusPageRules.barHeight
+            }
+        }
     }
 
     NumberAnimation {

@@ -7,6 +7,10 @@
 #include "features/auth/application/auth_controller.h"
 #include "features/campus/application/home_controller.h"
 #include "features/campus/campus/campus_controller.h"
+#include "features/ops/application/ops_controller.h"
+#include "features/ops/presentation/announcement_center_model.h"
+#include "features/ops/presentation/update_sheet_model.h"
+#include "shared/widgets/handed_to_qml.h"
 
 #include <QCoroFuture>
 #include <QPromise>
@@ -31,7 +35,8 @@ QCoro::Task<> takeRoute(QPointer<HomeShellModel> shell, async::LifePtr life)
         shell->selectTab(kScheduleTab);
 }
 
-QCoro::Task<> awaitAll(QList<async::Completion> loads, std::shared_ptr<QPromise<void>> done)
+QCoro::Task<> awaitAll(QList<async::Completion> loads, std::shared_ptr<QPromise<void>> done,
+    std::function<void()> ended)
 {
     for (async::Completion &load : loads) {
         try {
@@ -39,17 +44,19 @@ QCoro::Task<> awaitAll(QList<async::Completion> loads, std::shared_ptr<QPromise<
         } catch (...) {
         }
     }
+    ended();
     done->finish();
 }
 
 } // namespace
 
 HomeShellModel::HomeShellModel(auth::AuthController *auth, CampusController *campus,
-    platform::AppLifecycle *lifecycle, AfterFrame afterFrame, QObject *parent)
+    platform::AppLifecycle *lifecycle, AfterFrame afterFrame, ops::OpsController *ops, QObject *parent)
     : QObject(parent)
     , m_auth(auth)
     , m_campus(campus)
     , m_lifecycle(lifecycle)
+    , m_ops(ops)
     , m_afterFrame(std::move(afterFrame))
 { }
 
@@ -147,12 +154,26 @@ void HomeShellModel::setCovered(bool covered)
     syncActive();
 }
 
+void HomeShellModel::pageCovered()
+{
+    ++m_coveringPages;
+    syncActive();
+}
+
+void HomeShellModel::pageUncovered()
+{
+    if (m_coveringPages > 0)
+        --m_coveringPages;
+    syncActive();
+}
+
 void HomeShellModel::syncActive()
 {
     if (m_life->disposed || !m_campus)
         return;
     const bool signedIn = m_auth && m_auth->state().phase() == auth::AuthPhase::authenticated;
-    const bool active = m_foreground && !m_covered && m_selected == kHomeTab && signedIn;
+    const bool covered = m_covered || m_coveringPages > 0;
+    const bool active = m_foreground && !covered && m_selected == kHomeTab && signedIn;
     m_campus->home().setActive(active);
     if (active != m_active) {
         m_active = active;
@@ -171,8 +192,42 @@ async::Completion HomeShellModel::refreshHome()
     auto done = std::make_shared<QPromise<void>>();
     done->start();
     async::Completion all = done->future();
-    async::runDetached(awaitAll(std::move(loads), done));
+    if (++m_refreshes == 1)
+        Q_EMIT refreshingChanged();
+    QPointer<HomeShellModel> self(this);
+    async::runDetached(awaitAll(std::move(loads), done, [self] {
+        if (self)
+            self->refreshEnded();
+    }));
     return all;
+}
+
+void HomeShellModel::refreshEnded()
+{
+    if (--m_refreshes == 0)
+        Q_EMIT refreshingChanged();
+}
+
+void HomeShellModel::openFeature(const QString &name)
+{
+    if (!m_life->disposed)
+        Q_EMIT featureRequested(name);
+}
+
+ops::AnnouncementCenterModel *HomeShellModel::createAnnouncementCenter()
+{
+    if (!m_ops)
+        return nullptr;
+    auto *center = new ops::AnnouncementCenterModel(m_ops, /*forwardRoutes=*/true);
+    connect(center, &ops::AnnouncementCenterModel::routeRequested, this, &HomeShellModel::handleOpsRoute);
+    return widgets::handedToQml(center);
+}
+
+ops::UpdateSheetModel *HomeShellModel::createUpdateSheet()
+{
+    if (!m_ops)
+        return nullptr;
+    return widgets::handedToQml(new ops::UpdateSheetModel(m_ops, /*manual=*/true));
 }
 
 void HomeShellModel::handleOpsRoute(const QString &route)

@@ -8,6 +8,9 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+Q_MOC_INCLUDE("features/ops/presentation/announcement_center_model.h")
+Q_MOC_INCLUDE("features/ops/presentation/update_sheet_model.h")
+
 #include <functional>
 #include <set>
 
@@ -17,6 +20,11 @@ class AuthController;
 namespace qihe::platform {
 class AppLifecycle;
 }
+namespace qihe::ops {
+class AnnouncementCenterModel;
+class OpsController;
+class UpdateSheetModel;
+} // namespace qihe::ops
 
 namespace qihe::campus {
 
@@ -28,6 +36,8 @@ class CampusController;
 ///
 /// The shell's QML pushes the pages it is asked for (announcement center, feedback, feature
 /// placeholders, the update sheet) and reports pages that cover it through setCovered().
+/// Every page it pushes covers it until that page's route is popped; covering is counted, so a
+/// second page over the first keeps the home clock off until both have gone.
 class HomeShellModel final : public QObject
 {
     Q_OBJECT
@@ -42,13 +52,17 @@ class HomeShellModel final : public QObject
     Q_PROPERTY(QStringList tabIcons READ tabIcons NOTIFY selectedTabChanged)
     /// Whether the home clock runs (foreground, not covered, home tab, signed in).
     Q_PROPERTY(bool active READ isActive NOTIFY activeChanged)
+    /// The home tab's pull to refresh is under way (its spinner turns).
+    Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
 
 public:
     /// Runs a callback once after the shell's first frame.
     using AfterFrame = std::function<void(std::function<void()>)>;
 
+    /// `ops` (the service operations) backs the announcement center and the update sheet the
+    /// shell opens; without it they are not opened.
     HomeShellModel(auth::AuthController *auth, CampusController *campus, platform::AppLifecycle *lifecycle,
-        AfterFrame afterFrame, QObject *parent = nullptr);
+        AfterFrame afterFrame, ops::OpsController *ops = nullptr, QObject *parent = nullptr);
     ~HomeShellModel() override;
 
     /// Follows the lifecycle, schedules the first loads after the first frame, becomes the
@@ -62,12 +76,16 @@ public:
     QStringList tabLabels() const;
     QStringList tabIcons() const;
     bool isActive() const noexcept { return m_active; }
+    bool refreshing() const noexcept { return m_refreshes > 0; }
 
     /// Selects a tab; the selected one again does nothing. The timetable loads its term and the
     /// mine tab the profile on every selection.
     Q_INVOKABLE void selectTab(int index);
     /// A page pushed by the shell (or a quick entry's page) covers it, or no longer does.
     Q_INVOKABLE void setCovered(bool covered);
+    /// A page pushed over the shell (counted), and its route popped.
+    Q_INVOKABLE void pageCovered();
+    Q_INVOKABLE void pageUncovered();
     /// The home tab's pull to refresh: home data and balance, and the room's reading when a room
     /// is set, all forced.
     async::Completion refreshHome();
@@ -79,31 +97,46 @@ public:
     Q_INVOKABLE void openUrl(const QString &text) const;
     /// Asks the host app for a waiting widget route; "schedule" selects the timetable.
     Q_INVOKABLE void takeWidgetRoute();
+    /// Opens the placeholder page of a feature still being built ("毕业情况").
+    Q_INVOKABLE void openFeature(const QString &name);
+
+    /// The models of the pages the shell opens, each for one page and gone with it (the page
+    /// destroys it). The center forwards its route actions to handleOpsRoute(); the sheet is a
+    /// manual check. Null without the service operations.
+    Q_INVOKABLE qihe::ops::AnnouncementCenterModel *createAnnouncementCenter();
+    Q_INVOKABLE qihe::ops::UpdateSheetModel *createUpdateSheet();
 
 signals:
     void selectedTabChanged();
     void activeChanged();
+    void refreshingChanged();
     /// Push the announcement center (with this shell's route handling).
     void announcementsRequested();
     /// Push the feedback page.
     void feedbackRequested();
     /// Open the update sheet as a manual check.
     void updateSheetRequested();
+    /// Push the placeholder page of the feature `name`.
+    void featureRequested(const QString &name);
 
 private:
     void onLifecycle(Qt::ApplicationState state);
     void syncActive();
     void loadAfterFirstFrame();
+    void refreshEnded();
 
     QPointer<auth::AuthController> m_auth;
     QPointer<CampusController> m_campus;
     QPointer<platform::AppLifecycle> m_lifecycle;
+    QPointer<ops::OpsController> m_ops;
     AfterFrame m_afterFrame;
     async::LifePtr m_life = std::make_shared<async::Life>();
     int m_selected = 0;
     std::set<int> m_built{0};
     bool m_foreground = true;
     bool m_covered = false;
+    int m_coveringPages = 0;
+    int m_refreshes = 0;
     bool m_active = false;
     bool m_started = false;
 };

@@ -1,0 +1,249 @@
+#include "campus_format.h"
+
+#include "core/text/white_space.h"
+#include "features/campus/domain/widget_snapshot_builder.h"
+
+#include <QRegularExpression>
+
+namespace qihe::campus::format {
+
+using namespace std::chrono;
+
+namespace {
+
+qsizetype codePoints(QStringView text)
+{
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!(text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()))
+            ++count;
+    }
+    return count;
+}
+
+bool hasDigit(QStringView text)
+{
+    for (const QChar c : text) {
+        if (c >= u'0' && c <= u'9')
+            return true;
+    }
+    return false;
+}
+
+QString withoutWhiteSpace(QStringView text)
+{
+    QString result;
+    result.reserve(text.size());
+    // Every white-space character lies in the Basic Multilingual Plane: a surrogate never is one.
+    for (const QChar c : text) {
+        if (!text::isWhiteSpace(c.unicode()))
+            result.append(c);
+    }
+    return result;
+}
+
+// The last bracketed part in 【】 or []: the text after it, or inside it when nothing follows,
+// stands for the room when it holds a digit.
+QString roomAfterBrackets(const QString &text)
+{
+    static const QRegularExpression bracketed(QStringLiteral("[【\\[]([^】\\]]+)[】\\]]"));
+    QRegularExpressionMatch last;
+    for (auto it = bracketed.globalMatch(text); it.hasNext();)
+        last = it.next();
+    if (!last.hasMatch())
+        return text;
+    QString candidate = text.mid(last.capturedEnd());
+    if (candidate.isEmpty())
+        candidate = last.captured(1);
+    return hasDigit(candidate) ? candidate : text;
+}
+
+QString withoutRoomWords(QString text)
+{
+    static const QRegularExpression numberedRoom(QStringLiteral("([0-9])室\\z"));
+    text.replace(QStringLiteral("工科实训楼"), QStringLiteral("实训"));
+    if (text.endsWith(QStringLiteral("教室")))
+        text.chop(2);
+    text.replace(numberedRoom, QStringLiteral("\\1"));
+    return text;
+}
+
+QString withoutBuildingPrefix(const QString &text)
+{
+    static const QRegularExpression roomStart(QStringLiteral("^[A-Za-z]?[0-9]"));
+    static const QString prefixes[] = {QStringLiteral("教学楼"), QStringLiteral("教学区"),
+        QStringLiteral("实验楼"), QStringLiteral("综合楼"), QStringLiteral("教")};
+    for (const QString &prefix : prefixes) {
+        if (text.size() > prefix.size() && text.startsWith(prefix)) {
+            const QString rest = text.mid(prefix.size());
+            if (roomStart.match(rest).hasMatch())
+                return rest;
+        }
+    }
+    return text;
+}
+
+int capturedNumber(const QRegularExpressionMatch &match, int group)
+{
+    return match.hasCaptured(group) ? match.capturedView(group).toInt() : 0;
+}
+
+} // namespace
+
+QString clockOf(async::Instant t)
+{
+    return WidgetSnapshotBuilder::clockOf(t);
+}
+
+QString two(int n)
+{
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+int daysUntil(async::Instant a, async::Instant b)
+{
+    return int((campusDate(a) - campusDate(b)).count());
+}
+
+QString updatedText(std::optional<async::Instant> at, async::Instant now)
+{
+    if (!at)
+        return QString();
+    const QString prefix = QStringLiteral("更新于 ");
+    if (daysUntil(*at, now) == 0)
+        return prefix + clockOf(*at);
+    const year_month_day date(campusDate(*at));
+    return prefix + QStringLiteral("%1月%2日 ").arg(unsigned(date.month())).arg(unsigned(date.day()))
+        + clockOf(*at);
+}
+
+QString weekdayName(int weekday)
+{
+    Q_ASSERT(weekday >= 1 && weekday <= 7);
+    static const char16_t names[] = u"一二三四五六日";
+    if (weekday < 1 || weekday > 7)
+        return QString();
+    return QStringLiteral("周") + QChar(names[weekday - 1]);
+}
+
+QString civilDateText(CampusDate date)
+{
+    const year_month_day ymd(date);
+    return QStringLiteral("%1月%2日 ").arg(unsigned(ymd.month())).arg(unsigned(ymd.day()))
+        + weekdayName(int(std::chrono::weekday(date).iso_encoding()));
+}
+
+QString dateLine(async::Instant now, std::optional<int> week)
+{
+    QString line = civilDateText(campusDate(now));
+    if (week)
+        line += QStringLiteral(" · 第 %1 周").arg(*week);
+    return line;
+}
+
+QString greetingFor(async::Instant now)
+{
+    const CampusTime campus = campusNow(now);
+    const auto hour = floor<hours>(campus - day(campus)).count();
+    if (hour < 5)
+        return QStringLiteral("夜深了");
+    if (hour < 11)
+        return QStringLiteral("早上好");
+    if (hour < 13)
+        return QStringLiteral("中午好");
+    if (hour < 18)
+        return QStringLiteral("下午好");
+    return QStringLiteral("晚上好");
+}
+
+QString relativeDays(int days)
+{
+    if (days <= 0)
+        return QStringLiteral("今天");
+    if (days == 1)
+        return QStringLiteral("明天");
+    if (days == 2)
+        return QStringLiteral("后天");
+    return QStringLiteral("%1 天后").arg(days);
+}
+
+QString termText(const QString &id)
+{
+    static const QRegularExpression term(QStringLiteral("^([0-9]{4})-([0-9]{4})-([0-9])\\z"));
+    const QRegularExpressionMatch match = term.match(text::trimmed(id));
+    if (!match.hasMatch())
+        return id;
+    return match.captured(1) + u'-' + match.captured(2) + QStringLiteral(" 第") + match.captured(3)
+        + QStringLiteral("学期");
+}
+
+QString sectionsText(const QString &text)
+{
+    const QString trimmed = text::trimmed(text);
+    if (trimmed.isEmpty() || trimmed.contains(u'节'))
+        return trimmed;
+    return u'第' + trimmed + u'节';
+}
+
+QString weeksText(const QString &text)
+{
+    const QString trimmed = text::trimmed(text);
+    if (trimmed.isEmpty() || trimmed.contains(u'周'))
+        return trimmed;
+    return trimmed + u'周';
+}
+
+QString compactNumber(double x)
+{
+    static const QRegularExpression trailingZeros(QStringLiteral("\\.?0+\\z"));
+    QString fixed = QString::number(x, 'f', 2);
+    const QRegularExpressionMatch match = trailingZeros.match(fixed);
+    if (match.hasMatch())
+        fixed.remove(match.capturedStart(), match.capturedLength());
+    return fixed;
+}
+
+QString joinMeta(const QStringList &parts)
+{
+    QStringList kept;
+    for (const QString &part : parts) {
+        if (!text::isBlank(part))
+            kept.append(part);
+    }
+    return kept.join(QStringLiteral(" · "));
+}
+
+QString compactLocation(const QString &text)
+{
+    QString room = withoutWhiteSpace(text::trimmed(text));
+    if (room.isEmpty())
+        return room;
+    room = withoutBuildingPrefix(withoutRoomWords(roomAfterBrackets(room)));
+    if (codePoints(room) <= 8)
+        return room;
+    static const QRegularExpression separator(QStringLiteral("[-—·/、()（）]"));
+    const QString first = room.section(separator, 0, 0);
+    return codePoints(first) > 1 ? first : room;
+}
+
+std::optional<CampusTime> parseSchoolTimestamp(const QString &text)
+{
+    static const QRegularExpression stamp(QStringLiteral(
+        "^([0-9]{4})[-/]([0-9]{1,2})[-/]([0-9]{1,2})(?:[ T]([0-9]{1,2}):([0-9]{2})(?::([0-9]{2}))?)?"));
+    const QRegularExpressionMatch match = stamp.match(text::trimmed(text));
+    if (!match.hasMatch())
+        return std::nullopt;
+    const year_month_day date {std::chrono::year(capturedNumber(match, 1)),
+        std::chrono::month(unsigned(capturedNumber(match, 2))),
+        std::chrono::day(unsigned(capturedNumber(match, 3)))};
+    const int hour = capturedNumber(match, 4);
+    const int minute = capturedNumber(match, 5);
+    const int second = capturedNumber(match, 6);
+    // A field out of range would carry into the next one (10:75 into 11:15, 24:00 into the next
+    // day): the school wrote no such time.
+    if (!date.ok() || hour > 23 || minute > 59 || second > 59)
+        return std::nullopt;
+    return CampusTime(local_days(date)) + hours(hour) + minutes(minute) + seconds(second);
+}
+
+} // namespace qihe::campus::format

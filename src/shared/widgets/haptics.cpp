@@ -1,0 +1,9 @@
+#include "haptics.h"
+
+namespace qihe::widgets {
+
+Haptics::Haptics(QObject *parent)
+    : QObject(parent)
+{ }
+
+} // namespace qihe::widgets

@@ -1,0 +1,118 @@
+import QtQuick
+import QtTest
+import Qihe.Theme
+import Qihe.Widgets
+import Qihe.Ops
+import Qihe.Campus
+import Qihe.CampusTest
+
+// The pages the home shell opens over the real controllers: the placeholder of a feature, the
+// announcement center (a second one from its "announcements" route), the feedback page and the
+// update sheet; the home clock stays off while any pushed page covers the shell, and a top sheet
+// does not cover it.
+Item {
+    id: root
+    width: 390
+    height: 760
+
+    ThemeSettings {
+        id: settings
+    }
+    ThemeScope.settings: settings
+
+    Component {
+        id: shellComponent
+        HomeShell {
+            objectName: "home"
+            model: CampusScenario.homeShell()
+        }
+    }
+
+    Component {
+        id: navigatorComponent
+        AppNavigator {
+            anchors.fill: parent
+            initialPage: shellComponent
+        }
+    }
+
+    TestCase {
+        name: "HomeShellPages"
+        when: windowShown
+
+        property AppNavigator nav
+        property Item shell
+
+        function init() {
+            failOnWarning(/.?/);
+            CampusScenario.reset();
+            nav = createTemporaryObject(navigatorComponent, root);
+            shell = nav.currentRoute.content;
+            CampusScenario.settle();
+            tryVerify(() => CampusScenario.homeClockRunning());
+        }
+
+        function cleanup() {
+            nav.popToFirst();
+            tryCompare(nav, "depth", 1);
+        }
+
+        function opened(key) {
+            tryCompare(nav.currentRoute.animation, "status", RouteAnimation.Completed);
+            const page = nav.currentRoute.content;
+            compare(page.objectName, key);
+            return page;
+        }
+
+        function back() {
+            nav.pop();
+            CampusScenario.settle();
+        }
+
+        function test_featurePlaceholderCoversTheShell() {
+            shell.model.openFeature("毕业情况");
+            const page = opened("comingSoon");
+            compare(findChild(page, "comingSoon.panel").message, "「毕业情况」即将上线，敬请期待。");
+            verify(!CampusScenario.homeClockRunning());
+            mouseClick(findChild(page, "comingSoon.back"));
+            tryCompare(nav, "depth", 1);
+            CampusScenario.settle();
+            verify(CampusScenario.homeClockRunning());
+        }
+
+        function test_secondCenterFromTheAnnouncementsRoute() {
+            shell.model.handleOpsRoute("announcements");
+            const first = opened("announcementCenter");
+            verify(!CampusScenario.homeClockRunning());
+            // The center's own "announcements" action opens another above it.
+            first.model.routeRequested("announcements");
+            const second = opened("announcementCenter");
+            verify(second !== first);
+            compare(nav.depth, 3);
+            back();
+            compare(nav.depth, 2);
+            verify(!CampusScenario.homeClockRunning()); // the first center still covers
+            back();
+            compare(nav.depth, 1);
+            verify(CampusScenario.homeClockRunning());
+        }
+
+        function test_feedbackPage() {
+            shell.model.handleOpsRoute("feedback");
+            const page = opened("feedback");
+            verify(!CampusScenario.homeClockRunning());
+            mouseClick(findChild(page, "feedback.back"));
+            tryCompare(nav, "depth", 1);
+            CampusScenario.settle();
+            verify(CampusScenario.homeClockRunning());
+        }
+
+        function test_updateSheetDoesNotCover() {
+            shell.model.handleOpsRoute("updates");
+            tryCompare(nav, "depth", 2);
+            compare(nav.currentRoute.content.model.manual, true);
+            CampusScenario.settle();
+            verify(CampusScenario.homeClockRunning());
+        }
+    }
+}
