@@ -21,6 +21,9 @@ Window {
     /// The WeChat sign-in page with its embedded web view, by address: only the App library
     /// links it (it loads the web engine); empty elsewhere.
     property url wechatPage
+    /// The system's light or dark preference (a platform SystemColorScheme with `dark`), which the
+    /// theme mode "system" follows; light without one.
+    property QtObject systemColors: null
 
     readonly property OpsController ops: root.ops
     /// What the overlay shows: "maintenance" (which wins), "forceUpdate", or "" while nothing blocks.
@@ -76,6 +79,7 @@ Window {
         objectName: "app"
         anchors.fill: parent
         ThemeScope.settings: window.root.theme
+        ThemeScope.systemDark: window.systemColors ? window.systemColors.dark : false
         // A change of skin or mode blends the whole app into the new colours.
         ThemeScope.animationDuration: 400
 

@@ -3,6 +3,7 @@
 #include "app/app_root.h"
 #include "core/platform/app_lifecycle.h"
 #include "core/platform/secure_storage.h"
+#include "core/platform/system_color_scheme.h"
 #include "features/auth/application/password_reset_controller.h"
 #include "features/auth/auth/auth_factory.h"
 #include "features/auth/auth/password_reset_factory.h"
@@ -77,9 +78,13 @@ int runQiheApp(int argc, char **argv, AppHost host)
 
     platform::AppLifecycle lifecycle;
     lifecycle.follow(application);
-    // The only wait before the first frame; it never fails (the defaults on any error).
+    // The only wait before the first frame, and a short one: it never fails (the defaults on any
+    // error), and a keyring that waits to be unlocked gives its answer after the window shows.
     std::unique_ptr<theme::ThemeSettings> theme = QCoro::waitFor(theme::ThemeSettings::load(
         std::make_shared<theme::SecureThemeStore>(platform::platformSecureStorage())));
+
+    // What the theme mode "system" follows.
+    const std::unique_ptr<platform::SystemColorScheme> systemColors = platform::createSystemColorScheme();
 
     HostChannels channels(host.channels);
     AppRoot root(
@@ -96,6 +101,7 @@ int runQiheApp(int argc, char **argv, AppHost host)
     engine->setInitialProperties({
         {QStringLiteral("root"), QVariant::fromValue(&root)},
         {QStringLiteral("wechatPage"), kWechatPage},
+        {QStringLiteral("systemColors"), QVariant::fromValue(systemColors.get())},
     });
     engine->load(kRootScreen);
     QPointer<QQuickWindow> window = engine->rootObjects().isEmpty()

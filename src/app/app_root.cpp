@@ -1,9 +1,7 @@
 #include "app_root.h"
 
-#include "core/platform/link_opener.h"
 #include "features/auth/application/password_reset_controller.h"
 #include "features/auth/presentation/login_page_model.h"
-#include "features/auth/presentation/wechat_page_model.h"
 #include "features/campus/campus/campus_controller.h"
 #include "features/campus/presentation/home_shell_model.h"
 #include "features/ops/application/ops_controller.h"
@@ -99,11 +97,6 @@ auth::LoginPageModel *AppRoot::createLoginPage()
     return handedToQml(new auth::LoginPageModel(m_state.auth(), m_state.ops()));
 }
 
-auth::WechatPageModel *AppRoot::createWechatPage()
-{
-    return handedToQml(new auth::WechatPageModel(m_state.auth()));
-}
-
 auth::PasswordResetController *AppRoot::createPasswordReset()
 {
     if (!m_createPasswordReset)
@@ -124,11 +117,6 @@ ops::ForcedUpdateModel *AppRoot::createForcedUpdate()
 ops::UpdateSheetModel *AppRoot::createUpdateSheet(bool manual)
 {
     return handedToQml(new ops::UpdateSheetModel(m_state.ops(), manual));
-}
-
-void AppRoot::openUrl(const QString &text) const
-{
-    platform::openLink(text);
 }
 
 } // namespace qihe::app

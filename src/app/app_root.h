@@ -16,7 +16,6 @@
 
 Q_MOC_INCLUDE("features/auth/application/password_reset_controller.h")
 Q_MOC_INCLUDE("features/auth/presentation/login_page_model.h")
-Q_MOC_INCLUDE("features/auth/presentation/wechat_page_model.h")
 Q_MOC_INCLUDE("features/campus/presentation/home_shell_model.h")
 Q_MOC_INCLUDE("features/ops/presentation/forced_update_model.h")
 Q_MOC_INCLUDE("features/ops/presentation/maintenance_model.h")
@@ -24,7 +23,6 @@ Q_MOC_INCLUDE("features/ops/presentation/update_sheet_model.h")
 
 namespace qihe::auth {
 class LoginPageModel;
-class WechatPageModel;
 class PasswordResetController;
 } // namespace qihe::auth
 namespace qihe::campus {
@@ -80,13 +78,10 @@ public:
 
     Q_INVOKABLE qihe::campus::HomeShellModel *createHomeShell();
     Q_INVOKABLE qihe::auth::LoginPageModel *createLoginPage();
-    Q_INVOKABLE qihe::auth::WechatPageModel *createWechatPage();
     Q_INVOKABLE qihe::auth::PasswordResetController *createPasswordReset();
     Q_INVOKABLE qihe::ops::MaintenanceModel *createMaintenance();
     Q_INVOKABLE qihe::ops::ForcedUpdateModel *createForcedUpdate();
     Q_INVOKABLE qihe::ops::UpdateSheetModel *createUpdateSheet(bool manual);
-    /// The root's link opener: https and http only.
-    Q_INVOKABLE void openUrl(const QString &text) const;
 
 private:
     theme::ThemeSettings &m_theme;

@@ -1,6 +1,5 @@
 #include "qihe_app_state.h"
 
-#include "core/platform/link_opener.h"
 #include "features/auth/application/auth_controller.h"
 #include "features/campus/application/course_activity_controller.h"
 #include "features/campus/application/campus_code_controller.h"
@@ -124,11 +123,6 @@ void QiheAppState::onThemeChanged()
     if (m_widgetBridge)
         m_widgetBridge->setAccent(current);
     m_campus->courseActivities().setAccent(current);
-}
-
-void QiheAppState::openUrl(const QString &text) const
-{
-    platform::openLink(text);
 }
 
 void QiheAppState::reportToolkitError(const QString &message, const QString &library)

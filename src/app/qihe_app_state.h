@@ -68,10 +68,6 @@ public:
     ops::OpsController *ops() const { return m_ops.get(); }
     campus::WidgetBridge *widgetBridge() const { return m_widgetBridge.get(); }
 
-    /// The root's link opener: trims `text`, reads it leniently as an address and opens it
-    /// outside the app when its scheme is https or http; anything else does nothing.
-    Q_INVOKABLE void openUrl(const QString &text) const;
-
     /// Reports an error the toolkit printed (level "error", `library` as the route), not awaited.
     void reportToolkitError(const QString &message, const QString &library);
 

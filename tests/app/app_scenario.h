@@ -8,6 +8,7 @@
 #include "app/app_root.h"
 #include "core/async/virtual_timer_source.h"
 #include "core/platform/app_lifecycle.h"
+#include "core/platform/system_color_scheme.h"
 #include "shared/theme/theme_settings.h"
 #include "support/fake_auth_repository.h"
 #include "support/fake_ops_repository.h"
@@ -21,6 +22,17 @@
 
 namespace qihe::testing {
 
+/// The system's light or dark preference as a test sets it.
+class FakeColorScheme final : public platform::SystemColorScheme
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FakeColorScheme)
+
+public:
+    using SystemColorScheme::SystemColorScheme;
+    using SystemColorScheme::setDark;
+};
+
 /// Options of start() and serveOps(), all false by default:
 /// - "storedSession": a signed-in record is stored, and the backend confirms it;
 /// - "holdSignIn": the sign-in repository's answers wait until releaseSignIn();
@@ -30,6 +42,8 @@ class AppScenario final : public QObject
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AppScenario)
+    /// The system preference to give the screen (its `systemColors`); light until setSystemDark().
+    Q_PROPERTY(QObject *systemColors READ systemColors CONSTANT)
 
 public:
     explicit AppScenario(QObject *parent = nullptr);
@@ -46,6 +60,9 @@ public:
     /// Stops the root (after the screen has gone) and lets its work run out.
     Q_INVOKABLE void stop();
 
+    QObject *systemColors() { return &m_systemColors; }
+    Q_INVOKABLE void setSystemDark(bool dark) { m_systemColors.setDark(dark); }
+
 private:
     void serve(const QVariantMap &options);
 
@@ -53,6 +70,7 @@ private:
     async::VirtualTimerSource m_timers;
     theme::ThemeSettings m_theme;
     platform::AppLifecycle m_lifecycle;
+    FakeColorScheme m_systemColors;
     std::shared_ptr<FakeAuthRepository> m_authRepository;
     std::shared_ptr<FakeOpsRepository> m_opsRepository;
     std::shared_ptr<ScriptedHttpClient> m_campusClient;

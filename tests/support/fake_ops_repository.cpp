@@ -123,8 +123,10 @@ QCoro::Task<T> FakeOpsRepository::answer(QString call, Json args, std::function<
 {
     calls.append(call);
     arguments.append(std::move(args));
-    auto turn = waitTurn(call);
-    co_await std::move(turn);
+    if (!atOnce.contains(call)) {
+        auto turn = waitTurn(call);
+        co_await std::move(turn);
+    }
     if constexpr (std::is_void_v<T>)
         reply();
     else

@@ -47,6 +47,9 @@ public:
 
     async::TimerSource *timers = nullptr;
     std::chrono::microseconds delay {0};
+    /// Calls with these names answer inside the call itself, before it returns, past every delay
+    /// and gate: a repository that fails at once (no network at all, say).
+    QStringList atOnce;
 
     FakeOpsRepository() = default;
     FakeOpsRepository(const FakeOpsRepository &) = delete;

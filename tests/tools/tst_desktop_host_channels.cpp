@@ -52,8 +52,9 @@ QString courseActivities()
     return QString::fromUtf16(platform::kCourseActivitiesChannel);
 }
 
-// The app calls the host and waits for the answer.
-MethodReply call(const QString &channel, const QString &method, Json arguments = Json::object())
+// The app calls the host and waits for the answer; without `arguments` the call carries none, as
+// the app sends "initialRoute" and "clear".
+MethodReply call(const QString &channel, const QString &method, Json arguments = Json())
 {
     return QCoro::waitFor(MethodChannels::invoke(channel, method, std::move(arguments)));
 }

@@ -22,8 +22,17 @@ void AppLifecycle::setState(Qt::ApplicationState state)
 
 void AppLifecycle::follow(QGuiApplication &application)
 {
-    setState(application.applicationState());
-    connect(&application, &QGuiApplication::applicationStateChanged, this, &AppLifecycle::setState);
+    applicationReported(application.applicationState());
+    connect(&application, &QGuiApplication::applicationStateChanged, this, &AppLifecycle::applicationReported);
+}
+
+void AppLifecycle::applicationReported(Qt::ApplicationState state)
+{
+    if (state == Qt::ApplicationActive)
+        m_beenActive = true;
+    else if (state == Qt::ApplicationInactive && !m_beenActive)
+        return; // still launching: the window has not shown yet
+    setState(state);
 }
 
 } // namespace qihe::platform

@@ -24,7 +24,10 @@ public:
     /// flag flips.
     void setState(Qt::ApplicationState state);
 
-    /// Takes the application's current state and follows its changes from now on.
+    /// Follows the application's state from now on. A desktop application is Inactive until its
+    /// window first shows: until the application has first been active, Inactive is the launch,
+    /// not a departure, and is not taken; so only a real return (after having been in the
+    /// foreground and left) counts as coming back.
     void follow(QGuiApplication &application);
 
 signals:
@@ -32,7 +35,10 @@ signals:
     void resumedChanged(bool resumed);
 
 private:
+    void applicationReported(Qt::ApplicationState state);
+
     Qt::ApplicationState m_state;
+    bool m_beenActive = false;
 };
 
 } // namespace qihe::platform

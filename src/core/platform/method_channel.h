@@ -48,10 +48,11 @@ public:
     static void setAppHandler(const QString &channel, AppMethodHandler handler);
     static bool hasAppHandler(const QString &channel);
 
-    /// The app calls the host. Answers on a later turn of the event loop: the host's reply, or
-    /// MethodNotImplemented when the host has no handler for the channel. A handler that throws
-    /// counts as an error reply with the code "host_failure".
-    static QCoro::Task<MethodReply> invoke(QString channel, QString method, Json arguments = Json::object());
+    /// The app calls the host; JSON null `arguments` is a call without arguments. Answers on a
+    /// later turn of the event loop: the host's reply, or MethodNotImplemented when the host has
+    /// no handler for the channel. A handler that throws counts as an error reply with the code
+    /// "host_failure".
+    static QCoro::Task<MethodReply> invoke(QString channel, QString method, Json arguments = Json());
 
     /// The host calls the app: the app handler's answer, or none when the app has no handler.
     static std::optional<Json> callApp(
@@ -68,7 +69,8 @@ public:
 
     const QString &name() const { return m_name; }
 
-    QCoro::Task<MethodReply> invokeMethod(QString method, Json arguments = Json::object()) const
+    /// Calls the host; without `arguments` the call carries none (JSON null).
+    QCoro::Task<MethodReply> invokeMethod(QString method, Json arguments = Json()) const
     {
         return MethodChannels::invoke(m_name, std::move(method), std::move(arguments));
     }

@@ -1,8 +1,11 @@
 #include "theme_settings.h"
 
+#include "core/async/detached.h"
 #include "core/text/json.h"
 
+#include <QCoroFuture>
 #include <QPointer>
+#include <QPromise>
 
 #include <utility>
 
@@ -47,6 +50,13 @@ QCoro::Task<std::optional<QString>> readQuietly(std::shared_ptr<ThemeStore> stor
     }
 }
 
+// Ends `ready` once the restore has ended (it may already have ended on time).
+QCoro::Task<> restoreThenSignal(QCoro::Task<> restoring, std::shared_ptr<QPromise<void>> ready)
+{
+    co_await std::move(restoring);
+    ready->finish();
+}
+
 } // namespace
 
 ThemeSettings::ThemeSettings(std::shared_ptr<ThemeStore> store, QObject *parent)
@@ -56,11 +66,18 @@ ThemeSettings::ThemeSettings(std::shared_ptr<ThemeStore> store, QObject *parent)
 
 ThemeSettings::~ThemeSettings() = default;
 
-QCoro::Task<std::unique_ptr<ThemeSettings>> ThemeSettings::load(std::shared_ptr<ThemeStore> store)
+QCoro::Task<std::unique_ptr<ThemeSettings>> ThemeSettings::load(
+    std::shared_ptr<ThemeStore> store, async::TimerSource &timers, std::chrono::milliseconds bound)
 {
     auto settings = std::make_unique<ThemeSettings>(std::move(store));
-    auto restoring = settings->restore();
-    co_await restoring;
+    // Whichever comes first, the restore or the bound, lets the first frame go; a late restore
+    // still lands (restore() keeps a choice made meanwhile and outlives nothing it touches).
+    auto ready = std::make_shared<QPromise<void>>();
+    ready->start();
+    QFuture<void> readyOrLate = ready->future();
+    async::runDetached(restoreThenSignal(settings->restore(), ready));
+    const async::TimerHandle limit = timers.singleShot(bound, [ready] { ready->finish(); });
+    co_await readyOrLate;
     co_return settings;
 }
 

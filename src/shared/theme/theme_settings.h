@@ -3,6 +3,7 @@
 #include "theme_skin.h"
 
 #include "core/async/serial_chain.h"
+#include "core/async/timer_source.h"
 #include "core/platform/secure_storage.h"
 
 #include <QCoroTask>
@@ -10,6 +11,7 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -61,8 +63,14 @@ public:
     { }
     ~ThemeSettings() override;
 
-    /// New settings over `store`, restored from it. Never fails.
-    static QCoro::Task<std::unique_ptr<ThemeSettings>> load(std::shared_ptr<ThemeStore> store);
+    /// How long start-up waits for the stored choice before it shows the first frame.
+    static constexpr std::chrono::milliseconds kLoadBound {1000};
+
+    /// New settings over `store`, restored from it. When the store has not answered within
+    /// `bound` (a keyring waiting to be unlocked), the settings come at the defaults and the stored
+    /// choice is applied when it arrives, unless the student chose meanwhile. Never fails.
+    static QCoro::Task<std::unique_ptr<ThemeSettings>> load(std::shared_ptr<ThemeStore> store,
+        async::TimerSource &timers = async::systemTimers(), std::chrono::milliseconds bound = kLoadBound);
 
     /// Reads the stored choice unless the student chose meanwhile; a missing or unreadable item
     /// keeps what the settings hold. Notifies after a successful read. Never fails.

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import Qihe.Theme
 import Qihe.Widgets
 import Qihe.App
 import Qihe.AppTest
@@ -32,6 +33,25 @@ TestCase {
     function cleanupTestCase() {
         wait(0);
         AppScenario.stop();
+    }
+
+    // The mode "system" follows the system's preference as it changes; a mode of its own wins.
+    function test_systemModeFollowsTheSystem() {
+        AppScenario.setSystemDark(false);
+        const app = createTemporaryObject(appComponent, testCase,
+                                          { root: AppScenario.start({}), systemColors: AppScenario.systemColors });
+        verify(app, "the root screen loads");
+        const frame = find(app, "app");
+        compare(app.root.theme.mode, 0, "the mode is system");
+        verify(!frame.ThemeScope.dark);
+        AppScenario.setSystemDark(true);
+        tryVerify(() => frame.ThemeScope.dark, 2000, "dark with the system");
+        app.root.theme.setModeIndex(1);
+        tryVerify(() => !frame.ThemeScope.dark, 2000, "the mode light wins");
+        app.root.theme.setModeIndex(0);
+        tryVerify(() => frame.ThemeScope.dark, 2000, "back to the system's");
+        AppScenario.setSystemDark(false);
+        tryVerify(() => !frame.ThemeScope.dark, 2000, "light with the system");
     }
 
     function test_gate_data() {

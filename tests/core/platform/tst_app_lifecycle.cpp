@@ -50,11 +50,41 @@ private slots:
         QCOMPARE(flips.at(1).at(0).toBool(), false);
     }
 
+    // What the application reports, in order, and what the app makes of it: the launch (Inactive
+    // before the window first shows) is no departure, so the first activation is no return.
+    void followsTheApplication_data()
+    {
+        QTest::addColumn<QList<int>>("reports");
+        QTest::addColumn<QList<bool>>("flips");
+        QTest::addColumn<bool>("resumed");
+        const int active = Qt::ApplicationActive, inactive = Qt::ApplicationInactive,
+                  hidden = Qt::ApplicationHidden;
+        QTest::addRow("launch, window shows") << QList<int> {active} << QList<bool> {} << true;
+        QTest::addRow("launch, focus lost") << QList<int> {active, inactive} << QList<bool> {false} << false;
+        QTest::addRow("a real return") << QList<int> {active, inactive, active} << QList<bool> {false, true}
+                                       << true;
+        QTest::addRow("sent away before the window showed")
+            << QList<int> {hidden, active} << QList<bool> {false, true} << true;
+    }
+
     void followsTheApplication()
     {
-        AppLifecycle lifecycle(Qt::ApplicationSuspended);
+        QFETCH(QList<int>, reports);
+        QFETCH(QList<bool>, flips);
+        QFETCH(bool, resumed);
+        // Without a window the application is still launching.
+        QCOMPARE(qGuiApp->applicationState(), Qt::ApplicationInactive);
+        AppLifecycle lifecycle;
+        QSignalSpy seen(&lifecycle, &AppLifecycle::resumedChanged);
         lifecycle.follow(*qGuiApp);
-        QCOMPARE(lifecycle.state(), qGuiApp->applicationState());
+        QVERIFY(lifecycle.isResumed());
+        for (const int state : reports)
+            emit qGuiApp->applicationStateChanged(Qt::ApplicationState(state));
+        QList<bool> got;
+        for (const QList<QVariant> &flip : seen)
+            got.append(flip.at(0).toBool());
+        QCOMPARE(got, flips);
+        QCOMPARE(lifecycle.isResumed(), resumed);
     }
 };
 

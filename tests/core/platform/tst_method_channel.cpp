@@ -61,7 +61,8 @@ private slots:
         if (recording) {
             QCOMPARE(recording->calls().size(), 1);
             QCOMPARE(recording->calls().first().method, QStringLiteral("initialRoute"));
-            QVERIFY(recording->calls().first().arguments.is_object());
+            // A call without arguments carries none (not even an empty map).
+            QVERIFY(recording->calls().first().arguments.is_null());
         }
     }
 

@@ -1,7 +1,11 @@
+#include "core/async/virtual_timer_source.h"
 #include "shared/theme/theme_settings.h"
+#include "support/event_loop.h"
 #include "support/memory_secure_storage.h"
 
+#include <QCoroFuture>
 #include <QCoroTask>
+#include <QPromise>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -24,6 +28,39 @@ QCoro::Task<ThemeSettings *> loadOf(std::shared_ptr<ThemeStore> store)
     auto loaded = co_await ThemeSettings::load(std::move(store));
     co_return loaded.release();
 }
+
+QCoro::Task<> loadInto(std::shared_ptr<ThemeStore> store, async::TimerSource *timers,
+    std::unique_ptr<ThemeSettings> *settings)
+{
+    auto loaded = co_await ThemeSettings::load(std::move(store), *timers, std::chrono::milliseconds(800));
+    *settings = std::move(loaded);
+}
+
+// A store whose read answers only when the test says so (a keyring waiting to be unlocked).
+class HeldStore final : public ThemeStore
+{
+public:
+    explicit HeldStore(QString stored)
+        : m_stored(std::move(stored))
+    {
+        m_gate->start();
+    }
+
+    void answer() { m_gate->finish(); }
+
+    QCoro::Task<std::optional<QString>> read() override
+    {
+        QFuture<void> opened = m_gate->future();
+        const QString stored = m_stored;
+        co_await opened;
+        co_return stored;
+    }
+    QCoro::Task<> write(QString) override { co_return; }
+
+private:
+    QString m_stored;
+    std::shared_ptr<QPromise<void>> m_gate = std::make_shared<QPromise<void>>();
+};
 
 } // namespace
 
@@ -89,6 +126,59 @@ private Q_SLOTS:
         std::unique_ptr<ThemeSettings> settings(QCoro::waitFor(loadOf(std::make_shared<SecureThemeStore>(storage))));
         QCOMPARE(settings->skin(), ThemeSkin::pineGreen);
         QCOMPARE(settings->mode(), ThemeMode::light);
+    }
+
+    // Start-up waits for the stored choice at most the bound; a later answer still lands unless
+    // the student chose meanwhile.
+    void loadWaitsAtMostTheBound_data()
+    {
+        QTest::addColumn<int>("answerAfterMs"); // when the store answers
+        QTest::addColumn<bool>("chooseMeanwhile");
+        QTest::addColumn<int>("readyAfterMs"); // when the settings come
+        QTest::addColumn<int>("skinAtReady");
+        QTest::addColumn<int>("skinAtEnd");
+        QTest::addRow("answer in time") << 300 << false << 300 << int(ThemeSkin::rouge) << int(ThemeSkin::rouge);
+        QTest::addRow("keyring locked") << 5000 << false << 800 << int(ThemeSkin::campusBlue)
+                                        << int(ThemeSkin::rouge);
+        QTest::addRow("chosen while locked") << 5000 << true << 800 << int(ThemeSkin::campusBlue)
+                                             << int(ThemeSkin::ember);
+    }
+
+    void loadWaitsAtMostTheBound()
+    {
+        QFETCH(int, answerAfterMs);
+        QFETCH(bool, chooseMeanwhile);
+        QFETCH(int, readyAfterMs);
+        QFETCH(int, skinAtReady);
+        QFETCH(int, skinAtEnd);
+        async::ManualClock clock(async::Instant {std::chrono::seconds(1'700'000'000)});
+        async::VirtualTimerSource timers(clock);
+        auto store = std::make_shared<HeldStore>(QStringLiteral(R"({"skin":"rouge","mode":"dark"})"));
+        std::unique_ptr<ThemeSettings> settings;
+        auto loading = loadInto(store, &timers, &settings);
+        int elapsed = 0;
+        const auto runUntil = [&](int ms) {
+            while (elapsed < ms) {
+                timers.advance(std::chrono::milliseconds(1));
+                if (++elapsed == answerAfterMs)
+                    store->answer();
+                qihe::testing::drainEvents();
+            }
+        };
+        runUntil(readyAfterMs - 1);
+        QVERIFY(!settings);
+        runUntil(readyAfterMs);
+        QVERIFY(settings);
+        QCOMPARE(int(settings->skin()), skinAtReady);
+
+        QSignalSpy changed(settings.get(), &ThemeSettings::changed);
+        if (chooseMeanwhile)
+            settings->setSkin(ThemeSkin::ember);
+        store->answer();
+        qihe::testing::drainEvents();
+        QCOMPARE(int(settings->skin()), skinAtEnd);
+        QCOMPARE(settings->mode(), skinAtEnd == int(ThemeSkin::rouge) ? ThemeMode::dark : ThemeMode::system);
+        QCOMPARE(changed.size(), skinAtReady == skinAtEnd ? 0 : 1);
     }
 
     // A choice made while the item is being read is never undone by the stored one.

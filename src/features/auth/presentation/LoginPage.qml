@@ -159,12 +159,6 @@ Item {
             if (resetModel)
                 page.resetRequest = navigator.push(resetPage, { model: resetModel });
         }
-        function onWechatPageRequested() {
-            const navigator = page.AppNavigator.navigator;
-            const wechatPage = wechatComponent.load();
-            if (navigator && wechatPage.status === Component.Ready)
-                navigator.push(wechatPage, { model: page.model.wechat });
-        }
     }
 
     Connections {
@@ -193,6 +187,18 @@ Item {
             if (!wechatComponent.loaded)
                 wechatComponent.loaded = Qt.createComponent(page.wechatPage);
             return wechatComponent.loaded;
+        }
+
+        // The WeChat button: a fresh attempt with a model of its own for this visit of the page.
+        function open() {
+            const navigator = page.AppNavigator.navigator;
+            const wechatPage = wechatComponent.load();
+            if (!navigator || wechatPage.status !== Component.Ready)
+                return;
+            const visit = page.model.openWechat();
+            if (!visit)
+                return;
+            navigator.push(wechatPage, { model: visit });
         }
     }
 
@@ -450,7 +456,7 @@ Item {
                     iconColor: ThemeScope.theme.status.success
                     enabled: page.model.wechatEnabled
                     Layout.topMargin: parts.wechatNotice.visible ? 0 : 16
-                    onClicked: page.model.openWechat()
+                    onClicked: wechatComponent.open()
                 }
             }
         }

@@ -2,7 +2,6 @@
 
 #include "core/async/detached.h"
 #include "core/platform/link_opener.h"
-#include "core/text/url_text.h"
 #include "core/text/white_space.h"
 #include "features/auth/application/auth_controller.h"
 #include "features/auth/presentation/captcha_image.h"
@@ -11,6 +10,7 @@
 
 #include <qihe/build_settings.h>
 
+#include <QQmlEngine>
 #include <QTextBoundaryFinder>
 #include <QTimer>
 
@@ -59,7 +59,8 @@ LoginPageModel::LoginPageModel(AuthController *auth, ops::OpsController *ops, co
     : QObject(parent)
     , m_auth(auth)
     , m_ops(ops)
-    , m_wechat(new WechatPageModel(auth, clock, timers, this))
+    , m_clock(clock)
+    , m_timers(timers)
 {
     const AuthState &state = stateOf(m_auth);
     m_lastPhase = state.phase();
@@ -173,29 +174,6 @@ QString LoginPageModel::wechatLabel() const
 bool LoginPageModel::wechatEnabled() const
 {
     return !busy() && (!m_ops || m_ops->feature(ops::kFeatureAuthWechat).enabled());
-}
-
-QList<ops::AppAnnouncement> LoginPageModel::loginBanners() const
-{
-    if (!m_ops)
-        return {};
-    return m_ops->loginBanners().mid(0, kBannerLimit);
-}
-
-QVariantList LoginPageModel::loginBannerMaps() const
-{
-    QVariantList maps;
-    for (const ops::AppAnnouncement &announcement : loginBanners()) {
-        maps.append(QVariantMap {
-            {QStringLiteral("revisionKey"), announcement.revisionKey()},
-            {QStringLiteral("id"), announcement.id()},
-            {QStringLiteral("title"), announcement.title()},
-            {QStringLiteral("summary"), announcement.summary()},
-            {QStringLiteral("severity"), QString(ops::nameOf(announcement.severity()))},
-            {QStringLiteral("dismissible"), announcement.dismissible()},
-        });
-    }
-    return maps;
 }
 
 QString LoginPageModel::passwordNoticeKey() const
@@ -398,45 +376,17 @@ void LoginPageModel::passwordResetClosed(const QString &accountName)
     emit focusRequested(PasswordField);
 }
 
-void LoginPageModel::openWechat()
+WechatPageModel *LoginPageModel::openWechat()
 {
     if (!wechatEnabled()) // busy, or switched off
-        return;
+        return nullptr;
     emit focusRequested(NoFocus);
-    m_wechat->open();
-    emit wechatPageRequested();
-}
-
-std::optional<ops::AppAnnouncement> LoginPageModel::shownBanner(const QString &revisionKey) const
-{
-    for (const ops::AppAnnouncement &announcement : loginBanners()) {
-        if (announcement.revisionKey() == revisionKey)
-            return announcement;
-    }
-    return std::nullopt;
-}
-
-void LoginPageModel::openBanner(const QString &revisionKey)
-{
-    const auto announcement = shownBanner(revisionKey);
-    if (!announcement || !m_ops)
-        return;
-    // Marking read is a courtesy to the student's unread count; its failure changes nothing here.
-    m_ops->markAnnouncementRead(*announcement);
-    emit announcementCenterRequested();
-}
-
-void LoginPageModel::dismissBanner(const QString &revisionKey)
-{
-    const auto announcement = shownBanner(revisionKey);
-    if (announcement && announcement->dismissible() && m_ops)
-        m_ops->dismissAnnouncement(*announcement);
-}
-
-bool LoginPageModel::openAnnouncementLink(const QString &text) const
-{
-    // Only web addresses leave the app from here.
-    return platform::openLink(text, platform::LinkRule::web());
+    // The page binds to its model until the end of its closing slide, which may come after the
+    // login page has let go of it; the login page keeps its visits' models while it lives.
+    auto *visit = new WechatPageModel(m_auth, m_clock, m_timers, this);
+    QQmlEngine::setObjectOwnership(visit, QQmlEngine::CppOwnership);
+    visit->open();
+    return visit;
 }
 
 void LoginPageModel::authChanged()

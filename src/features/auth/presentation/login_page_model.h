@@ -7,7 +7,6 @@
 #include "features/auth/domain/auth_recovery.h"
 #include "features/auth/presentation/login_failure_banner.h"
 #include "features/auth/presentation/wechat_page_model.h"
-#include "features/ops/domain/app_announcement.h"
 
 #include <QCoroTask>
 
@@ -16,7 +15,6 @@
 #include <QPointer>
 #include <QString>
 #include <QUrl>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -74,8 +72,7 @@ public:
 
 /// The login page: sign-in with the school's user name and password (and the picture captcha when
 /// the last attempt brought one), its failures and the recovery banners of an unfinished restore
-/// or sign-out, the switched-off sign-in features, the login announcements, and the ways to the
-/// WeChat page, the password-reset page and the school's account-activation page.
+/// or sign-out, the switched-off sign-in features, and the ways to the WeChat page, the password-reset page and the school's account-activation page.
 ///
 /// The page's text fields keep their own text; the actions take what they need as arguments, and
 /// the model keeps no field text (the password in particular goes to the sign-in call and nowhere
@@ -100,8 +97,6 @@ public:
 
 private:
     Q_PROPERTY(qihe::auth::LoginPageTexts texts READ texts CONSTANT)
-    /// The WeChat page's model; the page is pushed on wechatPageRequested().
-    Q_PROPERTY(qihe::auth::WechatPageModel *wechat READ wechat CONSTANT)
     /// Set by the sign-in gate. It picks the failure banner, and whether typing clears a failure.
     Q_PROPERTY(Recovery recovery READ recovery WRITE setRecovery NOTIFY changed)
 
@@ -150,18 +145,12 @@ private:
     Q_PROPERTY(QString wechatLabel READ wechatLabel NOTIFY changed)
     Q_PROPERTY(bool wechatEnabled READ wechatEnabled NOTIFY changed)
 
-    /// The first two login announcements, each a map with "revisionKey", "id", "title", "summary",
-    /// "severity" ("info", "success", "warning", "danger") and "dismissible".
-    Q_PROPERTY(QVariantList loginBanners READ loginBannerMaps NOTIFY changed)
     /// The feature key of the module notice above the form.
     Q_PROPERTY(QString passwordNoticeKey READ passwordNoticeKey CONSTANT)
     /// The feature key of the module notice above the WeChat button.
     Q_PROPERTY(QString wechatNoticeKey READ wechatNoticeKey CONSTANT)
 
 public:
-    /// At most this many login announcements are shown.
-    static constexpr int kBannerLimit = 2;
-
     /// `auth`, `ops`, `clock` and `timers` must outlive the model.
     LoginPageModel(AuthController *auth, ops::OpsController *ops,
         const async::Clock &clock = async::systemClock(), async::TimerSource &timers = async::systemTimers(),
@@ -172,7 +161,6 @@ public:
     static QUrl fallbackActivationUrl();
 
     LoginPageTexts texts() const { return {}; }
-    WechatPageModel *wechat() const { return m_wechat; }
     Recovery recovery() const { return m_recovery; }
     void setRecovery(Recovery recovery);
 
@@ -196,8 +184,6 @@ public:
     bool forgotPasswordEnabled() const;
     QString wechatLabel() const;
     bool wechatEnabled() const;
-    QList<ops::AppAnnouncement> loginBanners() const;
-    QVariantList loginBannerMaps() const;
     QString passwordNoticeKey() const;
     QString wechatNoticeKey() const;
 
@@ -254,18 +240,11 @@ public:
     Q_INVOKABLE void openPasswordReset(const QString &username);
     /// The password-reset page closed answering `accountName` (empty for none).
     Q_INVOKABLE void passwordResetClosed(const QString &accountName);
-    /// The WeChat button: starts WeChat sign-in and asks for the WeChat page; ignored while busy or
-    /// while "auth.wechat" is off.
-    Q_INVOKABLE void openWechat();
-    /// A tap on the login announcement `revisionKey`: marks it read and asks for the
-    /// announcement center.
-    Q_INVOKABLE void openBanner(const QString &revisionKey);
-    /// The close action of a dismissible login announcement.
-    Q_INVOKABLE void dismissBanner(const QString &revisionKey);
-    /// The link opener of the announcement center opened from this page: the trimmed text, when it
-    /// parses as an https or http address with a host, opens outside the app. True when an
-    /// application took it.
-    Q_INVOKABLE bool openAnnouncementLink(const QString &text) const;
+    /// The WeChat button: ignored (null) while busy or while "auth.wechat" is off. Otherwise
+    /// starts a WeChat attempt and answers the model of the WeChat page for this visit alone,
+    /// already opened: every visit has its own, so a page still sliding out never touches the
+    /// next one. The login page's model keeps it; QML pushes the page with it.
+    Q_INVOKABLE qihe::auth::WechatPageModel *openWechat();
 
 signals:
     void changed();
@@ -281,15 +260,10 @@ signals:
     void messageRequested(const QString &text);
     /// Push the password-reset page with this account name.
     void passwordResetRequested(const QString &accountName);
-    /// Push the WeChat page with the `wechat` model (already opened).
-    void wechatPageRequested();
-    /// Push the announcement center.
-    void announcementCenterRequested();
 
 private:
     void authChanged();
     void requestCaptchaFocus(QString challengeId);
-    std::optional<ops::AppAnnouncement> shownBanner(const QString &revisionKey) const;
     AuthRecovery authRecovery() const;
 
     static QCoro::Task<> resolveActivation(
@@ -297,7 +271,8 @@ private:
 
     QPointer<AuthController> m_auth;
     QPointer<ops::OpsController> m_ops;
-    WechatPageModel *m_wechat;
+    const async::Clock &m_clock;
+    async::TimerSource &m_timers;
     async::LifePtr m_life = std::make_shared<async::Life>();
 
     Recovery m_recovery = RecoveryNone;

@@ -65,14 +65,15 @@ public:
 /// navigation with decideWechatNavigation(), hands the portal's ticket redirect to the controller
 /// (never loading it) and opens "weixin" addresses outside the app.
 ///
-/// The login page opens it with open() and QML calls popped() after the page was popped, by any
-/// means. Everything notifies through changed(); the countdown is read from the clock at each
+/// One model serves one visit of the page: the login page makes and opens it for each tap of its
+/// WeChat button, and QML calls popped() as soon as the page is popped, by any means (not when the
+/// page is finally taken down after its closing slide, by which time a new visit may be under way). Everything notifies through changed(); the countdown is read from the clock at each
 /// read and refreshed every second while the page is shown with a challenge.
 class WechatPageModel final : public QObject, public AuthWebViewClient
 {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("the WeChat page's model comes with the login page's")
+    QML_UNCREATABLE("the login page makes the WeChat page's model for each visit")
     Q_INTERFACES(qihe::auth::AuthWebViewClient)
     Q_DISABLE_COPY_MOVE(WechatPageModel)
 

@@ -8,17 +8,18 @@ import Qihe.Auth
 import Qihe.AuthWeb
 
 // The WeChat sign-in page, pushed by the login page by address (so that only opening it loads
-// the web engine) with the login page's WeChat model, already opened:
+// the web engine) with a model of its own for this visit, already opened:
 //
 //   navigator.push(Qt.createComponent("qrc:/qt/qml/Qihe/AuthWeb/WechatPage.qml"),
-//                  { model: loginModel.wechat })
+//                  { model: loginModel.openWechat() })
 //
 // A top bar with the close button ("关闭") and the title "微信扫码登录", then the body of the
 // model's kind, switched with a 400 ms fade-through (at once under reduced motion): the
 // challenge view (countdown, the retry notice, the school's authorisation page in the embedded
 // web view with its progress bar, load-failure panel and completing overlay, and the scan hint),
 // or a panel for starting, done, idle and failure. The web view is rebuilt for every new
-// challenge and every reload. The page tells its model when it goes, however it was popped.
+// challenge and every reload. The page tells its model as soon as it is popped, by any means, so
+// the attempt ends then and not once the closing slide is over.
 Item {
     id: page
 
@@ -26,6 +27,12 @@ Item {
 
     objectName: "wechat"
 
+    AppNavigator.onPopInvoked: (didPop, result) => {
+        if (didPop && page.model)
+            page.model.popped();
+    }
+
+    // A page taken down without a pop (the whole navigator goes) ends its visit too.
     Component.onDestruction: {
         if (page.model)
             page.model.popped();

@@ -50,7 +50,7 @@ QCoro::Task<> PlatformWidgetHost::sync(Json document)
 
 QCoro::Task<> PlatformWidgetHost::clear()
 {
-    return callIgnoringReply(m_channel, QStringLiteral("clear"), Json::object());
+    return callIgnoringReply(m_channel, QStringLiteral("clear"), Json());
 }
 
 } // namespace qihe::campus

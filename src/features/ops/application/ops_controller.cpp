@@ -161,10 +161,19 @@ QCoro::Task<> OpsController::runRestore(
     self->notify();
 }
 
+std::optional<Completion> OpsController::refreshInFlight() const
+{
+    // A refresh that settled inside refresh() itself (a repository that fails at once) is stored
+    // only after it ended: what settled is never taken for a refresh still running.
+    if (m_refresh && !m_refresh->isFinished())
+        return m_refresh;
+    return std::nullopt;
+}
+
 Completion OpsController::refresh()
 {
-    if (m_refresh)
-        return *m_refresh;
+    if (const auto running = refreshInFlight())
+        return *running;
     auto step = m_chain.run<void>([self = this, life = m_life, repository = m_repository] {
         return runRefresh(self, life, repository);
     });
@@ -195,7 +204,6 @@ QCoro::Task<> OpsController::runRefresh(OpsController *self, LifePtr life, Repos
     }
     self->m_refreshing = false;
     self->m_loaded = true;
-    self->m_refresh.reset();
     self->notify();
 }
 
@@ -205,8 +213,8 @@ Completion OpsController::bootstrap(bool force)
         return async::completed();
     if (!m_loaded)
         return start();
-    if (m_refresh)
-        return *m_refresh;
+    if (const auto running = refreshInFlight())
+        return *running;
     if (!force && !isBlockedByMaintenance() && !isBlockedByForceUpdate() && m_lastRefresh) {
         const auto elapsed = m_clock.now() - *m_lastRefresh;
         const std::chrono::seconds cooldown(config().refreshCooldownSeconds());

@@ -197,6 +197,8 @@ private:
     void notify();
     Completion restored();
     Completion refresh();
+    /// The refresh in flight; none once it has settled.
+    std::optional<Completion> refreshInFlight() const;
     QList<AppAnnouncement> banners(QStringView placement) const;
     bool diagnosticsAllowed() const;
 
@@ -251,6 +253,7 @@ private:
     std::optional<async::Instant> m_lastRefresh;
     std::optional<Completion> m_start;
     std::optional<Completion> m_restore;
+    /// The last refresh started; it counts only until it settles (refreshInFlight()).
     std::optional<Completion> m_refresh;
     async::SerialChain m_chain;
     bool m_submitting = false;

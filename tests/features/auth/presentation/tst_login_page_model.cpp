@@ -30,19 +30,6 @@ ops::FeatureToggle off()
     return ops::FeatureToggle(false, QString(), ops::AnnouncementSeverity::warning);
 }
 
-ops::AppAnnouncement loginAnnouncement(
-    const QString &id, bool dismissible, const QString &placement = QStringLiteral("login"))
-{
-    ops::AppAnnouncement::Fields fields;
-    fields.id = id;
-    fields.title = QStringLiteral("标题 ") + id;
-    fields.summary = QStringLiteral("摘要");
-    fields.severity = ops::AnnouncementSeverity::warning;
-    fields.placements = ops::TextSet::fromList({placement});
-    fields.dismissible = dismissible;
-    return ops::AppAnnouncement(fields);
-}
-
 Focus lastFocus(const QSignalSpy &spy)
 {
     return spy.isEmpty() ? Focus(-1) : spy.last().at(0).value<Focus>();
@@ -753,67 +740,6 @@ private slots:
         QCOMPARE(f->links.opened.size(), 1);
     }
 
-    void announcementLinks_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("opened");
-        QTest::addRow("https") << "https://www.example.edu/notice" << true;
-        QTest::addRow("http") << "http://www.example.edu/notice" << true;
-        QTest::addRow("trimmed") << " \u3000https://www.example.edu/notice\n" << true;
-        QTest::addRow("weixin is not for this page") << "weixin://dl/scan" << false;
-        QTest::addRow("file") << "file:///etc/passwd" << false;
-        QTest::addRow("javascript") << "javascript:alert(1)" << false;
-        QTest::addRow("no host") << "https:///notice" << false;
-        QTest::addRow("not a link") << "请访问教务处" << false;
-        QTest::addRow("empty") << "  " << false;
-    }
-
-    void announcementLinks()
-    {
-        QFETCH(QString, text);
-        QFETCH(bool, opened);
-        makeModel();
-        QCOMPARE(model->openAnnouncementLink(text), opened);
-        QCOMPARE(f->links.opened.size(), opened ? 1 : 0);
-        if (opened)
-            QCOMPARE(f->links.opened[0].host(), QStringLiteral("www.example.edu"));
-    }
-
-    void loginBanners()
-    {
-        f->serveOps({},
-            {loginAnnouncement("a", false), loginAnnouncement("h", true, QStringLiteral("home")),
-                loginAnnouncement("b", true), loginAnnouncement("c", true)});
-        makeModel();
-        const QVariantList banners = model->loginBannerMaps();
-        QCOMPARE(banners.size(), 2);
-        QCOMPARE(banners[0].toMap().value("id").toString(), QStringLiteral("a"));
-        QCOMPARE(banners[1].toMap().value("id").toString(), QStringLiteral("b"));
-        QCOMPARE(banners[1].toMap().value("severity").toString(), QStringLiteral("warning"));
-        QCOMPARE(banners[1].toMap().value("dismissible").toBool(), true);
-        const QString first = banners[0].toMap().value("revisionKey").toString();
-        const QString second = banners[1].toMap().value("revisionKey").toString();
-
-        // Only a dismissible announcement is dismissed; the next one moves up.
-        model->dismissBanner(first);
-        drainEvents();
-        QCOMPARE(model->loginBanners().size(), 2);
-        QSignalSpy changed(model.get(), &LoginPageModel::changed);
-        model->dismissBanner(second);
-        drainEvents();
-        QVERIFY(!changed.isEmpty());
-        QCOMPARE(model->loginBanners()[1].id(), QStringLiteral("c"));
-
-        // A tap marks it read and asks for the announcement center.
-        QSignalSpy center(model.get(), &LoginPageModel::announcementCenterRequested);
-        model->openBanner(first);
-        drainEvents();
-        QCOMPARE(center.count(), 1);
-        QVERIFY(f->ops->readRevisionKeys().contains(first));
-        model->openBanner(QStringLiteral("gone:1"));
-        QCOMPARE(center.count(), 1);
-    }
-
     void passwordResetRoundTrip()
     {
         f->signInRefusedWithCaptcha(f->captcha(QStringLiteral("c-1")));
@@ -843,12 +769,10 @@ private slots:
         makeModel();
         enterPhase(AuthPhase::signingIn);
         QSignalSpy reset(model.get(), &LoginPageModel::passwordResetRequested);
-        QSignalSpy wechat(model.get(), &LoginPageModel::wechatPageRequested);
         model->openPasswordReset(QStringLiteral("2024010101"));
-        model->openWechat();
+        QCOMPARE(model->openWechat(), nullptr);
         model->openActivationHelp();
         QVERIFY(reset.isEmpty());
-        QVERIFY(wechat.isEmpty());
         QVERIFY(!model->openingHelp());
     }
 
@@ -857,12 +781,10 @@ private slots:
         f->serveOps({{QStringLiteral("auth.wechat"), off()}, {QStringLiteral("auth.passwordReset"), off()}});
         makeModel();
         QSignalSpy reset(model.get(), &LoginPageModel::passwordResetRequested);
-        QSignalSpy wechat(model.get(), &LoginPageModel::wechatPageRequested);
         model->openPasswordReset(QStringLiteral("2024010101"));
-        model->openWechat();
+        QCOMPARE(model->openWechat(), nullptr);
         drainEvents();
         QVERIFY(reset.isEmpty());
-        QVERIFY(wechat.isEmpty());
         QCOMPARE(f->repo->count(QStringLiteral("startWechat")), 0);
     }
 
@@ -871,13 +793,47 @@ private slots:
         f->holdAnswers();
         f->repo->onStartWechat = [this] { return f->wechatChallenge(); };
         makeModel();
-        QSignalSpy wechat(model.get(), &LoginPageModel::wechatPageRequested);
-        model->openWechat();
+        WechatPageModel *const page = model->openWechat();
         drainEvents();
-        QCOMPARE(wechat.count(), 1);
+        QVERIFY(page);
         QCOMPARE(f->auth->state().phase(), AuthPhase::wechatStarting);
-        QVERIFY(model->wechat()->isShown());
-        QCOMPARE(model->wechat()->bodyKind(), QStringLiteral("starting"));
+        QVERIFY(page->isShown());
+        QCOMPARE(page->bodyKind(), QStringLiteral("starting"));
+    }
+
+    // The student closes the WeChat page and taps the button again while the old page still
+    // slides out: the old page's end (when it is finally taken down) must not touch the new visit.
+    void aPageSlidingOutLeavesTheNextVisitAlone()
+    {
+        f->repo->onCheckWechat = [](const WechatChallenge &) { return WechatResult(WechatStatus::pending); };
+        f->repo->onStartWechat = [this] { return f->wechatChallenge("S1"); };
+        makeModel();
+        WechatPageModel *const first = model->openWechat();
+        drainEvents();
+        QCOMPARE(f->auth->state().phase(), AuthPhase::wechatPending);
+        first->popped(); // the close button pops the page: the attempt ends at once
+        QCOMPARE(f->auth->state().phase(), AuthPhase::signedOut);
+
+        f->repo->onStartWechat = [this] { return f->wechatChallenge("S2", 90s); };
+        WechatPageModel *const second = model->openWechat();
+        QVERIFY(second && second != first);
+        drainEvents();
+        first->popped(); // the old page is taken down after its closing slide
+        first->onMainFrameError();
+        first->onProgress(100);
+        drainEvents();
+
+        QCOMPARE(f->auth->state().phase(), AuthPhase::wechatPending);
+        QVERIFY(second->isShown());
+        QCOMPARE(second->bodyKind(), QStringLiteral("challenge"));
+        QVERIFY(second->progressVisible());
+        QVERIFY(!second->loadFailedVisible());
+        QSignalSpy ticks(second, &WechatPageModel::changed);
+        f->advance(1s);
+        QVERIFY(!ticks.isEmpty());
+        QCOMPARE(second->countdownText(), QStringLiteral("二维码 01:29 后失效"));
+        second->onMainFrameError();
+        QVERIFY(second->loadFailedVisible());
     }
 };
 

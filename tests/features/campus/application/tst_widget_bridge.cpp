@@ -215,7 +215,8 @@ private slots:
 
         waitForFuture(bridge->clear());
         QCOMPARE(methods(), (QStringList {kSync, kClear}));
-        QVERIFY(host->calls().constLast().arguments.empty());
+        // "clear" goes without arguments (not even an empty map).
+        QVERIFY(host->calls().constLast().arguments.is_null());
     }
 
     void followsTheSignIn()

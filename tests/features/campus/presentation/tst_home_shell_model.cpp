@@ -104,7 +104,7 @@ private Q_SLOTS:
         QVERIFY(!model->isActive());
         firstFrame();
         QCOMPARE(calls("balance"), 1);
-        QVERIFY(calls("schedule") >= 1); // the home data
+        QCOMPARE(calls("schedule"), 1); // the home data
         QVERIFY(model->isActive());
         QCOMPARE(model->builtTabs(), QList<int>{0});
     }
@@ -121,7 +121,7 @@ private Q_SLOTS:
         QCOMPARE(model->selectedTab(), 2);
         QCOMPARE(model->builtTabs(), QList<int>({0, 2}));
         QVERIFY(!model->isActive()); // the clock runs on the home tab only
-        QVERIFY(calls("profile") >= profiles);
+        QCOMPARE(calls("profile"), profiles + 1); // the first selection loads the profile
 
         QSignalSpy changes(model.get(), &HomeShellModel::selectedTabChanged);
         model->selectTab(2); // the selected one again: nothing

@@ -206,6 +206,9 @@ private slots:
     {
         Harness h;
         QSignalSpy changed(h.ops.get(), &OpsController::changed);
+        // The refresh is held, so that its state is seen however many turns one pass of the loop
+        // runs.
+        h.repository->hold("bootstrap");
         const Completion first = h.ops->start();
         // The work waits for a later turn.
         QCOMPARE(changed.count(), 0);
@@ -214,8 +217,11 @@ private slots:
         const Completion joined = h.ops->bootstrap(true);
         const Completion resumed = h.ops->onForegroundResumed();
 
-        QTRY_VERIFY(h.ops->isRefreshing());
+        QTRY_COMPARE(h.repository->count("bootstrap"), 1);
+        QVERIFY(h.ops->isRefreshing());
         QVERIFY(!h.ops->isLoaded());
+        QVERIFY(!first.isFinished());
+        h.repository->release("bootstrap");
         waitForFuture(first);
         waitForFuture(second);
         waitForFuture(joined);
@@ -347,6 +353,33 @@ private slots:
         h.clock.advance(std::chrono::seconds(elapsedSeconds));
         waitForFuture(force ? h.ops->bootstrap(true) : h.ops->onForegroundResumed());
         QCOMPARE(h.repository->count("bootstrap"), refreshes ? 2 : 1);
+    }
+
+    // A refresh whose repository fails before it ever waits settles inside the call that started
+    // it; the retry buttons and every resume must still refresh afterwards.
+    void aRefreshThatFailsAtOnceIsForgotten()
+    {
+        Harness h;
+        h.repository->atOnce = QStringList {"bootstrap"};
+        h.repository->onBootstrap
+            = [](const AppIdentity &) -> OpsBootstrap { throw network::V2Failure::network(); };
+        waitForFuture(h.ops->start());
+        QCOMPARE(h.repository->count("bootstrap"), 1);
+        QVERIFY(h.ops->isLoaded());
+        QVERIFY(!h.ops->isRefreshing());
+
+        waitForFuture(h.ops->bootstrap(true)); // "重新检查状态"
+        QCOMPARE(h.repository->count("bootstrap"), 2);
+        waitForFuture(h.ops->onForegroundResumed());
+        QCOMPARE(h.repository->count("bootstrap"), 3);
+
+        Served served;
+        served.update = decisionOf(UpdatePolicy::force);
+        const OpsBootstrap fetched = bootstrapOf(served);
+        h.repository->onBootstrap = [fetched](const AppIdentity &) { return fetched; };
+        waitForFuture(h.ops->bootstrap(true)); // "重新检查更新状态"
+        QCOMPARE(h.repository->count("bootstrap"), 4);
+        QVERIFY(h.ops->isBlockedByForceUpdate());
     }
 
     void oneRefreshAtATimeAheadOfManualChecks()

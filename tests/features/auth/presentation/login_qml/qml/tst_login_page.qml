@@ -434,10 +434,20 @@ Item {
             open();
             click("login.wechat");
             tryVerify(() => nav.depth === 2 && nav.currentRoute.content, 2000, "the WeChat page opens");
-            const wechat = nav.currentRoute.content;
-            compare(wechat.objectName, "wechatStub");
-            verify(wechat.model === LoginScenario.model.wechat, "with the login page's WeChat model");
-            verify(wechat.model.shown);
+            const first = nav.currentRoute.content;
+            compare(first.objectName, "wechatStub");
+            verify(first.model.shown, "with a model opened for it");
+            const firstModel = first.model;
+
+            // Back (the real page ends its attempt when popped) and in again at once: the new
+            // page gets a model of its own.
+            nav.pop();
+            firstModel.popped();
+            click("login.wechat");
+            tryVerify(() => nav.depth === 2 && nav.currentRoute.content, 2000, "the WeChat page opens again");
+            const second = nav.currentRoute.content;
+            verify(second.model !== firstModel, "every visit has its own model");
+            verify(second.model.shown);
         }
 
         function test_entrance_data() {
