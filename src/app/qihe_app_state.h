@@ -73,6 +73,7 @@ public:
     Q_INVOKABLE void openUrl(const QString &text) const;
 
     /// Reports an error the toolkit printed (level "error", `library` as the route), not awaited.
+    /// The message hook calls it on the root's thread, whichever thread printed the message.
     void reportToolkitError(const QString &message, const QString &library);
 
 private:
@@ -92,7 +93,6 @@ private:
     bool m_started = false;
     bool m_hooksInstalled = false;
     async::ErrorHook m_previousAsyncHook;
-    QtMessageHandler m_previousMessageHandler = nullptr;
 };
 
 } // namespace qihe::app
