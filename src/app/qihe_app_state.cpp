@@ -9,24 +9,65 @@
 #include "features/ops/data/diagnostics_reporter.h"
 #include "shared/theme/theme_settings.h"
 
+#include <QMetaObject>
+#include <QRecursiveMutex>
+#include <QMutexLocker>
 
 namespace qihe::app {
 
 namespace {
 
-// The root whose service operations receive the toolkit's errors (one per run).
-QPointer<QiheAppState> g_reportingState;
+// The root whose service operations receive the toolkit's errors (one per run), and the handler
+// that was installed before ours. The toolkit logs from any thread: both are read and changed
+// under the lock only, and a root stays registered (and so alive) while a report is posted to it.
+// The lock is recursive so that a message printed while posting cannot dead-lock the hook.
+struct MessageRoute
+{
+    QRecursiveMutex lock;
+    QiheAppState *state = nullptr;
+    QtMessageHandler previous = nullptr;
+};
 
-// Messages the toolkit prints that count as its errors: critical and fatal ones, and what the
-// QML engine reports about scripts and bindings.
+MessageRoute &messageRoute()
+{
+    static MessageRoute route;
+    return route;
+}
+
+// Messages the toolkit prints that count as the app's errors: critical and fatal ones, and what
+// the QML engine reports about scripts and bindings. The "js" category is the web engine's: there
+// it carries a web page's console text, at whatever length the page chose, which is never an
+// error of the app.
 bool isToolkitError(QtMsgType type, const char *category)
 {
+    const QLatin1String name(category ? category : "");
+    if (name == QLatin1String("js"))
+        return false;
     if (type == QtCriticalMsg || type == QtFatalMsg)
         return true;
-    if (type != QtWarningMsg || !category)
-        return false;
-    const QLatin1String name(category);
-    return name == QLatin1String("qml") || name == QLatin1String("js");
+    return type == QtWarningMsg && name == QLatin1String("qml");
+}
+
+void handleMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    QtMessageHandler previous = nullptr;
+    {
+        MessageRoute &route = messageRoute();
+        const QMutexLocker locker(&route.lock);
+        previous = route.previous;
+        if (route.state && isToolkitError(type, context.category)) {
+            // Reported on the root's thread, never from the thread that logged.
+            QiheAppState *state = route.state;
+            QMetaObject::invokeMethod(
+                state,
+                [state, message, library = QString::fromLatin1(context.category)] {
+                    state->reportToolkitError(message, library);
+                },
+                Qt::QueuedConnection);
+        }
+    }
+    if (previous)
+        previous(type, context, message);
 }
 
 } // namespace
@@ -138,18 +179,12 @@ void QiheAppState::installErrorHooks()
     if (m_hooksInstalled)
         return;
     m_hooksInstalled = true;
-    g_reportingState = this;
-    m_previousMessageHandler = qInstallMessageHandler(
-        [](QtMsgType type, const QMessageLogContext &context, const QString &message) {
-            QtMessageHandler previous = nullptr;
-            if (QiheAppState *state = g_reportingState) {
-                previous = state->m_previousMessageHandler;
-                if (isToolkitError(type, context.category))
-                    state->reportToolkitError(message, QString::fromLatin1(context.category));
-            }
-            if (previous)
-                previous(type, context, message);
-        });
+    {
+        MessageRoute &route = messageRoute();
+        const QMutexLocker locker(&route.lock);
+        route.state = this;
+        route.previous = qInstallMessageHandler(handleMessage);
+    }
     QPointer<QiheAppState> self(this);
     m_previousAsyncHook = async::installDetachedErrorHook([self](std::exception_ptr error) {
         if (!self)
@@ -168,10 +203,12 @@ void QiheAppState::restoreErrorHooks()
     m_hooksInstalled = false;
     async::installDetachedErrorHook(m_previousAsyncHook);
     m_previousAsyncHook = nullptr;
-    qInstallMessageHandler(m_previousMessageHandler);
-    m_previousMessageHandler = nullptr;
-    if (g_reportingState == this)
-        g_reportingState = nullptr;
+    MessageRoute &route = messageRoute();
+    const QMutexLocker locker(&route.lock);
+    qInstallMessageHandler(route.previous);
+    route.previous = nullptr;
+    if (route.state == this)
+        route.state = nullptr;
 }
 
 } // namespace qihe::app

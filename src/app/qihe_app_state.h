@@ -69,6 +69,7 @@ public:
     campus::WidgetBridge *widgetBridge() const { return m_widgetBridge.get(); }
 
     /// Reports an error the toolkit printed (level "error", `library` as the route), not awaited.
+    /// The message hook calls it on the root's thread, whichever thread printed the message.
     void reportToolkitError(const QString &message, const QString &library);
 
 private:
@@ -88,7 +89,6 @@ private:
     bool m_started = false;
     bool m_hooksInstalled = false;
     async::ErrorHook m_previousAsyncHook;
-    QtMessageHandler m_previousMessageHandler = nullptr;
 };
 
 } // namespace qihe::app

@@ -9,14 +9,20 @@
 #include "features/campus/campus/campus_factory.h"
 #include "features/ops/application/ops_controller.h"
 #include "features/ops/application/ops_factory.h"
+#include "features/ops/presentation/ops_fixture.h"
 #include "shared/theme/theme_settings.h"
 #include "support/event_loop.h"
+#include "support/json_compare.h"
 #include "support/memory_secure_storage.h"
 #include "support/scripted_http_client.h"
 
+#include <QLoggingCategory>
+#include <QMutex>
 #include <QTest>
+#include <QThread>
 
 #include <stdexcept>
+#include <thread>
 
 using namespace qihe;
 using namespace qihe::testing;
@@ -30,8 +36,10 @@ QCoro::Task<> failLater()
 }
 
 QStringList g_messages;
+QMutex g_messagesLock;
 void recordMessage(QtMsgType, const QMessageLogContext &, const QString &message)
 {
+    const QMutexLocker locker(&g_messagesLock);
     g_messages << message;
 }
 
@@ -195,6 +203,54 @@ private Q_SLOTS:
 
         qInstallMessageHandler(beforeHandler);
         async::installDetachedErrorHook(before);
+    }
+
+    // A toolkit error printed on another thread is reported on the root's thread, with the level
+    // "error" and the printing category as the route. A web page's console text (the web engine's
+    // "js" category) is never the app's error, however long. Both still reach the handler that
+    // was installed before.
+    void toolkitErrorsFromAnyThreadAreReportedOnTheRootsThread()
+    {
+        OpsFixture fixture;
+        QList<std::pair<QThread *, Json>> reports;
+        fixture.repository->onReportError
+            = [&reports](const Json &args) { reports.append({QThread::currentThread(), args}); };
+        app::AppFactories made = factories();
+        made.createOpsController = [&fixture] { return std::move(fixture.ops); };
+        const QtMessageHandler beforeHandler = qInstallMessageHandler(recordMessage);
+        g_messages.clear();
+        const QString pageText(100000, u'p');
+
+        {
+            theme::ThemeSettings settings;
+            platform::AppLifecycle lifecycle;
+            app::QiheAppState state(made, settings, lifecycle);
+            state.start();
+            QTRY_VERIFY(state.ops()->isLoaded());
+
+            std::thread worker([&pageText] {
+                static const QLoggingCategory webEngine("js");
+                static const QLoggingCategory sceneGraph("qt.scenegraph.general");
+                qCCritical(webEngine).noquote() << pageText;
+                qCCritical(sceneGraph, "texture upload failed");
+            });
+            worker.join();
+            QTRY_COMPARE(reports.size(), 1);
+            drainEvents();
+            QCOMPARE(reports.size(), 1);
+            QCOMPARE(reports[0].first, QThread::currentThread());
+            const Json &report = reports[0].second;
+            QCOMPARE_JSON(report.at("errorType"), "ToolkitError");
+            QCOMPARE_JSON(report.at("message"), "texture upload failed");
+            QCOMPARE_JSON(report.at("level"), "error");
+            QCOMPARE_JSON(report.at("route"), "qt.scenegraph.general");
+            state.stop();
+            drainEvents();
+        }
+
+        qInstallMessageHandler(beforeHandler);
+        QVERIFY(g_messages.contains(pageText));
+        QVERIFY(g_messages.contains(QStringLiteral("texture upload failed")));
     }
 
     // Returning to the foreground checks the service operations again; leaving does nothing.

@@ -17,6 +17,10 @@ constexpr qsizetype kErrorTypeLength = 64;
 constexpr qsizetype kMessageLength = 512;
 constexpr qsizetype kStackTraceLength = 4096;
 constexpr qsizetype kRouteLength = 64;
+// Each text is first cut to this many times its length in the report, so that the redaction
+// before the final cut has a bounded amount of work whatever arrives (a web page's console text,
+// a reply quoted in an error). The margin keeps what a mask shrinks still there for the final cut.
+constexpr qsizetype kCheckedLengths = 4;
 
 const QString kUnknownError = QStringLiteral("UnknownError");
 
@@ -87,10 +91,13 @@ std::optional<Json> DiagnosticsReporter::prepare(
     const ReportedError &error, const QString &stackTrace, const QString &level, const QString &route)
 {
     const async::Instant now = m_clock.now();
-    const QString errorType = limit(redact(error.type), kErrorTypeLength);
-    const QString message = limit(redact(error.message), kMessageLength);
-    const QString stack = limit(redact(stackTrace), kStackTraceLength);
-    const QString shortRoute = limit(redact(beforeQueryOrFragment(route)), kRouteLength);
+    const auto cleaned = [this](QStringView text, qsizetype length) {
+        return limit(redact(limit(text, kCheckedLengths * length)), length);
+    };
+    const QString errorType = cleaned(error.type, kErrorTypeLength);
+    const QString message = cleaned(error.message, kMessageLength);
+    const QString stack = cleaned(stackTrace, kStackTraceLength);
+    const QString shortRoute = cleaned(beforeQueryOrFragment(route), kRouteLength);
 
     // Even a dropped duplicate says what went wrong last.
     m_context = ErrorContext {errorType, shortRoute};

@@ -54,7 +54,8 @@ public:
     /// and "level" in this order; none when the same report was prepared less than 300 seconds
     /// ago or 20 reports are remembered. Every text is redacted and then cut: the error type to
     /// 64 code points, the message to 512, the stack trace to 4096, the route (up to its first
-    /// "?" or "#") to 64. The level is "error" unless it is exactly "fatal" or "warning". The
+    /// "?" or "#") to 64; before that, each is cut to four times its length, which bounds the work
+    /// of the redaction. The level is "error" unless it is exactly "fatal" or "warning". The
     /// kept error context takes this report's error type and route even when it is dropped.
     std::optional<Json> prepare(
         const ReportedError &error, const QString &stackTrace, const QString &level, const QString &route);

@@ -4,14 +4,16 @@
 
 #include <qihe/build_settings.h>
 
+#include <algorithm>
 #include <array>
 #include <optional>
+#include <span>
 
 // Each pass is a hand-written scanner rather than a regular expression: a regular-expression
 // engine that gives up on a long or unlucky input (backtracking limits) reports "no match",
 // which would send the rest of the text unmasked. Every scanner below finds the same matches as
 // the pattern in its comment (leftmost first, alternatives in order, greedy repeats), in time
-// linear in the text.
+// linear in the text; where a comment says a match is widened, it only ever grows.
 
 namespace qihe::ops {
 
@@ -61,18 +63,18 @@ bool isLineTerminator(QChar c)
     return c == u'\n' || c == u'\r' || c == QChar(0x2028) || c == QChar(0x2029);
 }
 
-QChar asciiLower(QChar c)
+inline QChar asciiLower(QChar c)
 {
     const char16_t u = c.unicode();
     return (u >= u'A' && u <= u'Z') ? QChar(char16_t(u + 32)) : c;
 }
 
 // Whether `word` stands at `pos`, ASCII letters compared without case.
-bool hasWordAt(QStringView text, qsizetype pos, QStringView word)
+inline bool hasWordAt(QStringView text, qsizetype pos, QStringView word)
 {
-    if (pos < 0 || pos + word.size() > text.size())
+    if (pos < 0 || pos + word.size() > text.size() || asciiLower(text[pos]) != asciiLower(word[0]))
         return false;
-    for (qsizetype i = 0; i < word.size(); ++i) {
+    for (qsizetype i = 1; i < word.size(); ++i) {
         if (asciiLower(text[pos + i]) != asciiLower(word[i]))
             return false;
     }
@@ -88,29 +90,52 @@ template <typename Predicate> qsizetype skipWhile(QStringView text, qsizetype po
 
 // Replaces every match that `find` reports, left to right; `find(text, from)` answers the
 // leftmost match starting at or after `from`, never an empty one.
-template <typename Find> QString replaceAll(QStringView text, const QString &mask, Find &&find)
+// A text without matches comes back as itself, shared rather than copied.
+template <typename Find> QString replaceAll(const QString &text, const QString &mask, Find &&find)
 {
     QString out;
     qsizetype last = 0;
     while (const std::optional<Match> match = find(text, last)) {
-        out.append(text.sliced(last, match->start - last));
+        out.append(QStringView(text).sliced(last, match->start - last));
         out.append(mask);
         last = match->end;
     }
     if (last == 0)
-        return text.toString();
-    out.append(text.sliced(last));
+        return text;
+    out.append(QStringView(text).sliced(last));
     return out;
 }
 
-// 1. ["']?(?:[\w.-]*(?:password|passwd|pwd|token|cookie|secret|ticket|sessionid|sessid|device_id|
-//    deviceid|student_id|studentid)|username|authorization|学号|手机号|密码)["']?\s*[:=：]\s*
-//    (?:"(?:[^"\\]|\\.)*"|'(?:[^'\\]|\\.)*'|[^\n,}&]*), letter case ignored.
+// 1. ["']?(?:[\w.-]*(?:password|passwd|token|cookie|secret|device_id|deviceid|student_id|studentid)|
+//    username|authorization|学号|手机号|密码)["']?\s*[:=：]\s*(?:"(?:[^"\\]|\\.)*"|'(?:[^'\\]|\\.)*'|[^\n,}&]*),
+//    letter case ignored.
+//
+// Then the same shape once more over the result, with further key words that the backend, the
+// school's pages and common libraries use (abbreviations, tickets, session ids, keys of any kind,
+// each also in the plural). As a pass of its own it can only add masks: a word such as "ticket"
+// never starts a match that would end a later password's quoted value at its first comma.
+//
+// Both passes widen a value that opens an array or an object to its closing bracket, so every
+// string under a secret key goes ({"token":["a","b"]}), and to every match of their own that starts
+// inside the widened span, so they never mask less than the pattern alone.
 
-constexpr std::array<QStringView, 13> kKeySuffixes = {u"password", u"passwd", u"pwd", u"token", u"cookie",
-    u"secret", u"ticket", u"sessionid", u"sessid", u"device_id", u"deviceid", u"student_id", u"studentid"};
-constexpr std::array<QStringView, 5> kWholeKeys
-    = {u"username", u"authorization", u"学号", u"手机号", u"密码"};
+struct KeyWords
+{
+    std::span<const QStringView> suffixes;
+    /// Whether a key may end in one of the suffixes and an "s".
+    bool plural;
+    std::span<const QStringView> wholeWords;
+};
+
+constexpr std::array<QStringView, 9> kKeySuffixes = {u"password", u"passwd", u"token", u"cookie", u"secret",
+    u"device_id", u"deviceid", u"student_id", u"studentid"};
+constexpr std::array<QStringView, 5> kWholeKeys = {u"username", u"authorization", u"学号", u"手机号", u"密码"};
+constexpr KeyWords kNamedSecretKeys {kKeySuffixes, false, kWholeKeys};
+
+constexpr std::array<QStringView, 14> kFurtherKeySuffixes = {u"password", u"passwd", u"pwd", u"token",
+    u"cookie", u"secret", u"ticket", u"sessionid", u"sessid", u"key", u"device_id", u"deviceid",
+    u"student_id", u"studentid"};
+constexpr KeyWords kFurtherSecretKeys {kFurtherKeySuffixes, true, {}};
 
 bool isKeyChar(QChar c)
 {
@@ -128,66 +153,159 @@ qsizetype separatorEnd(QStringView text, qsizetype pos)
     return -1;
 }
 
-// The end of a quoted string opening at `pos` ("\\" escapes any character but a line
-// terminator), or -1 when it does not close.
-qsizetype quotedEnd(QStringView text, qsizetype pos)
+struct KeyedMatch
 {
-    const QChar quote = text[pos];
-    for (qsizetype i = pos + 1; i < text.size(); ++i) {
-        if (text[i] == quote)
-            return i + 1;
-        if (text[i] == u'\\') {
-            if (i + 1 >= text.size() || isLineTerminator(text[i + 1]))
-                return -1;
-            ++i;
-        }
-    }
-    return -1;
-}
+    qsizetype start;
+    qsizetype end;
+    /// Where the value begins (after the separator and any spaces).
+    qsizetype value;
+};
 
-qsizetype valueEnd(QStringView text, qsizetype pos)
+// Finds "key: value" matches left to right over one text; each call starts at or after the end of
+// the one before, which lets it remember what it learnt about the text so far.
+class KeyedSecrets
 {
-    pos = skipWhile(text, pos, isSpace);
-    if (pos < text.size() && isQuote(text[pos])) {
-        if (const qsizetype end = quotedEnd(text, pos); end >= 0)
-            return end;
-    }
-    return skipWhile(text, pos, [](QChar c) { return c != u'\n' && c != u',' && c != u'}' && c != u'&'; });
-}
+public:
+    KeyedSecrets(QStringView text, const KeyWords &keys)
+        : m_text(text)
+        , m_keys(keys)
+    { }
 
-std::optional<Match> findNamedSecret(QStringView text, qsizetype from)
-{
-    // The run of key characters where the suffix keys already failed: every later start inside
-    // the same run ends at the same place, so it fails too.
-    qsizetype deadRunEnd = -1;
-    for (qsizetype start = from; start < text.size(); ++start) {
-        // An opening quote belongs to the match only when the key follows it; without it a
-        // match cannot start on a quote.
-        const qsizetype key = isQuote(text[start]) ? start + 1 : start;
-        if (key < text.size() && isKeyChar(text[key]) && key >= deadRunEnd) {
-            const qsizetype runEnd = skipWhile(text, key, isKeyChar);
-            // The key ends where its run ends: what follows a key is never a key character.
-            for (QStringView suffix : kKeySuffixes) {
-                if (runEnd - suffix.size() >= key && hasWordAt(text, runEnd - suffix.size(), suffix)) {
-                    if (const qsizetype separator = separatorEnd(text, runEnd); separator >= 0)
-                        return Match {start, valueEnd(text, separator)};
+    std::optional<KeyedMatch> next(qsizetype from)
+    {
+        for (qsizetype start = from; start < m_text.size(); ++start) {
+            // An opening quote belongs to the match only when the key follows it; without it a
+            // match cannot start on a quote.
+            const qsizetype key = isQuote(m_text[start]) ? start + 1 : start;
+            if (key < m_text.size() && isKeyChar(m_text[key]) && key >= m_deadRunEnd) {
+                const qsizetype runEnd = skipWhile(m_text, key, isKeyChar);
+                // The key ends where its run ends: what follows a key is never a key character, and
+                // every later start inside the run reaches the same end, so the run is tried once.
+                m_deadRunEnd = runEnd;
+                if (endsWithSuffix(key, runEnd)) {
+                    if (const qsizetype separator = separatorEnd(m_text, runEnd); separator >= 0)
+                        return match(start, separator);
+                }
+            }
+            for (QStringView word : m_keys.wholeWords) {
+                if (hasWordAt(m_text, key, word)) {
+                    if (const qsizetype separator = separatorEnd(m_text, key + word.size()); separator >= 0)
+                        return match(start, separator);
                     break;
                 }
             }
-            deadRunEnd = runEnd;
         }
-        for (QStringView word : kWholeKeys) {
-            if (hasWordAt(text, key, word)) {
-                if (const qsizetype separator = separatorEnd(text, key + word.size()); separator >= 0)
-                    return Match {start, valueEnd(text, separator)};
-                break;
+        return std::nullopt;
+    }
+
+private:
+    bool endsWithSuffix(qsizetype key, qsizetype runEnd) const
+    {
+        const bool pluralS = m_keys.plural && runEnd > key && asciiLower(m_text[runEnd - 1]) == u's';
+        for (QStringView suffix : m_keys.suffixes) {
+            if (runEnd - suffix.size() >= key && hasWordAt(m_text, runEnd - suffix.size(), suffix))
+                return true;
+            if (pluralS && runEnd - 1 - suffix.size() >= key
+                && hasWordAt(m_text, runEnd - 1 - suffix.size(), suffix))
+                return true;
+        }
+        return false;
+    }
+
+    KeyedMatch match(qsizetype start, qsizetype separator)
+    {
+        const qsizetype value = skipWhile(m_text, separator, isSpace);
+        if (value < m_text.size() && isQuote(m_text[value])) {
+            if (const qsizetype end = quotedEnd(value); end >= 0)
+                return {start, end, value};
+        }
+        const qsizetype end
+            = skipWhile(m_text, value, [](QChar c) { return c != u'\n' && c != u',' && c != u'}' && c != u'&'; });
+        return {start, end, value};
+    }
+
+    // The end of the quoted string opening at `pos` ("\\" escapes any character but a line
+    // terminator), or -1 when it does not close. A later value's opening quote follows a
+    // separator or a space, never a backslash, so it closes any string still open before it:
+    // the strings read here never overlap.
+    qsizetype quotedEnd(qsizetype pos) const
+    {
+        const QChar quote = m_text[pos];
+        for (qsizetype i = pos + 1; i < m_text.size(); ++i) {
+            if (m_text[i] == quote)
+                return i + 1;
+            if (m_text[i] == u'\\') {
+                if (i + 1 >= m_text.size() || isLineTerminator(m_text[i + 1]))
+                    return -1;
+                ++i;
             }
         }
+        return -1;
     }
-    return std::nullopt;
+
+    QStringView m_text;
+    const KeyWords &m_keys;
+    qsizetype m_deadRunEnd = -1;
+};
+
+// The end of the array or object opening at `pos`: brackets of either kind counted, strings (a
+// quote where a JSON or Python value may start) skipped whole; the end of the text when it never
+// closes, so an unfinished value under a secret key is masked to the end.
+qsizetype structureEnd(QStringView text, qsizetype pos)
+{
+    qsizetype depth = 0;
+    QChar previous = text[pos];
+    for (qsizetype i = pos; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'[' || c == u'{') {
+            ++depth;
+        } else if (c == u']' || c == u'}') {
+            if (--depth == 0)
+                return i + 1;
+        } else if (isQuote(c)
+            && (previous == u'[' || previous == u'{' || previous == u',' || previous == u':')) {
+            for (++i; i < text.size() && text[i] != c; ++i) {
+                if (text[i] == u'\\')
+                    ++i;
+            }
+            if (i >= text.size())
+                return text.size();
+        }
+        if (!isSpace(c))
+            previous = c;
+    }
+    return text.size();
 }
 
-// 2. Bearer\s+[^\s,;]+|(?:<prefix>|...)[A-Za-z0-9._~+/=-]+, letter case ignored.
+QString maskKeyedSecrets(const QString &text, const KeyWords &keys)
+{
+    KeyedSecrets secrets(text, keys);
+    QString out;
+    qsizetype last = 0;
+    std::optional<KeyedMatch> match = secrets.next(0);
+    while (match) {
+        qsizetype end = match->end;
+        if (match->value < text.size() && (text[match->value] == u'[' || text[match->value] == u'{'))
+            end = std::max(end, structureEnd(text, match->value));
+        std::optional<KeyedMatch> following = secrets.next(match->end);
+        while (following && following->start < end) {
+            end = std::max(end, following->end);
+            following = secrets.next(following->end);
+        }
+        out.append(QStringView(text).sliced(last, match->start - last));
+        out.append(Redactor::hiddenMask());
+        last = end;
+        match = following;
+    }
+    if (last == 0)
+        return text;
+    out.append(QStringView(text).sliced(last));
+    return out;
+}
+
+// 2. Bearer\s+[^\s,;]+|(?:<prefix>|...)[A-Za-z0-9._~+/=-]+, letter case ignored; a credential that
+//    ends in "Bearer" and is followed by another credential takes that one along (the pattern would
+//    leave the second credential behind).
 
 bool isTokenChar(QChar c)
 {
@@ -195,16 +313,33 @@ bool isTokenChar(QChar c)
         || c == u'=' || c == u'-';
 }
 
+bool isCredentialChar(QChar c)
+{
+    return !isSpace(c) && c != u',' && c != u';';
+}
+
+// The end of "Bearer", spaces and a credential at `pos`, or -1. The spaces are checked before the
+// credential is read: a text of "Bearer" repeated without spaces costs one look per word.
+qsizetype bearerEnd(QStringView text, qsizetype pos)
+{
+    static constexpr QStringView kBearer = u"bearer";
+    if (!hasWordAt(text, pos, kBearer))
+        return -1;
+    const qsizetype spaces = pos + kBearer.size();
+    if (spaces >= text.size() || !isSpace(text[spaces]))
+        return -1;
+    const qsizetype credential = skipWhile(text, spaces, isSpace);
+    const qsizetype end = skipWhile(text, credential, isCredentialChar);
+    return end > credential ? end : -1;
+}
+
 std::optional<Match> findCredential(QStringView text, qsizetype from, const QStringList &prefixes)
 {
     for (qsizetype start = from; start < text.size(); ++start) {
-        if (hasWordAt(text, start, u"bearer")) {
-            const qsizetype spaces = start + 6;
-            const qsizetype credential = skipWhile(text, spaces, isSpace);
-            const qsizetype end
-                = skipWhile(text, credential, [](QChar c) { return !isSpace(c) && c != u',' && c != u';'; });
-            if (credential > spaces && end > credential)
-                return Match {start, end};
+        if (qsizetype end = bearerEnd(text, start); end >= 0) {
+            for (qsizetype chained; (chained = bearerEnd(text, end - 6)) >= 0;)
+                end = chained;
+            return Match {start, end};
         }
         for (const QString &prefix : prefixes) {
             if (hasWordAt(text, start, prefix)) {
@@ -405,6 +540,9 @@ std::optional<Match> findLongNumber(QStringView text, qsizetype from)
 // the passes and the cutting of the text see whole characters only.
 QString withWholeCharacters(QStringView text)
 {
+    const auto surrogate = std::find_if(text.begin(), text.end(), [](QChar c) { return c.isSurrogate(); });
+    if (surrogate == text.end())
+        return text.toString();
     QString out = text.toString();
     for (qsizetype i = 0; i < out.size(); ++i) {
         if (out[i].isHighSurrogate() && i + 1 < out.size() && out[i + 1].isLowSurrogate())
@@ -469,7 +607,8 @@ QString Redactor::redact(QStringView text) const noexcept
 QString Redactor::redactChecked(QStringView input) const
 {
     QString text = withWholeCharacters(input);
-    text = replaceAll(text, hiddenMask(), findNamedSecret);
+    text = maskKeyedSecrets(text, kNamedSecretKeys);
+    text = maskKeyedSecrets(text, kFurtherSecretKeys);
     text = replaceAll(text, hiddenMask(),
         [this](QStringView t, qsizetype from) { return findCredential(t, from, m_tokenPrefixes); });
     text = replaceAll(text, hiddenMask(), findJoseValue);

@@ -11,21 +11,24 @@ namespace qihe::ops {
 /// replacing every match from left to right:
 ///
 ///  1. a named secret, "key: value" or "key=value", also quoted as in JSON: keys ending in
-///     password, passwd, pwd, token, cookie, secret, ticket, sessionid, sessid, device_id,
-///     deviceid, student_id or studentid, and the keys username, authorization, 学号, 手机号 and
-///     密码 (letter case ignored); the value runs to the end of its quotes, or else up to the next
-///     line feed, ",", "}" or "&";
-///  2. credentials: "Bearer" and the credential after it, and the backend's tokens (one of the
-///     configured prefixes, letter case ignored, and the token characters after it);
-///  3. compact JOSE values (JWTs, encrypted envelopes) and other base64 JSON: "eyJ" and at least
+///     password, passwd, token, cookie, secret, device_id, deviceid, student_id or studentid, and
+///     the keys username, authorization, 学号, 手机号 and 密码 (letter case ignored); the value
+///     runs to the end of its quotes, to the closing bracket of an array or object, or else up to
+///     the next line feed, ",", "}" or "&";
+///  2. the same with further keys, which can only add masks to the first pass: keys ending in
+///     pwd, ticket, sessionid, sessid or key, and every key of both lists in the plural ("tokens");
+///  3. credentials: "Bearer" and the credential after it (and a "Bearer" credential right after
+///     that), and the backend's tokens (one of the configured prefixes, letter case ignored, and
+///     the token characters after it);
+///  4. compact JOSE values (JWTs, encrypted envelopes) and other base64 JSON: "eyJ" and at least
 ///     13 more base64 characters or dots;
-///  4. UUIDs;
-///  5. links with a query or a fragment, of any scheme ("[链接]");
-///  6. the user's folder name in "/Users/<name>" and "/home/<name>" ("[用户目录]");
-///  7. e-mail addresses ("[邮箱]");
-///  8. mobile numbers written in groups ("138 0013 8000", "138-0013-8000");
-///  9. six or more digits in a row, with the check letter of an ID-card number.
-/// Everything else is "[已隐藏]".
+///  5. UUIDs;
+///  6. links with a query or a fragment, of any scheme ("[链接]");
+///  7. the user's folder name in "/Users/<name>" and "/home/<name>" ("[用户目录]");
+///  8. e-mail addresses ("[邮箱]");
+///  9. mobile numbers written in groups ("138 0013 8000", "138-0013-8000");
+/// 10. six or more digits in a row, with the check letter of an ID-card number.
+/// Everything else is "[已隐藏]". Every pass takes time linear in the text, whatever its shape.
 ///
 /// It fails closed: a text it cannot check as a whole (longer than kMaxCheckedLength) or a
 /// failure while checking gives the mask alone, never the text.

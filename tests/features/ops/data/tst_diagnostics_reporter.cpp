@@ -133,6 +133,13 @@ private slots:
                                                               << "r"
                                                               << "message"
                                                               << "[已隐藏], then";
+        // Only four times the length is checked at all: what lies beyond never reaches the report,
+        // however the redaction would have shrunk what comes before it.
+        QTest::addRow("text beyond the checked length") << "token=" + QString(3000, u'x') + ", then"
+                                                        << ""
+                                                        << "r"
+                                                        << "message"
+                                                        << "[已隐藏]";
         QTest::addRow("stack trace") << "m" << QString(5000, u's') << "r"
                                      << "stackTrace" << QString(4096, u's');
         QTest::addRow("route") << "m"

@@ -5,6 +5,7 @@
 
 #include <qihe/build_settings.h>
 
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTest>
@@ -27,21 +28,27 @@ public:
                                              "\\x{3000}\\x{feff}");
         const QString s = u'[' + space + u']';
         const QString notLineEnd = QStringLiteral("[^\\n\\r\\x{2028}\\x{2029}]");
-        QStringList suffixes;
-        for (const char *key : {"password", "passwd", "pwd", "token", "cookie", "secret", "ticket",
-                 "sessionid", "sessid", "device_id", "deviceid", "student_id", "studentid"})
-            suffixes.append(anyCase(QString::fromLatin1(key)));
+        const QString value = QStringLiteral("[\"']?%1*[:=：]%1*"
+                                             "(?:\"(?:[^\"\\\\]|\\\\%2)*\"|'(?:[^'\\\\]|\\\\%2)*'|[^\\n,}&]*)")
+                                  .arg(s, notLineEnd);
         const QString whole = anyCase(QStringLiteral("username")) + u'|'
             + anyCase(QStringLiteral("authorization")) + QStringLiteral("|学号|手机号|密码");
-        add(QStringLiteral("[\"']?(?:[\\w.-]*(?:%1)|(?:%2))[\"']?%3*[:=：]%3*"
-                           "(?:\"(?:[^\"\\\\]|\\\\%4)*\"|'(?:[^'\\\\]|\\\\%4)*'|[^\\n,}&]*)")
-                .arg(suffixes.join(u'|'), whole, s, notLineEnd),
+        add(QStringLiteral("[\"']?(?:[\\w.-]*(?:%1)|(?:%2))").arg(anyCase({"password", "passwd", "token",
+                "cookie", "secret", "device_id", "deviceid", "student_id", "studentid"}),
+                whole)
+                + value,
+            Redactor::hiddenMask());
+        add(QStringLiteral("[\"']?[\\w.-]*(?:%1)[sS]?").arg(anyCase({"password", "passwd", "pwd", "token",
+                "cookie", "secret", "ticket", "sessionid", "sessid", "key", "device_id", "deviceid",
+                "student_id", "studentid"}))
+                + value,
             Redactor::hiddenMask());
         QStringList prefixes;
         for (const QString &prefix : kPrefixes)
             prefixes.append(anyCase(prefix));
-        add(QStringLiteral("%1%2+[^%3,;]+|(?:%4)[A-Za-z0-9._~+/=-]+")
-                .arg(anyCase(QStringLiteral("bearer")), s, space, prefixes.join(u'|')),
+        const QString bearer = anyCase(QStringLiteral("bearer"));
+        add(QStringLiteral("%1%2+(?:[^%3,;]*%1%2+)*[^%3,;]+|(?:%4)[A-Za-z0-9._~+/=-]+")
+                .arg(bearer, s, space, prefixes.join(u'|')),
             Redactor::hiddenMask());
         add(QStringLiteral("(?<![A-Za-z0-9+/_-])eyJ[A-Za-z0-9+/_=.-]{13,}"), Redactor::hiddenMask());
         add(QStringLiteral(
@@ -63,6 +70,14 @@ public:
     }
 
 private:
+    static QString anyCase(std::initializer_list<const char *> words)
+    {
+        QStringList out;
+        for (const char *word : words)
+            out.append(anyCase(QString::fromLatin1(word)));
+        return out.join(u'|');
+    }
+
     // ASCII letters in either case, everything else as itself.
     static QString anyCase(const QString &word)
     {
@@ -152,9 +167,39 @@ private slots:
         QTest::addRow("ticket outside a link") << "redirect /cas/login?service=x&ticket=ST-12-abcdef"
                                                << "redirect /cas/login?service=x&[已隐藏]";
 
+        // Values that are arrays or objects, and keys beyond the named list.
+        QTest::addRow("array under a key") << "{\"token\":[\"a\",\"b\"],\"n\":1}"
+                                           << "{[已隐藏],\"n\":1}";
+        QTest::addRow("object under a key") << "{\"password\": {\"old\": \"a\", \"new\": \"b\"}} sent"
+                                            << "{[已隐藏]} sent";
+        QTest::addRow("nested arrays with a bracket in a string")
+            << "secret=[[\"x]\", 'y'], [\"z\"]] ok" << "[已隐藏] ok";
+        QTest::addRow("Python dictionary") << "{'cookies': ['a=1', 'b=2'], 'n': 1}"
+                                           << "{[已隐藏], 'n': 1}";
+        QTest::addRow("array left open") << "token: [\"a\", \"b\""
+                                         << "[已隐藏]";
+        QTest::addRow("array ends before a later match does") << "token:[a, password:b] c,d"
+                                                              << "[已隐藏],d";
+        QTest::addRow("ticket before a quoted password") << "ticket=ST-1 password=\"hunter2,tail\""
+                                                         << "[已隐藏]";
+        QTest::addRow("plural key") << "{\"tokens\":\"a\",\"passwords\":\"b\"}"
+                                    << "{[已隐藏],[已隐藏]}";
+        QTest::addRow("response key") << "{\"response_key\":\"AAEC\",\"path\":\"/v2/x\"}"
+                                      << "{[已隐藏],\"path\":\"/v2/x\"}";
+        QTest::addRow("keys ending in key") << "apiKey=k1&private_key=k2&KEYS=k3&x=1"
+                                            << "[已隐藏]&[已隐藏]&[已隐藏]&x=1";
+
         // Credentials by their form.
         QTest::addRow("bearer credential") << "sent bearer abc.def-ghi; retry"
                                            << "sent [已隐藏]; retry";
+        QTest::addRow("two bearer credentials") << "Bearer x Bearer SECRET"
+                                                << "[已隐藏] [已隐藏]";
+        QTest::addRow("bearer credential ending in Bearer") << "Bearer xBearer SECRET; next"
+                                                            << "[已隐藏]; next";
+        QTest::addRow("bearer repeated") << "Bearer Bearer bearer SECRET"
+                                         << "[已隐藏]";
+        QTest::addRow("bearer right after a word") << "BearerBearer x"
+                                                   << "Bearer[已隐藏]";
         QTest::addRow("access token") << "token qh2_Zx9-_.~+/=abc expired"
                                       << "token [已隐藏] expired";
         QTest::addRow("access token in upper case") << "QH2_ABCDEF"
@@ -214,8 +259,8 @@ private slots:
                                             << "see https://portal.example.edu/index.html";
         QTest::addRow("key words without a value") << "token expired; passwords must match"
                                                    << "token expired; passwords must match";
-        QTest::addRow("word that only starts with a key") << "tokens=3"
-                                                          << "tokens=3";
+        QTest::addRow("word that only ends like a key") << "keyboard=3, monkeys"
+                                                        << "keyboard=3, monkeys";
         QTest::addRow("stack frame") << "#0      CampusApi.fetch (package:qihe/campus_api.dart:120:7)"
                                      << "#0      CampusApi.fetch (package:qihe/campus_api.dart:120:7)";
         QTest::addRow("date and time") << "2024-09-01 08:00"
@@ -263,7 +308,7 @@ private slots:
             QStringLiteral(" "), QStringLiteral("\n"), QStringLiteral("\t"), QStringLiteral("\u3000"),
             QStringLiteral(":"), QStringLiteral("="), QStringLiteral("："), QStringLiteral(","),
             QStringLiteral("}"), QStringLiteral("&"), QStringLiteral("\\"), QStringLiteral("\\\n"),
-            QStringLiteral(":\""), QStringLiteral("Bearer"), QStringLiteral("bearer "),
+            QStringLiteral(":\""), QStringLiteral("key"), QStringLiteral("Bearer"), QStringLiteral("bearer "),
             QStringLiteral("qh2_"), QStringLiteral("QH2R_"), QStringLiteral("qh9s_"), QStringLiteral("eyJ"),
             QStringLiteral("hbGciOiJIUzI1NiJ9"), QStringLiteral("+"), QStringLiteral("/"),
             QStringLiteral(";"), QStringLiteral("123e4567-e89b-12d3-a456-426614174000"), QStringLiteral("0"),
@@ -294,13 +339,14 @@ private slots:
         }
     }
 
-    // Texts that drive a backtracking matcher into quadratic time: each finishes well inside the
-    // test's time-out and is still masked.
+    // Texts of a million characters shaped to drive a scanner into quadratic time (a web page can
+    // hand the app's error report any of them): each is masked as usual, well inside a bound that
+    // quadratic time would miss by minutes.
     void staysLinearOnHostileText_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        const qsizetype n = 200000;
+        const qsizetype n = 1000000;
         QTest::addRow("long key run")
             << QString(n, u'a') + QStringLiteral("password: x") << QStringLiteral("[已隐藏]");
         QTest::addRow("long key run without separator")
@@ -312,15 +358,40 @@ private slots:
         QTest::addRow("quotes that never close")
             << QStringLiteral("password=\"xxxxxxxxxx\\\n").repeated(n / 22)
             << QStringLiteral("[已隐藏]\n").repeated(n / 22);
+        QTest::addRow("quotes that close in the next value")
+            << QStringLiteral("password=\"x,").repeated(n / 12 / 2 * 2)
+            << QStringLiteral("[已隐藏]x,").repeated(n / 12 / 2);
         QTest::addRow("bearer without credential") << QStringLiteral("Bearer") + QString(n, u' ') + u','
                                                    << QStringLiteral("Bearer") + QString(n, u' ') + u',';
+        QTest::addRow("bearer without spaces")
+            << QStringLiteral("Bearer").repeated(n / 6) << QStringLiteral("Bearer").repeated(n / 6);
+        QTest::addRow("bearer after bearer")
+            << QStringLiteral("Bearer ").repeated(n / 7) + u'x' << QStringLiteral("[已隐藏]");
+        QTest::addRow("key and value runs") << QStringLiteral("a=b ").repeated(n / 4)
+                                            << QStringLiteral("a=b ").repeated(n / 4);
+        QTest::addRow("secret key and value runs")
+            << QStringLiteral("pwd=x&").repeated(n / 6) << QStringLiteral("[已隐藏]&").repeated(n / 6);
+        QTest::addRow("brackets that never close")
+            << QStringLiteral("token:") + QString(n, u'[') << QStringLiteral("[已隐藏]");
+        QTest::addRow("arrays under keys that never close")
+            << QStringLiteral("token:[\"a\",").repeated(n / 11) << QStringLiteral("[已隐藏]");
+        QTest::addRow("closed arrays under keys")
+            << QStringLiteral("token:[\"a\"],").repeated(n / 12) << QStringLiteral("[已隐藏],").repeated(n / 12);
+        QTest::addRow("deep JSON-like text") << QStringLiteral("{\"k\":[").repeated(n / 6)
+                                             << QStringLiteral("{\"k\":[").repeated(n / 6);
     }
 
     void staysLinearOnHostileText()
     {
         QFETCH(QString, text);
         QFETCH(QString, expected);
-        QCOMPARE(Redactor(kPrefixes).redact(text), expected);
+        const Redactor redactor(kPrefixes);
+        QElapsedTimer timer;
+        timer.start();
+        const QString redacted = redactor.redact(text);
+        // Linear time takes well under a second here even under the sanitizers.
+        QVERIFY2(timer.elapsed() < 10000, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
+        QCOMPARE(redacted, expected);
     }
 
     void failsClosed_data()
