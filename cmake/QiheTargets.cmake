@@ -51,3 +51,63 @@ function(qihe_add_qml_test name)
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_CONTROLS_STYLE=Basic;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;${ARG_ENVIRONMENT}")
   endforeach()
 endfunction()
+
+# qihe_finish_targets(): called once after every folder is added.
+# - Test code (every target under tests/) compiles at -O0: its own code gains nothing from the
+#   optimiser, which took a quarter of each test file's compile time; the app's libraries keep the
+#   tree's level, and the sanitizers instrument both alike.
+# - With GCC every C++ target (ours and the ones Qt's QML tooling adds) compiles against one of
+#   two precompiled headers built once per tree, one at the tree's level and one at the tests'.
+#   GCC checks each use against the header's flags and macros and falls back to plain parsing when
+#   they differ (-Winvalid-pch says so), so a mismatch costs time, never correctness. Clang's
+#   stricter checks would fail the fuzz tree, which stays without.
+set(QIHE_TEST_COMPILE_OPTIONS -O0)
+
+function(qihe_targets_below dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    qihe_targets_below(${sub} below)
+    list(APPEND targets ${below})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+function(qihe_add_pch name)
+  add_library(${name} OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch/qihe_pch.cpp)
+  set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+  target_link_libraries(${name} PRIVATE Qt6::Core QCoro6::Core nlohmann_json::nlohmann_json)
+  target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/qihe_pch.h)
+endfunction()
+
+function(qihe_finish_targets)
+  set(pch OFF)
+  if(QIHE_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set(pch ON)
+  endif()
+  qihe_targets_below(${PROJECT_SOURCE_DIR} targets)
+  if(pch)
+    qihe_add_pch(qihe_pch)
+    qihe_add_pch(qihe_test_pch)
+    target_compile_options(qihe_test_pch PRIVATE ${QIHE_TEST_COMPILE_OPTIONS})
+  endif()
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
+      continue()
+    endif()
+    get_target_property(dir ${target} SOURCE_DIR)
+    set(is_test OFF)
+    if(dir MATCHES "^${PROJECT_SOURCE_DIR}/tests(/|$)")
+      set(is_test ON)
+      set_property(TARGET ${target} APPEND PROPERTY COMPILE_OPTIONS ${QIHE_TEST_COMPILE_OPTIONS})
+    endif()
+    if(pch)
+      if(is_test)
+        set_property(TARGET ${target} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM qihe_test_pch)
+      else()
+        set_property(TARGET ${target} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM qihe_pch)
+      endif()
+    endif()
+  endforeach()
+endfunction()
