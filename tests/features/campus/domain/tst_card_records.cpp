@@ -122,7 +122,7 @@ private slots:
     void campusCodeFlagsDefaultToFalse()
     {
         const auto code
-            = CampusCode::fromJson(parseJson(R"({"qrcode": "x", "expiresInSeconds": "1"})"), requestStart);
+            = CampusCode::fromJson(parseJson(QStringLiteral(R"({"qrcode": "x", "expiresInSeconds": "1"})")), requestStart);
         QVERIFY(!code.displayInfo());
         QVERIFY(!code.displayBalance());
         QCOMPARE(code.balance(), QString());
