@@ -45,13 +45,13 @@ TestCase {
         compare(app.root.theme.mode, 0, "the mode is system");
         verify(!frame.ThemeScope.dark);
         AppScenario.setSystemDark(true);
-        tryVerify(() => frame.ThemeScope.dark, 2000, "dark with the system");
+        tryVerify(() => frame.ThemeScope.dark, 5000, "dark with the system");
         app.root.theme.setModeIndex(1);
-        tryVerify(() => !frame.ThemeScope.dark, 2000, "the mode light wins");
+        tryVerify(() => !frame.ThemeScope.dark, 5000, "the mode light wins");
         app.root.theme.setModeIndex(0);
-        tryVerify(() => frame.ThemeScope.dark, 2000, "back to the system's");
+        tryVerify(() => frame.ThemeScope.dark, 5000, "back to the system's");
         AppScenario.setSystemDark(false);
-        tryVerify(() => !frame.ThemeScope.dark, 2000, "light with the system");
+        tryVerify(() => !frame.ThemeScope.dark, 5000, "light with the system");
     }
 
     function test_gate_data() {

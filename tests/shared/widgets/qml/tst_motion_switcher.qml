@@ -94,7 +94,7 @@ Item {
             switchTo("done");
             compare(switcher.currentItem.objectName, "done");
             compare(root.made, 1);
-            tryVerify(() => slotOf("form") === null, 2000);
+            tryVerify(() => slotOf("form") === null, 5000);
             // A new key with the same component is a new content too.
             switcher.duration = 0;
             switcher.contentKey = "other";

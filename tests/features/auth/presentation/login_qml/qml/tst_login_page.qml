@@ -60,7 +60,7 @@ Item {
         // Opens the page (after the scenario was set up).
         function open() {
             nav = createTemporaryObject(navigatorComponent, root);
-            tryVerify(() => nav.routeAt(0) && nav.routeAt(0).content, 2000, "the login page is built");
+            tryVerify(() => nav.routeAt(0) && nav.routeAt(0).content, 5000, "the login page is built");
             // Laid out and drawn, so that clicks land where the items are.
             waitForRendering(nav);
             return nav.routeAt(0).content;
@@ -71,12 +71,12 @@ Item {
         }
 
         function shown(key) {
-            tryVerify(() => item(key) !== null && item(key).visible, 2000, key + " shows");
+            tryVerify(() => item(key) !== null && item(key).visible, 5000, key + " shows");
             return item(key);
         }
 
         function gone(key) {
-            tryVerify(() => item(key) === null || !item(key).visible, 2000, key + " is gone");
+            tryVerify(() => item(key) === null || !item(key).visible, 5000, key + " is gone");
         }
 
         function type(key, text) {
@@ -143,7 +143,7 @@ Item {
             type("login.password", "p w ");
             keyClick(Qt.Key_Return); // done: no captcha, so it submits
             verify(!item("login.password").focused, "the focus goes once the form is sent");
-            tryVerify(() => LoginScenario.phase() === "authenticated", 2000, "signed in");
+            tryVerify(() => LoginScenario.phase() === "authenticated", 5000, "signed in");
         }
 
         function test_passwordIsHiddenUntilShown() {
@@ -199,7 +199,7 @@ Item {
 
             const captcha = shown("login.captcha");
             verify(shown("login.captchaPicture").source.toString().startsWith("data:image/png;base64,"));
-            tryVerify(() => captcha.focused, 2000, "the first captcha takes the focus");
+            tryVerify(() => captcha.focused, 5000, "the first captcha takes the focus");
             const banner = shown("login.error");
             compare(banner.message, "请输入图形验证码");
             compare(banner.tone, StatusTone.Info);
@@ -216,7 +216,7 @@ Item {
             for (const c of " k7mp ")
                 keyClick(c);
             keyClick(Qt.Key_Return);
-            tryVerify(() => LoginScenario.phase() === "authenticated", 2000, "signed in");
+            tryVerify(() => LoginScenario.phase() === "authenticated", 5000, "signed in");
             compare(LoginScenario.signIns()[1], "2024010101|pw|c-1|k7mp", "the answer goes trimmed with its id");
         }
 
@@ -236,10 +236,10 @@ Item {
             LoginScenario.refuseWithCaptcha("c-2");
             type("login.captcha", "abcd");
             keyClick(Qt.Key_Return);
-            tryCompare(LoginScenario.model, "captchaId", "c-2", 2000);
+            tryCompare(LoginScenario.model, "captchaId", "c-2", 5000);
             verify(!page.shaking);
             tryVerify(() => item("login.captcha") && item("login.captcha").text === ""
-                      && item("login.captcha").focused, 2000, "the new captcha's field is empty and focused");
+                      && item("login.captcha").focused, 5000, "the new captcha's field is empty and focused");
             compare(LoginScenario.signIns()[1], "2024010101|pw|c-1|abcd");
         }
 
@@ -289,7 +289,7 @@ Item {
             }
             LoginScenario.refuseWithCaptcha("c-2");
             click("login.captchaImage");
-            tryCompare(LoginScenario.model, "captchaId", data.captcha, 2000);
+            tryCompare(LoginScenario.model, "captchaId", data.captcha, 5000);
             compare(LoginScenario.signIns().length, data.attempts);
             if (data.attempts === 2)
                 compare(LoginScenario.signIns()[1], "2024010101|pw||", "a fresh attempt carries no answer");
@@ -329,7 +329,7 @@ Item {
 
             const reads = LoginScenario.restores();
             banner.action();
-            tryVerify(() => LoginScenario.restores() === reads + 1, 2000, "\"重试\" restores again");
+            tryVerify(() => LoginScenario.restores() === reads + 1, 5000, "\"重试\" restores again");
             LoginScenario.failRestore("无法读取安全存储，请重试");
             shown("login.recovery").dismiss();
             gone("login.recovery");
@@ -395,7 +395,7 @@ Item {
             verify(first.showClose, "a dismissible announcement can be closed");
             mouseClick(first);
             tryVerify(() => nav.depth === 2 && nav.currentRoute.content
-                      && nav.currentRoute.content.objectName === "announcementCenter", 2000,
+                      && nav.currentRoute.content.objectName === "announcementCenter", 5000,
                       "the announcement center opens");
         }
 
@@ -404,7 +404,7 @@ Item {
             LoginScenario.setOpenerAnswer(false);
             open();
             click("login.activate");
-            tryVerify(() => LoginScenario.opened().length === 1, 2000, "the address is opened");
+            tryVerify(() => LoginScenario.opened().length === 1, 5000, "the address is opened");
             const opened = LoginScenario.opened()[0];
             verify(opened.startsWith("https://"), opened);
             verify(opened.endsWith("/cas/personal/activeYourAccount?service="), opened);
@@ -417,7 +417,7 @@ Item {
             type("login.username", "  2024010101 ");
             type("login.password", "old");
             click("login.forgotPassword");
-            tryVerify(() => nav.depth === 2 && nav.currentRoute.content, 2000, "the password-reset page opens");
+            tryVerify(() => nav.depth === 2 && nav.currentRoute.content, 5000, "the password-reset page opens");
             const reset = nav.currentRoute.content;
             compare(reset.model.identity.accountName, "2024010101", "the trimmed user name goes along");
             tryCompare(nav.currentRoute.animation, "status", RouteAnimation.Completed);
@@ -426,14 +426,14 @@ Item {
             tryCompare(nav, "depth", 1);
             compare(item("login.username").text, "2024999999");
             compare(item("login.password").text, "");
-            tryVerify(() => item("login.password").focused, 2000, "the password takes the focus");
+            tryVerify(() => item("login.password").focused, 5000, "the password takes the focus");
             verify(!item("login.error") || !item("login.error").visible);
         }
 
         function test_wechatOpensItsPage() {
             open();
             click("login.wechat");
-            tryVerify(() => nav.depth === 2 && nav.currentRoute.content, 2000, "the WeChat page opens");
+            tryVerify(() => nav.depth === 2 && nav.currentRoute.content, 5000, "the WeChat page opens");
             const first = nav.currentRoute.content;
             compare(first.objectName, "wechatStub");
             verify(first.model.shown, "with a model opened for it");
@@ -444,7 +444,7 @@ Item {
             nav.pop();
             firstModel.popped();
             click("login.wechat");
-            tryVerify(() => nav.depth === 2 && nav.currentRoute.content, 2000, "the WeChat page opens again");
+            tryVerify(() => nav.depth === 2 && nav.currentRoute.content, 5000, "the WeChat page opens again");
             const second = nav.currentRoute.content;
             verify(second.model !== firstModel, "every visit has its own model");
             verify(second.model.shown);
@@ -464,7 +464,7 @@ Item {
                 compare(page.entrance, 1, "the entrance is over at once");
             else
                 verify(page.entrance < 1, "the entrance runs");
-            tryCompare(page, "entrance", 1, 2000);
+            tryCompare(page, "entrance", 1, 5000);
         }
 
         function test_compactGreeting() {

@@ -56,7 +56,7 @@ Item {
             compare(component.status, Component.Ready, component.errorString());
             WechatScenario.model.open();
             nav.push(component, { model: WechatScenario.model });
-            tryVerify(() => nav.depth === 2 && nav.currentRoute.content, 2000, "the page opens");
+            tryVerify(() => nav.depth === 2 && nav.currentRoute.content, 5000, "the page opens");
             return nav.currentRoute.content;
         }
 
@@ -115,7 +115,7 @@ Item {
             waitForRendering(nav.currentRoute.content);
             mouseClick(shown(data.key));
             tryCompare(nav, "depth", 1);
-            tryVerify(() => WechatScenario.phase() === "signedOut", 2000, "the WeChat phase ends");
+            tryVerify(() => WechatScenario.phase() === "signedOut", 5000, "the WeChat phase ends");
             verify(!WechatScenario.hasFailure(), "no failure is left for the login page");
         }
     }

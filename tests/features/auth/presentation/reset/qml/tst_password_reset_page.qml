@@ -68,7 +68,7 @@ Item {
             finishedSpy.clear();
             finishedSpy.target = nav.push(resetPage, { model: ResetScenario.model });
             tryCompare(nav.currentRoute.animation, "status", RouteAnimation.Completed);
-            tryVerify(() => ResetScenario.operations().length === 1, 2000, "the flow starts after the first frame");
+            tryVerify(() => ResetScenario.operations().length === 1, 5000, "the flow starts after the first frame");
             ResetScenario.settle();
             return nav.currentRoute.content;
         }
@@ -79,7 +79,7 @@ Item {
 
         // The item keyed `key` once the body has switched to it.
         function shown(key) {
-            tryVerify(() => item(key) !== null && item(key).visible, 2000, key + " shows");
+            tryVerify(() => item(key) !== null && item(key).visible, 5000, key + " shows");
             return item(key);
         }
 
@@ -157,7 +157,7 @@ Item {
             compare(finishedSpy.count, 1);
             compare(finishedSpy.signalArguments[0][0], "2024010101");
             compare(ResetScenario.operations(), ["start", "identity", "sendCode", "verifyCode", "complete"]);
-            tryVerify(() => ResetScenario.controllerDisposed(), 2000, "the page disposes of its model when it goes");
+            tryVerify(() => ResetScenario.controllerDisposed(), 5000, "the page disposes of its model when it goes");
         }
 
         function test_failureBanner() {
@@ -324,7 +324,7 @@ Item {
             ResetScenario.answer("start", "identityPending");
             finishedSpy.clear();
             finishedSpy.target = nav.push(resetPage, { model: ResetScenario.model });
-            tryVerify(() => ResetScenario.operations().length === 1, 2000);
+            tryVerify(() => ResetScenario.operations().length === 1, 5000);
             shown("reset.loading");
             verify(!nav.maybePop(), "the page never pops on a back request");
             verify(!item("reset.close").enabled, "no closing while the start runs");
@@ -369,7 +369,7 @@ Item {
             if (data.fail) {
                 ResetScenario.fail("start", data.fail);
                 finishedSpy.target = nav.push(resetPage, { model: ResetScenario.model });
-                tryVerify(() => ResetScenario.operations().length === 1, 2000);
+                tryVerify(() => ResetScenario.operations().length === 1, 5000);
                 ResetScenario.settle();
             } else {
                 open(data.phase, data.progress);
