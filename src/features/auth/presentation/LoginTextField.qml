@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import Qihe.Widgets
 import Qihe.Auth
@@ -23,6 +22,7 @@ AppTextField {
 
     leading: icon === "" ? null : iconComponent
 
+    // Not a bound component: the kit's field loads it, outside this file's context.
     Component {
         id: iconComponent
         LoginIcon {

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import Qihe.Widgets
 
@@ -18,6 +17,7 @@ AppTextField {
 
     leading: icon === "" ? null : iconComponent
 
+    // Not a bound component: the kit's field loads it, outside this file's context.
     Component {
         id: iconComponent
         ResetIcon {

@@ -22,9 +22,11 @@ Item {
     implicitWidth: holder.childrenRect.width + 40
     implicitHeight: holder.childrenRect.height + 40
 
+    // The shadow is cast by the rounded shape: cast by the card itself it drew the card's unmasked
+    // layer, square corners and the glow's overhang included.
     DropShadow {
         anchors.fill: card
-        source: card
+        source: cornerShape
         verticalOffset: 12
         radius: 28
         samples: 57
@@ -36,11 +38,7 @@ Item {
         anchors.fill: parent
         layer.enabled: true
         layer.effect: OpacityMask {
-            maskSource: Rectangle {
-                width: card.width
-                height: card.height
-                radius: 24
-            }
+            maskSource: cornerShape
         }
 
         LinearGradient {
@@ -66,6 +64,16 @@ Item {
                 GradientStop { position: 0.5; color: ThemeScope.theme.alpha(ThemeScope.theme.onPrimary, 0) }
             }
         }
+    }
+
+    // The rounded shape: the card's mask and the source of its shadow.
+    Rectangle {
+        id: cornerShape
+        anchors.fill: card
+        radius: 24
+        color: panel.primary
+        antialiasing: true
+        visible: false
     }
 
     Item {
