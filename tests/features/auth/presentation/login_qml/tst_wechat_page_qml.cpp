@@ -16,8 +16,9 @@
 
 namespace qihe::testing {
 
-/// The WeChat page's model over a fresh sign-in controller, signed out. Challenges are served
-/// with `lifetime` seconds to live; polls answer pending.
+/// The WeChat page's models over a fresh sign-in controller, signed out: one per visit of the
+/// page, as the login page makes them. Challenges are served with `lifetime` seconds to live;
+/// polls answer pending.
 class WechatScenario final : public QObject
 {
     Q_OBJECT
@@ -37,12 +38,33 @@ public:
             m_visits.pop_back();
     }
 
-    auth::WechatPageModel *model() const { return m_visits.back()->model.get(); }
+    /// The model of the latest visit; null before the first.
+    auth::WechatPageModel *model() const
+    {
+        const auto &pages = m_visits.back()->pages;
+        return pages.empty() ? nullptr : pages.back().get();
+    }
 
     Q_INVOKABLE void reset()
     {
         m_visits.push_back(std::make_unique<Visit>());
         emit modelChanged();
+    }
+
+    /// A new visit of the page over the same sign-in controller: its model, already opened (the
+    /// login page's WeChat button).
+    Q_INVOKABLE qihe::auth::WechatPageModel *openVisit()
+    {
+        Visit &visit = *m_visits.back();
+        visit.pages.push_back(
+            std::make_unique<auth::WechatPageModel>(visit.f.auth.get(), visit.f.clock, visit.f.timers));
+        auth::WechatPageModel *model = visit.pages.back().get();
+        // A parentless object handed to QML is the collector's unless told otherwise; these
+        // belong to the scenario (as the login page's belong to it).
+        QQmlEngine::setObjectOwnership(model, QQmlEngine::CppOwnership);
+        model->open();
+        emit modelChanged();
+        return model;
     }
 
     /// The next starts answer a challenge with `lifetime` seconds to live.
@@ -74,15 +96,14 @@ private:
     struct Visit
     {
         AuthPagesFixture f;
-        std::unique_ptr<auth::WechatPageModel> model {
-            std::make_unique<auth::WechatPageModel>(f.auth.get(), f.clock, f.timers)};
+        std::vector<std::unique_ptr<auth::WechatPageModel>> pages;
 
-        ~Visit() { model.reset(); }
+        ~Visit() { pages.clear(); }
     };
 
     AuthPagesFixture &current() const { return m_visits.back()->f; }
 
-    // Visits of earlier tests stay until the scenario goes: their pages may still hold them.
+    // Scenarios of earlier tests stay until the end: their pages may still hold their models.
     std::vector<std::unique_ptr<Visit>> m_visits;
 };
 

@@ -54,9 +54,9 @@ Item {
         function open() {
             const component = Qt.createComponent("qrc:/qt/qml/Qihe/AuthWeb/WechatPage.qml");
             compare(component.status, Component.Ready, component.errorString());
-            WechatScenario.model.open();
-            nav.push(component, { model: WechatScenario.model });
-            tryVerify(() => nav.depth === 2 && nav.currentRoute.content, 5000, "the page opens");
+            const before = nav.currentRoute;
+            nav.push(component, { model: WechatScenario.openVisit() });
+            tryVerify(() => nav.currentRoute !== before && nav.currentRoute.content, 5000, "the page opens");
             return nav.currentRoute.content;
         }
 
@@ -117,6 +117,30 @@ Item {
             tryCompare(nav, "depth", 1);
             tryVerify(() => WechatScenario.phase() === "signedOut", 5000, "the WeChat phase ends");
             verify(!WechatScenario.hasFailure(), "no failure is left for the login page");
+        }
+
+        // The attempt ends with the pop, not once the closing slide is over; opening the page
+        // again meanwhile starts an attempt that the old page's end leaves alone.
+        function test_reopenWhileTheOldPageSlidesOut() {
+            AppMotion.reduced = false;
+            WechatScenario.serveChallenge(90);
+            const first = open();
+            shown("wechat.countdown");
+            waitForRendering(first);
+            mouseClick(shown("wechat.close"));
+            compare(WechatScenario.phase(), "signedOut", "the pop itself ends the attempt");
+            verify(first.visible, "the old page is still sliding out");
+
+            const firstModel = first.model;
+            const second = open();
+            verify(second.model !== firstModel);
+            tryVerify(() => !first || !first.visible || first.parent === null, 5000, "the old page has gone");
+            wait(400);
+            compare(WechatScenario.phase(), "wechatPending");
+            const countdown = shown("wechat.countdown");
+            compare(countdown.text, "二维码 01:30 后失效");
+            WechatScenario.advance(1000);
+            tryCompare(countdown, "text", "二维码 01:29 后失效");
         }
     }
 }
