@@ -52,6 +52,11 @@ HomeTabModel::HomeTabModel(QObject *parent)
 HomeTabModel::~HomeTabModel()
 {
     disconnectAll();
+    // The banners' views may still read it while the tab's items go: it leaves on a later turn.
+    if (m_banners) {
+        m_banners->setParent(nullptr);
+        m_banners->deleteLater();
+    }
 }
 
 void HomeTabModel::disconnectAll()
@@ -66,7 +71,8 @@ void HomeTabModel::setShell(HomeShellModel *shell)
     if (shell == m_shell)
         return;
     disconnectAll();
-    delete m_banners;
+    if (m_banners)
+        m_banners->deleteLater();
     m_banners = nullptr;
     m_shell = shell;
     if (shell) {
