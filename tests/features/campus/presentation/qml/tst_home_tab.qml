@@ -20,6 +20,15 @@ Item {
     }
     ThemeScope.settings: settings
 
+    // What the sign-in gate draws behind the shell.
+    Rectangle {
+        anchors.fill: parent
+        color: ThemeScope.theme.surface
+    }
+    SoftBackdrop {
+        anchors.fill: parent
+    }
+
     Component {
         id: shellComponent
         HomeShell {
@@ -71,6 +80,7 @@ Item {
         }
 
         function cleanup() {
+            CampusScenario.releaseCampus();
             if (nav) {
                 nav.popToFirst();
                 tryCompare(nav, "depth", 1);
@@ -278,13 +288,15 @@ Item {
             for (const mode of [1, 2]) {
                 settings.setModeIndex(mode);
                 open();
-                wait(50);
-                CampusScenario.saveImage(shell, "home_" + data.tag + (mode === 2 ? "_dark" : "_light"));
+                const name = "home_" + data.tag + (mode === 2 ? "_dark" : "_light");
+                if (!CampusScenario.saveImage(shell, name))
+                    skip("no screenshot folder");
+                wait(1000); // the figures have counted up
+                CampusScenario.saveImage(shell, name);
                 nav.destroy();
                 nav = null;
             }
-            if (data.hold)
-                CampusScenario.releaseCampus();
         }
+
     }
 }
