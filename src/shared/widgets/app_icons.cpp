@@ -112,6 +112,25 @@ constexpr Row kIcons[] = {
         u"L3.5 16 M7.5 7.5 L10.5 7.5 L10.5 10.5 L7.5 10.5 Z M13.5 7.5 L16.5 7.5 L16.5 10.5 L13.5 10.5 Z "
         u"M7.5 13.5 L10.5 13.5 L10.5 16.5 L7.5 16.5 Z M13.5 13.5 L13.6 13.5 M16.5 16.5 L16.6 16.5 "
         u"M13.5 16.5 L13.6 16.5 M16.5 13.5 L16.6 13.5"},
+
+    // The home tab: the quick entries, the course card's messages and the class's details.
+    {u"school", u"M2 9 L12 4 L22 9 L12 14 Z M6 11 L6 16 C8 18.5 16 18.5 18 16 L18 11 M22 9 L22 15"},
+    {u"editCalendar",
+        u"M11 20 L4 20 L4 6 L20 6 L20 11 M4 10 L20 10 M8 3 L8 7 M16 3 L16 7 "
+        u"M13.5 20.5 L14 17.5 L19.5 12 L22 14.5 L16.5 20 Z"},
+    {u"wallet",
+        u"M4 7 L18 7 A2 2 0 0 1 20 9 L20 18 A2 2 0 0 1 18 20 L6 20 A2 2 0 0 1 4 18 Z M4 7 L15 4 L16 7 "
+        u"M20 12 L16 12 A2 2 0 0 0 16 16 L20 16"},
+    {u"bolt", u"M13 2 L5 13 L11 13 L10 22 L19 10 L13 10 Z"},
+    {u"eventNote", u"M4 6 L20 6 L20 20 L4 20 Z M4 10 L20 10 M8 3 L8 7 M16 3 L16 7 M8 14 L16 14 M8 17 L13 17"},
+    {u"beach", u"M3 12 A9 9 0 0 1 21 12 Z M12 3 L12 12 M12 12 L12 19 A2 2 0 0 1 8 19"},
+    {u"sunny",
+        u"M12 8 A4 4 0 1 1 11.99 8 Z M12 2 L12 4 M12 20 L12 22 M2 12 L4 12 M20 12 L22 12 M4.9 4.9 L6.3 6.3 "
+        u"M17.7 17.7 L19.1 19.1 M4.9 19.1 L6.3 17.7 M17.7 6.3 L19.1 4.9"},
+    {u"night", u"M20 14.5 A8.5 8.5 0 1 1 9.5 4 A7 7 0 0 0 20 14.5 Z"},
+    {u"schedule", u"M12 3 A9 9 0 1 1 11.99 3 Z M12 7 L12 12 L15.5 14"},
+    {u"place", u"M12 21 C12 21 5 14.5 5 9.5 A7 7 0 0 1 19 9.5 C19 14.5 12 21 12 21 Z M12 7 A2.5 2.5 0 1 1 11.99 7 Z"},
+    {u"agenda", u"M4 4 L20 4 L20 11 L4 11 Z M4 13 L20 13 L20 20 L4 20 Z"},
 };
 
 const Row *rowOf(QStringView name)

@@ -17,7 +17,7 @@ import Qihe.Campus
 //   HomeShell {
 //       objectName: "home"
 //       model: homeShellModel                 // HomeShellModel, started by the gate's owner
-//       homeTab: Component { ... }            // the tab bodies
+//       homeTab: Component { ... }            // the tab bodies (the home tab unless given)
 //       scheduleTab: Component { ... }
 //       mineTab: Component { ... }
 //   }
@@ -77,6 +77,22 @@ Item {
             return;
         }
         OpsRoutes.showUpdateSheet(navigator, sheet).closed.connect(() => sheet.destroy());
+    }
+
+    /// The electricity action of the home tab. Until the electricity sheet arrives: an empty top
+    /// sheet (it does not cover the shell).
+    function openElectricity() {
+        const navigator = shell.AppNavigator.navigator;
+        if (navigator)
+            navigator.showTopSheet(electricitySheet, {}, CampusPageRules.closeLabel);
+    }
+
+    Component {
+        id: electricitySheet
+        Item {
+            objectName: "electricitySheet"
+            implicitHeight: 160
+        }
     }
 
     Connections {
@@ -140,10 +156,29 @@ Item {
         anchors.fill: parent
         index: shell.model.selectedTab
 
-        Loader {
+        // The home tab, unless another body is given.
+        Item {
             objectName: "home.tab.0"
-            active: true
-            sourceComponent: shell.homeTab
+            Loader {
+                anchors.fill: parent
+                active: shell.homeTab !== null
+                sourceComponent: shell.homeTab
+            }
+            HomeTab {
+                anchors.fill: parent
+                visible: shell.homeTab === null
+                enabled: visible
+                model: HomeTabModel {
+                    shell: shell.model
+                }
+                entrance: shell.entrance
+                refreshing: shell.model.refreshing
+                bottomInset: bar.height
+                onRefreshRequested: shell.model.refresh()
+                onTimetableRequested: shell.model.selectTab(1)
+                onElectricityRequested: shell.openElectricity()
+                onCoverRequested: covered => shell.model.setCovered(covered)
+            }
         }
         Loader {
             objectName: "home.tab.1"

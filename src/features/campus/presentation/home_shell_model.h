@@ -78,6 +78,11 @@ public:
     bool isActive() const noexcept { return m_active; }
     bool refreshing() const noexcept { return m_refreshes > 0; }
 
+    /// The controllers the shell drives, for the models of its tabs (null once gone).
+    auth::AuthController *auth() const;
+    CampusController *campus() const;
+    ops::OpsController *ops() const;
+
     /// Selects a tab; the selected one again does nothing. The timetable loads its term and the
     /// mine tab the profile on every selection.
     Q_INVOKABLE void selectTab(int index);

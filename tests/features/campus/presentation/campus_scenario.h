@@ -14,6 +14,8 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QVariantList>
+#include <QVariantMap>
 
 #include <functional>
 #include <memory>
@@ -69,6 +71,32 @@ public:
     /// Writes `item` as drawn to `name`.png in QIHE_SCREENSHOT_DIR; true when written.
     Q_INVOKABLE bool saveImage(QQuickItem *item, const QString &name) const;
 
+    // The home tab's data (campus_scenario_home.cpp).
+
+    /// Serves the sample replies of tests/data/campus to the home tab: the profile, the exams, a
+    /// balance, a reading and the timetable as `variant` says: "fixture" (as it is),
+    /// "incomplete" (with a Monday course whose sections have no time), "needsCalendar" (without
+    /// its calendar) or "failing" (every timetable load fails with "教务系统暂时无法访问").
+    Q_INVOKABLE void serveHome(const QString &variant);
+    /// Sets the clock to a campus wall-clock time such as "2025-03-10T08:30:00".
+    Q_INVOKABLE void setCampusTime(const QString &wallClock);
+    /// The main account's balance text and the reading's value text served from now on.
+    Q_INVOKABLE void setBalance(const QString &text);
+    Q_INVOKABLE void setElectricity(const QString &value);
+    /// Loads the home data, forced (what a pull to refresh starts first).
+    Q_INVOKABLE void loadHome();
+    /// Loads the reading of `room` (the room becomes the current one).
+    Q_INVOKABLE void loadElectricity(const QString &room);
+    /// A new bootstrap serves `announcements` ({id, dismissible}, placed "home") and `features`
+    /// (key: {enabled, notice}).
+    Q_INVOKABLE void serveOps(const QVariantList &announcements, const QVariantMap &features);
+    /// A background renewal of the session fails with `message`; the student stays signed in.
+    Q_INVOKABLE void failSessionRefresh(const QString &message);
+    /// Starts a sign-out and holds it in signingOut until releaseSignOut().
+    Q_INVOKABLE void holdSignOut();
+    Q_INVOKABLE void releaseSignOut();
+    Q_INVOKABLE QString authPhase() const;
+
 private:
     void clear();
 
@@ -81,6 +109,8 @@ private:
     std::unique_ptr<OpsFixture> m_ops;
     std::unique_ptr<platform::AppLifecycle> m_lifecycle;
     QPointer<QObject> m_models;
+    QString m_balance = QStringLiteral("56.78");
+    QString m_electricity = QStringLiteral("35.5");
 };
 
 } // namespace qihe::testing

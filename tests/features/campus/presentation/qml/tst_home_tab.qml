@@ -1,0 +1,302 @@
+import QtQuick
+import QtTest
+import Qihe.Theme
+import Qihe.Widgets
+import Qihe.Ops
+import Qihe.Campus
+import Qihe.CampusTest
+
+// The home tab in the shell over the real controllers and the sample replies: announcements,
+// the sign-in warning, the gated entries, the side padding, pull to refresh, the course card
+// across a minute and a class change, and the view kept through a sign-out. With
+// QIHE_SCREENSHOT_DIR set it also photographs the tab's states, light and dark.
+Item {
+    id: root
+    width: 390
+    height: 760
+
+    ThemeSettings {
+        id: settings
+    }
+    ThemeScope.settings: settings
+
+    // What the sign-in gate draws behind the shell.
+    Rectangle {
+        anchors.fill: parent
+        color: ThemeScope.theme.surface
+    }
+    SoftBackdrop {
+        anchors.fill: parent
+    }
+
+    Component {
+        id: shellComponent
+        HomeShell {
+            objectName: "home"
+            model: CampusScenario.homeShell()
+        }
+    }
+
+    Component {
+        id: navigatorComponent
+        AppNavigator {
+            anchors.fill: parent
+            initialPage: shellComponent
+        }
+    }
+
+    SignalSpy {
+        id: messages
+        signalName: "messageRequested"
+    }
+
+    TestCase {
+        name: "HomeTab"
+        when: windowShown
+
+        property AppNavigator nav
+        property Item shell
+        property Item tab
+
+        function init() {
+            failOnWarning(/.?/);
+            root.width = 390;
+            root.height = 760;
+            settings.setModeIndex(1);
+            CampusScenario.reset();
+            CampusScenario.serveHome("fixture");
+            CampusScenario.setCampusTime("2025-03-10T08:30:00");
+        }
+
+        function open() {
+            nav = createTemporaryObject(navigatorComponent, root);
+            shell = nav.currentRoute.content;
+            tab = findChild(shell, "home.tab");
+            CampusScenario.settle();
+            tryVerify(() => CampusScenario.homeClockRunning());
+            tryCompare(shell, "entrance", 1);
+            messages.target = tab.model;
+            messages.clear();
+        }
+
+        function cleanup() {
+            CampusScenario.releaseCampus();
+            if (nav) {
+                nav.popToFirst();
+                tryCompare(nav, "depth", 1);
+            }
+        }
+
+        function card() {
+            return tab.model.card;
+        }
+
+        function banners() {
+            const list = findChild(tab, "home.banners");
+            const shown = [];
+            for (let i = 0; list && i < list.children.length; ++i) {
+                if (list.children[i].objectName.startsWith("announcementBanner."))
+                    shown.push(list.children[i]);
+            }
+            return shown;
+        }
+
+        function test_twoOfThreeAnnouncements() {
+            CampusScenario.serveOps([{ id: "a", dismissible: true }, { id: "b", dismissible: false },
+                                     { id: "c", dismissible: true }], {});
+            open();
+            const shown = banners();
+            compare(shown.length, 2);
+            compare(shown[0].announcement.title, "a");
+            compare(shown[0].showClose, true);
+            compare(shown[1].announcement.title, "b");
+            compare(shown[1].showClose, false);
+        }
+
+        function test_signInWarningShowsAndCloses() {
+            open();
+            const warning = findChild(tab, "home.signInWarning");
+            verify(!warning.visible);
+            CampusScenario.failSessionRefresh("网络连接失败，请检查网络后重试");
+            tryVerify(() => warning.visible);
+            compare(warning.title, "登录状态暂未刷新");
+            compare(warning.message, "网络连接失败，请检查网络后重试\n当前登录仍然有效，可继续使用。");
+            warning.dismiss();
+            tryVerify(() => !warning.visible);
+        }
+
+        function test_noSignInWarningWhileSigningOut() {
+            open();
+            CampusScenario.failSessionRefresh("网络连接失败，请检查网络后重试");
+            const warning = findChild(tab, "home.signInWarning");
+            tryVerify(() => warning.visible);
+            CampusScenario.holdSignOut();
+            compare(CampusScenario.authPhase(), "signingOut");
+            verify(!warning.visible);
+            CampusScenario.releaseSignOut();
+        }
+
+        function test_electricityOffShowsItsNotice_data() {
+            return [
+                { tag: "blank notice", notice: "  ", shown: "宿舍电费查询暂时停用，请稍后再试" },
+                { tag: "with a notice", notice: "  宿舍电费系统升级中 ", shown: "宿舍电费系统升级中" }
+            ];
+        }
+
+        function test_electricityOffShowsItsNotice(data) {
+            CampusScenario.serveOps([], { "campus.electricity": { enabled: false, notice: data.notice } });
+            open();
+            mouseClick(findChild(tab, "entry.electricity"));
+            compare(messages.count, 1);
+            compare(messages.signalArguments[0][0], data.shown);
+            compare(messages.signalArguments[0][1], 4000);
+            const toast = findChild(tab, "home.toast");
+            tryVerify(() => toast.shown);
+            compare(toast.text, data.shown);
+            compare(nav.depth, 1);
+        }
+
+        function test_electricityOnOpensTheSheet() {
+            open();
+            mouseClick(findChild(tab, "entry.electricity"));
+            tryCompare(nav, "depth", 2);
+            compare(messages.count, 0);
+            // A top sheet does not cover the shell.
+            CampusScenario.settle();
+            verify(CampusScenario.homeClockRunning());
+        }
+
+        function test_gradesOffOpensTheNoticePage() {
+            CampusScenario.serveOps([], { "campus.grades": { enabled: false, notice: "成绩系统维护中" } });
+            open();
+            mouseClick(findChild(tab, "entry.grades"));
+            tryCompare(nav, "depth", 2);
+            tryCompare(nav.currentRoute.animation, "status", RouteAnimation.Completed);
+            const page = nav.currentRoute.content;
+            verify(findChild(page, "featureNotice") !== null);
+            const banner = findChild(page, "moduleNotice.banner");
+            compare(banner.title, "该功能暂时停用");
+            compare(banner.message, "成绩系统维护中");
+            verify(!CampusScenario.homeClockRunning());
+            // Switched back on while the page is open: the open page stays as it was.
+            CampusScenario.serveOps([], {});
+            compare(banner.message, "成绩系统维护中");
+            verify(banner.visible);
+            nav.pop();
+            tryCompare(nav, "depth", 1);
+            CampusScenario.settle();
+            tryVerify(() => CampusScenario.homeClockRunning());
+            // The next tap opens the feature's page.
+            mouseClick(findChild(tab, "entry.grades"));
+            tryCompare(nav, "depth", 2);
+            verify(findChild(nav.currentRoute.content, "comingSoon") !== null);
+        }
+
+        function test_sidePadding_data() {
+            return [
+                { tag: "359 points", width: 359, padding: 16 },
+                { tag: "360 points", width: 360, padding: 24 }
+            ];
+        }
+
+        function test_sidePadding(data) {
+            root.width = data.width;
+            open();
+            const column = findChild(tab, "home.column");
+            compare(column.x, data.padding);
+            compare(column.width, data.width - 2 * data.padding);
+        }
+
+        function test_pullToRefreshForcesTheLoads_data() {
+            return [
+                { tag: "with a room", room: "B3-0512", loads: ["schedule", "balance", "electricity"] },
+                { tag: "without a room", room: "", loads: ["schedule", "balance"] }
+            ];
+        }
+
+        function test_pullToRefreshForcesTheLoads(data) {
+            if (data.room !== "")
+                CampusScenario.loadElectricity(data.room);
+            open();
+            CampusScenario.settle();
+            const before = {};
+            for (const call of ["schedule", "balance", "electricity"])
+                before[call] = CampusScenario.calls(call);
+            const scroller = findChild(tab, "home.scroll");
+            // Fresh data is not fetched again unless forced: every load below is a forced one.
+            mousePress(scroller, 200, 100);
+            for (let y = 110; y <= 400; y += 10)
+                mouseMove(scroller, 200, y);
+            mouseRelease(scroller, 200, 400);
+            tryVerify(() => shell.model.refreshing || CampusScenario.calls("balance") > before.balance);
+            CampusScenario.settle();
+            for (const call of ["schedule", "balance", "electricity"])
+                compare(CampusScenario.calls(call) - before[call], data.loads.indexOf(call) >= 0 ? 1 : 0, call);
+        }
+
+        function test_cardCountsDownInPlaceAndFadesAtAClassChange() {
+            open();
+            const switcher = findChild(tab, "home.courseCard.switcher");
+            verify(card().key.startsWith("class:"));
+            compare(card().trailing, "还剩 1 小时 10 分钟");
+            const view = switcher.currentItem;
+            CampusScenario.advanceSeconds(60);
+            compare(card().trailing, "还剩 1 小时 9 分钟");
+            compare(switcher.currentItem, view);
+            compare(findChild(view, "home.courseCard.trailing").text, "还剩 1 小时 9 分钟");
+            // 09:40 ends the first class; 10:00 starts the next one.
+            CampusScenario.setCampusTime("2025-03-10T09:50:00");
+            CampusScenario.advanceSeconds(60);
+            verify(card().key.startsWith("next:"));
+            compare(card().trailing, "还有 9 分钟");
+            tryVerify(() => switcher.currentItem !== view);
+        }
+
+        function test_lastViewStaysAfterSignOut() {
+            open();
+            const key = card().key;
+            const entries = tab.model.entries;
+            compare(tab.model.salutation, "林同学");
+            CampusScenario.holdSignOut();
+            CampusScenario.releaseSignOut();
+            compare(CampusScenario.authPhase(), "signedOut");
+            compare(card().key, key);
+            compare(tab.model.salutation, "林同学");
+            compare(tab.model.entries, entries);
+        }
+
+        // The named states, light and dark, as the student sees them (only with a folder).
+        function test_screens_data() {
+            return [
+                { tag: "before_first_class", variant: "fixture", at: "2025-03-10T07:30:00" },
+                { tag: "in_class", variant: "fixture", at: "2025-03-10T08:30:00" },
+                { tag: "after_last_class", variant: "fixture", at: "2025-03-10T20:00:00" },
+                { tag: "needs_calendar", variant: "needsCalendar", at: "2025-03-10T08:30:00" },
+                { tag: "incomplete", variant: "incomplete", at: "2025-03-10T10:30:00" },
+                { tag: "failure", variant: "failing", at: "2025-03-10T08:30:00" },
+                { tag: "loading", variant: "fixture", at: "2025-03-10T08:30:00", hold: true }
+            ];
+        }
+
+        function test_screens(data) {
+            root.height = 1240;
+            CampusScenario.serveHome(data.variant);
+            CampusScenario.setCampusTime(data.at);
+            CampusScenario.loadElectricity("B3-0512");
+            if (data.hold)
+                CampusScenario.holdCampus();
+            for (const mode of [1, 2]) {
+                settings.setModeIndex(mode);
+                open();
+                const name = "home_" + data.tag + (mode === 2 ? "_dark" : "_light");
+                if (!CampusScenario.saveImage(shell, name))
+                    skip("no screenshot folder");
+                wait(1000); // the figures have counted up
+                CampusScenario.saveImage(shell, name);
+                nav.destroy();
+                nav = null;
+            }
+        }
+
+    }
+}
