@@ -66,6 +66,16 @@ HomeShellModel::~HomeShellModel()
     m_life->destroyed = true;
 }
 
+auth::AuthController *HomeShellModel::authController() const
+{
+    return m_auth;
+}
+
+CampusController *HomeShellModel::campusController() const
+{
+    return m_campus;
+}
+
 QList<int> HomeShellModel::builtTabs() const
 {
     return QList<int>(m_built.begin(), m_built.end());

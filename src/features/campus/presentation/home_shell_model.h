@@ -77,6 +77,9 @@ public:
     QStringList tabIcons() const;
     bool isActive() const noexcept { return m_active; }
     bool refreshing() const noexcept { return m_refreshes > 0; }
+    /// The controllers the shell drives, for the models of its tabs.
+    auth::AuthController *authController() const;
+    CampusController *campusController() const;
 
     /// Selects a tab; the selected one again does nothing. The timetable loads its term and the
     /// mine tab the profile on every selection.
