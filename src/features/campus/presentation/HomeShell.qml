@@ -157,6 +157,7 @@ Item {
                 delegate: ScheduleTab {
                     width: tabs.width
                     height: tabs.height
+                    bottomInset: bar.height
                     model: ScheduleTabModel {
                         shell: shell.model
                     }

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
+import Qt5Compat.GraphicalEffects
 import Qihe.Theme
 import Qihe.Widgets
 import Qihe.Campus
@@ -17,6 +18,8 @@ Item {
     id: tab
 
     required property ScheduleTabModel model
+    /// What covers the bottom of the tab (the shell's navigation bar): the list ends 20 above it.
+    property real bottomInset: 0
     readonly property var theme: ThemeScope.theme
     readonly property real inset: tab.model.inset(tab.width)
     readonly property int switchDuration: AppMotion.reduced ? 0 : 460
@@ -73,7 +76,7 @@ Item {
         flickableDirection: Flickable.VerticalFlick
         boundsBehavior: Flickable.DragOverBounds
         contentWidth: width
-        contentHeight: Math.max(height + 1, list.implicitHeight + 20)
+        contentHeight: Math.max(height + 1, list.implicitHeight + 20 + tab.bottomInset)
 
         Column {
             id: list
@@ -417,7 +420,18 @@ Item {
                 Accessible.selected: modelData.selected
                 Accessible.onPressAction: tab.model.selectDay(cell.modelData.weekday)
 
+                RectangularGlow {
+                    anchors.fill: fill
+                    anchors.topMargin: 4
+                    visible: cell.modelData.selected
+                    glowRadius: 8
+                    cornerRadius: fill.radius + glowRadius
+                    spread: 0
+                    color: tab.theme.alpha(tab.theme.primary, 0.3)
+                }
+
                 Rectangle {
+                    id: fill
                     anchors.fill: parent
                     anchors.margins: 3
                     radius: 16

@@ -20,6 +20,15 @@ Item {
     }
     ThemeScope.settings: settings
 
+    // The app's page background, which the shell and its tabs let through.
+    Rectangle {
+        anchors.fill: parent
+        color: ThemeScope.theme.surface
+    }
+    SoftBackdrop {
+        anchors.fill: parent
+    }
+
     Component {
         id: shellComponent
         HomeShell {
@@ -226,6 +235,22 @@ Item {
             compare(sheet.title, "数据结构");
             compare(sheet.value, "3月5日 周三 14:00–17:40");
             compare(sheet.rows.length, 5);
+            nav.pop();
+            tryCompare(nav, "depth", 1);
+        }
+
+        // On a narrow phone the class's date and time wrap inside the sheet instead of running
+        // past its edge.
+        function test_detailSheetOnANarrowScreen() {
+            open("2025-03-10 10:30", "sample", 320);
+            mouseClick(item("schedule.classRow.1"));
+            tryCompare(nav, "depth", 2);
+            tryCompare(nav.currentRoute.animation, "status", RouteAnimation.Completed);
+            const sheet = nav.currentRoute.content;
+            const value = findChild(sheet, "detailSheet.valueText");
+            compare(value.text, "3月10日 周一 10:00–11:40");
+            verify(value.mapToItem(sheet, value.width, 0).x <= sheet.width - 24);
+            verify(value.lineCount > 1);
             nav.pop();
             tryCompare(nav, "depth", 1);
         }
