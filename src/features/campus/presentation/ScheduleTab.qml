@@ -200,6 +200,7 @@ Item {
             week: tab.model.week
             layout: leaving ? held : tab.model.grid
             enabled: !leaving
+            Accessible.ignored: leaving
             onLayoutChanged: {
                 if (!leaving)
                     held = layout;
@@ -245,6 +246,7 @@ Item {
             boxHeight: tab.model.dayViewportHeight(tab.height)
             view: leaving ? held : tab.model.dayView
             enabled: !leaving
+            Accessible.ignored: leaving
             onViewChanged: {
                 if (!leaving)
                     held = view;

@@ -15,7 +15,6 @@ namespace qihe::campus {
 
 namespace {
 
-constexpr double kContentMaxWidth = 720;
 constexpr double kNarrowScreen = 360;
 constexpr double kMinDayViewport = 320;
 constexpr double kDayViewportReserve = 300;
@@ -430,7 +429,7 @@ QVariantMap ScheduleTabModel::courseDetail(const QString &source, int index) con
 
 double ScheduleTabModel::inset(double width)
 {
-    return std::max(width < kNarrowScreen ? 16.0 : 24.0, (width - kContentMaxWidth) / 2);
+    return std::max(width < kNarrowScreen ? 16.0 : 24.0, (width - WeekGridLayout::kMaxContentWidth) / 2);
 }
 
 double ScheduleTabModel::dayViewportHeight(double screenHeight)
