@@ -280,7 +280,7 @@ void ScheduleTabModel::rebuildGrid()
             tiles.append(QVariantMap {{QStringLiteral("block"), tile.block}, {QStringLiteral("x"), tile.rect.x()},
                 {QStringLiteral("y"), tile.rect.y()}, {QStringLiteral("width"), tile.rect.width()},
                 {QStringLiteral("height"), tile.rect.height()}, {QStringLiteral("title"), block.course.title()},
-                {QStringLiteral("place"), format::compactLocation(block.course.location())},
+                {QStringLiteral("place"), tile.place},
                 {QStringLiteral("inProgress"), tile.inProgress}, {QStringLiteral("titleLines"), tile.titleLines},
                 {QStringLiteral("key"),
                     QStringLiteral("schedule.block.%1.%2.%3").arg(block.weekday).arg(block.startRow).arg(block.course.title())}});

@@ -24,34 +24,34 @@ constexpr double kPlaceGap = 5;
 
 } // namespace
 
-QList<GridLane> assignLanes(const QList<TermBlock> &dayBlocks)
+QList<GridLane> assignLanes(const QList<RowSpan> &dayBlocks)
 {
     QList<int> order(dayBlocks.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        const TermBlock &x = dayBlocks[a];
-        const TermBlock &y = dayBlocks[b];
-        return x.startRow != y.startRow ? x.startRow < y.startRow : x.endRow < y.endRow;
+        const RowSpan &x = dayBlocks[a];
+        const RowSpan &y = dayBlocks[b];
+        return x.start != y.start ? x.start < y.start : x.end < y.end;
     });
     QList<GridLane> lanes(dayBlocks.size());
     qsizetype next = 0;
     while (next < order.size()) {
         qsizetype end = next;
-        int reach = dayBlocks[order[next]].endRow;
-        while (end + 1 < order.size() && dayBlocks[order[end + 1]].startRow <= reach) {
+        int reach = dayBlocks[order[next]].end;
+        while (end + 1 < order.size() && dayBlocks[order[end + 1]].start <= reach) {
             ++end;
-            reach = std::max(reach, dayBlocks[order[end]].endRow);
+            reach = std::max(reach, dayBlocks[order[end]].end);
         }
         QList<int> laneEnds;
         for (qsizetype k = next; k <= end; ++k) {
-            const TermBlock &block = dayBlocks[order[k]];
+            const RowSpan &block = dayBlocks[order[k]];
             qsizetype lane = 0;
-            while (lane < laneEnds.size() && laneEnds[lane] >= block.startRow)
+            while (lane < laneEnds.size() && laneEnds[lane] >= block.start)
                 ++lane;
             if (lane == laneEnds.size())
-                laneEnds.append(block.endRow);
+                laneEnds.append(block.end);
             else
-                laneEnds[lane] = block.endRow;
+                laneEnds[lane] = block.end;
             lanes[order[k]].lane = int(lane);
         }
         for (qsizetype k = next; k <= end; ++k)
@@ -103,11 +103,12 @@ WeekGridLayout WeekGridLayout::compute(const TermModel &model, int week, double 
     QList<GridLane> lanes(grid.blocks.size());
     QList<int> dayLanes(grid.days, 1);
     for (int d = 1; d <= grid.days; ++d) {
-        QList<TermBlock> ofDay;
+        QList<RowSpan> ofDay;
         QList<int> indexes;
         for (int k = 0; k < grid.blocks.size(); ++k) {
-            if (grid.blocks[k].weekday == d) {
-                ofDay.append(grid.blocks[k]);
+            const TermBlock &block = grid.blocks[k];
+            if (block.weekday == d) {
+                ofDay.append(RowSpan {block.startRow, block.endRow});
                 indexes.append(k);
             }
         }
@@ -163,9 +164,9 @@ WeekGridLayout WeekGridLayout::compute(const TermModel &model, int week, double 
             kHeaderHeight + grid.rowTop(block.startRow) + kTileGap, laneWidth - 2 * kTileGap,
             grid.rowTop(block.endRow) - grid.rowTop(block.startRow) + grid.rowHeight - 2 * kTileGap);
         tile.inProgress = block.occurrence && block.occurrence->isOngoing(model.now());
-        const bool hasPlace = !format::compactLocation(block.course.location()).isEmpty();
+        tile.place = format::compactLocation(block.course.location());
         const double innerHeight = tile.rect.height() - 2 * kTilePadY;
-        const double used = hasPlace ? placeHeight + kPlaceGap : 0;
+        const double used = tile.place.isEmpty() ? 0 : placeHeight + kPlaceGap;
         tile.titleLines = std::max(1, int(std::floor((innerHeight - used) / titleLine)));
         grid.tiles.append(tile);
     }

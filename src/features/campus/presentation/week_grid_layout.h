@@ -30,6 +30,8 @@ struct GridTile
     bool inProgress = false;
     /// How many lines the title may take beside the room line.
     int titleLines = 1;
+    /// The room, shortened for the tile; empty without one.
+    QString place;
 };
 
 /// The geometry of one week of the timetable grid on a given width: its 5 or 7 day columns
@@ -73,9 +75,17 @@ struct WeekGridLayout
     double rowTop(int i) const { return i * rowHeight; }
 };
 
-/// Lanes of the blocks of one day, in the order given: blocks are clustered while their rows
-/// overlap, and each takes the first lane whose last block ended on an earlier row.
-QList<GridLane> assignLanes(const QList<TermBlock> &dayBlocks);
+/// The rows a block covers on its day: first and last, inclusive.
+struct RowSpan
+{
+    int start = 0;
+    int end = 0;
+};
+
+/// Lanes of the blocks of one day, given by their rows in the order of the week's blocks:
+/// blocks are clustered while their rows overlap, and each takes the first lane whose last block
+/// ended on an earlier row.
+QList<GridLane> assignLanes(const QList<RowSpan> &day);
 
 /// The present time's offset below the grid's header at `minute` of the day: inside a row by the
 /// share of it that has passed, at the top of the next row during a break, none before the first

@@ -41,6 +41,9 @@ public:
     Q_INVOKABLE void settle() { m_base.settle(); }
     Q_INVOKABLE bool saveImage(QQuickItem *item, const QString &name) const { return m_base.saveImage(item, name); }
 
+    /// Photographs are asked for (QIHE_SCREENSHOT_DIR is set).
+    Q_INVOKABLE static bool photographing() { return !qEnvironmentVariableIsEmpty("QIHE_SCREENSHOT_DIR"); }
+
     CampusScenario &base() { return m_base; }
 
 private:

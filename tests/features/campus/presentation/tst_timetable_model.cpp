@@ -47,10 +47,6 @@ QString states(const QList<ClassRow> &rows)
 
 using Spans = QList<QPair<int, int>>;
 
-TermBlock block(int startRow, int endRow)
-{
-    return TermBlock {course("1", "x", "", ""), 1, startRow, endRow, std::nullopt};
-}
 
 } // namespace
 
@@ -328,9 +324,9 @@ private Q_SLOTS:
     void lanes()
     {
         QFETCH(Spans, rows);
-        QList<TermBlock> blocks;
+        QList<RowSpan> blocks;
         for (const auto &[start, end] : rows)
-            blocks.append(block(start, end));
+            blocks.append(RowSpan {start, end});
         Spans placed;
         for (const GridLane &lane : assignLanes(blocks))
             placed.append({lane.lane, lane.count});

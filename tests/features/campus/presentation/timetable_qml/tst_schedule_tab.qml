@@ -257,6 +257,8 @@ Item {
 
         // Photographs of the named states, light and dark, 390 and 320 points wide.
         function test_screens_data() {
+            if (!TimetableScenario.photographing())
+                return [{ tag: "not asked for", skipped: true }];
             const states = [
                 { tag: "day_in_progress", now: "2025-03-10 10:30", timetable: "sample", week: false },
                 { tag: "day_overlaps", now: "2025-03-03 08:50", timetable: "overlaps", week: false },
@@ -281,6 +283,8 @@ Item {
             return rows;
         }
         function test_screens(data) {
+            if (data.skipped)
+                skip("photographs are taken only when QIHE_SCREENSHOT_DIR is set");
             settings.setModeIndex(data.dark ? 2 : 1);
             open(data.now, data.timetable, data.width);
             if (data.week)
