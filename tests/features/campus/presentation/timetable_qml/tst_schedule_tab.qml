@@ -176,6 +176,9 @@ Item {
             item("schedule.viewport").dragEnded(-900);
             compare(model.day, 7);
             compare(item("schedule.day.2").Accessible.name, "周二，0 节课");
+            // Each weekday's character stands twice: as the label and as the figure.
+            compare(model.strip[1].label, "二");
+            compare(model.strip[1].figure, "二");
         }
 
         function test_tapOnTheSelectedDay() {
