@@ -1,9 +1,12 @@
-// The campus data path on this machine: planning every day of a term, and reading a large
-// timetable reply, each beside a baseline measured in the same run.
+// The campus data path on this machine: planning every day of a term, reading a large timetable
+// reply, and one week of the timetable tab, each beside a baseline measured in the same run.
 
 #include "features/campus/domain/campus_time.h"
 #include "features/campus/domain/schedule.h"
 #include "features/campus/domain/schedule_planner.h"
+#include "features/campus/presentation/schedule_day_view.h"
+#include "features/campus/presentation/term_model.h"
+#include "features/campus/presentation/week_grid_layout.h"
 
 #include <benchmark/benchmark.h>
 
@@ -96,6 +99,40 @@ void BM_ParseLargeTimetableOnly(benchmark::State &state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 BENCHMARK(BM_ParseLargeTimetableOnly)->Unit(benchmark::kMicrosecond);
+
+// One rebuild of the timetable tab for a week: a new term model, the day strip's counts, the
+// day list and the week grid laid out.
+void BM_TimetableWeek(benchmark::State &state)
+{
+    const Schedule schedule = Schedule::fromJson(replyWithCourses(40));
+    const async::Instant now = campusMidnight(schedule.calendar()->firstMonday() + std::chrono::days(16))
+        + std::chrono::hours(10);
+    for (auto _ : state) {
+        const TermModel model(schedule.calendar(), now, schedule);
+        int classes = 0;
+        for (int day = 1; day <= 7; ++day)
+            classes += model.classCount(3, day);
+        benchmark::DoNotOptimize(ScheduleDayView::of(model, 3, 3));
+        benchmark::DoNotOptimize(WeekGridLayout::compute(model, 3, 390));
+        benchmark::DoNotOptimize(classes);
+    }
+    state.SetLabel("week 3, 40 courses");
+}
+BENCHMARK(BM_TimetableWeek)->Unit(benchmark::kMicrosecond);
+
+// Baseline: the seven plans of that week's days and nothing else.
+void BM_PlanOneWeek(benchmark::State &state)
+{
+    const Schedule schedule = Schedule::fromJson(replyWithCourses(40));
+    const CampusDate monday = schedule.calendar()->firstMonday() + std::chrono::days(14);
+    for (auto _ : state) {
+        for (int day = 0; day < 7; ++day)
+            benchmark::DoNotOptimize(
+                schedulePlanner.today(schedule, schedule.calendar(), classTime(monday + std::chrono::days(day), 12 * 60)));
+    }
+    state.SetLabel("7 days, 40 courses");
+}
+BENCHMARK(BM_PlanOneWeek)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

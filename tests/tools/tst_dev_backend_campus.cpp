@@ -109,6 +109,7 @@ private slots:
     void refusesCallsWithoutLiveSession_data();
     void refusesCallsWithoutLiveSession();
     void scheduleCalendarPutsTodayInWeekFive();
+    void scheduleReplacedByTheControl();
     void transactionsComeInPages();
     void electricityPaidFromTheCardBalance();
     void refusedPayments_data();
@@ -257,6 +258,34 @@ void TestDevBackendCampus::scheduleCalendarPutsTodayInWeekFive()
     QCOMPARE(calendar.sectionTimes().size(), 12);
     QCOMPARE(calendar.dateOverrides().size(), 2);
     QVERIFY(schedule.courses().size() >= 12);
+}
+
+// A test puts its own timetable in place of the sample one: its courses, its periods, or no
+// calendar at all; campus_reset serves the sample again.
+void TestDevBackendCampus::scheduleReplacedByTheControl()
+{
+    const Json course = {{"day", "星期六"}, {"title", "周末实验"}, {"teacher", "周强"}, {"weeks", "1-20周"},
+        {"sections", "1-2节"}, {"location", "信息楼A201"}};
+    QVERIFY(m_backend.control(Json {{"scenario", "campus_schedule"}, {"courses", Json::array({course})},
+        {"sectionTimes",
+            Json::array({Json {{"startSection", 1}, {"startTime", "08:30"}, {"endTime", "10:05"}, {"endSection", 2}}})}}));
+    campus::Schedule schedule = campus::Schedule::fromJson(std::get<Json>(call(QStringLiteral("academic/schedule"), Json::object())));
+    QCOMPARE(schedule.courses().size(), 1);
+    QCOMPARE(schedule.courses().first().title(), QStringLiteral("周末实验"));
+    QVERIFY(schedule.calendar().has_value());
+    QCOMPARE(schedule.calendar()->sectionTimes().size(), 1);
+    QCOMPARE(schedule.calendar()->sectionTimes().first().startMinute(), 8 * 60 + 30);
+
+    QVERIFY(m_backend.control(Json {{"scenario", "campus_schedule"}, {"calendar", false}}));
+    schedule = campus::Schedule::fromJson(std::get<Json>(call(QStringLiteral("academic/schedule"), Json::object())));
+    QVERIFY(!schedule.calendar().has_value());
+    QVERIFY(schedule.courses().size() >= 12);
+    QVERIFY(!m_backend.control(Json {{"scenario", "campus_schedule"}, {"courses", "none"}}));
+
+    QVERIFY(m_backend.control(Json {{"scenario", "campus_reset"}}));
+    schedule = campus::Schedule::fromJson(std::get<Json>(call(QStringLiteral("academic/schedule"), Json::object())));
+    QVERIFY(schedule.calendar().has_value());
+    QCOMPARE(schedule.calendar()->sectionTimes().size(), 12);
 }
 
 void TestDevBackendCampus::transactionsComeInPages()

@@ -202,6 +202,7 @@ public:
     OperationResult electricityPay(const Json &payload);
 
     ControlResult reset(const Json &body);
+    ControlResult replaceSchedule(const Json &body);
 
     /// The handler `member` behind the session check.
     OperationHandler guarded(
@@ -216,6 +217,8 @@ private:
 
     OperationHandler m_currentSession;
     CampusSampleData m_data;
+    // The timetable a test put in place of the sample one, until the next campus_reset.
+    std::optional<Json> m_schedule;
     qint64 m_balanceCents = 0;
     std::vector<CardTransactionRecord> m_transactions;
     std::vector<DormRoomRecord> m_rooms;
@@ -238,7 +241,33 @@ ControlResult CampusBackend::reset(const Json &)
     m_transactions = m_data.transactions();
     m_rooms = CampusSampleData::rooms();
     m_payments.clear();
+    m_schedule.reset();
     return Json {{"balance", moneyText(m_balanceCents)}};
+}
+
+ControlResult CampusBackend::replaceSchedule(const Json &body)
+{
+    Json reply = m_data.schedule();
+    if (body.contains("courses")) {
+        if (!body.at("courses").is_array())
+            return ControlRefusal {"\"courses\" must be an array"};
+        reply["courses"] = body.at("courses");
+    }
+    if (body.contains("sectionTimes")) {
+        if (!body.at("sectionTimes").is_array())
+            return ControlRefusal {"\"sectionTimes\" must be an array"};
+        reply["calendar"]["sectionTimes"] = body.at("sectionTimes");
+    }
+    if (body.contains("calendar")) {
+        if (!body.at("calendar").is_boolean())
+            return ControlRefusal {"\"calendar\" must be true or false"};
+        if (!body.at("calendar").get<bool>()) {
+            reply["calendarStatus"] = "pending";
+            reply.erase("calendar");
+        }
+    }
+    m_schedule = reply;
+    return Json {{"courses", reply.at("courses").size()}, {"calendar", reply.contains("calendar")}};
 }
 
 bool CampusBackend::sessionLive(const Json &payload) const
@@ -268,7 +297,7 @@ OperationResult CampusBackend::schedule(const Json &payload)
 {
     if (present(payload, "term") && textMember(payload, "term").value_or("") != m_data.term())
         return schoolRejected("教务系统暂无该学期课表");
-    return m_data.schedule();
+    return m_schedule ? *m_schedule : m_data.schedule();
 }
 
 OperationResult CampusBackend::grades(const Json &payload)
@@ -552,6 +581,8 @@ void addCampusOperations(OperationRegistry &registry)
 
     registry.addControl(
         "campus_reset", [backend](const Json &body) -> ControlResult { return backend->reset(body); });
+    registry.addControl("campus_schedule",
+        [backend](const Json &body) -> ControlResult { return backend->replaceSchedule(body); });
 }
 
 } // namespace qihe::dev_backend

@@ -58,7 +58,10 @@ Flickable {
                 font.pixelSize: ThemeScope.theme.bodySmall.size
             }
             Text {
+                objectName: "detailSheet.valueText"
+                width: parent.width
                 text: sheet.value
+                wrapMode: Text.Wrap
                 color: ThemeScope.theme.onSurface
                 font.family: AppFonts.tabular
                 font.pixelSize: ThemeScope.theme.headlineSmall.size

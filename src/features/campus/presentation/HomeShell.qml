@@ -184,6 +184,20 @@ Item {
             objectName: "home.tab.1"
             active: shell.model.builtTabs.indexOf(1) >= 0
             sourceComponent: shell.scheduleTab
+
+            // The timetable, unless the shell is given another body for the tab (a Repeater's
+            // delegate, since Qt 6.4's Loader does not build a component bound to this file).
+            Repeater {
+                model: shell.model.builtTabs.indexOf(1) >= 0 && !shell.scheduleTab ? 1 : 0
+                delegate: ScheduleTab {
+                    width: tabs.width
+                    height: tabs.height
+                    bottomInset: bar.height
+                    model: ScheduleTabModel {
+                        shell: shell.model
+                    }
+                }
+            }
         }
         Loader {
             objectName: "home.tab.2"

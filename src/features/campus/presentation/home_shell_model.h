@@ -77,7 +77,6 @@ public:
     QStringList tabIcons() const;
     bool isActive() const noexcept { return m_active; }
     bool refreshing() const noexcept { return m_refreshes > 0; }
-
     /// The controllers the shell drives, for the models of its tabs (null once gone).
     auth::AuthController *auth() const;
     CampusController *campus() const;

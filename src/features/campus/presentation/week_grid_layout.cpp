@@ -1,0 +1,183 @@
+#include "week_grid_layout.h"
+
+#include "features/campus/presentation/campus_format.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace qihe::campus {
+
+namespace {
+
+constexpr double kRowHeight = 50;
+constexpr double kFiveDayWidth = 52;
+constexpr double kSevenDayWidth = 44;
+constexpr double kMinMargin = 12;
+constexpr double kTileGap = 2;
+constexpr double kTilePadY = 5;
+constexpr double kTitleSize = 11.5;
+constexpr double kTitleLineHeight = 1.3;
+constexpr double kPlaceSize = 10.5;
+constexpr double kPlaceLineHeight = 1.25;
+constexpr double kPlaceGap = 5;
+
+} // namespace
+
+QList<GridLane> assignLanes(const QList<RowSpan> &dayBlocks)
+{
+    QList<int> order(dayBlocks.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const RowSpan &x = dayBlocks[a];
+        const RowSpan &y = dayBlocks[b];
+        return x.start != y.start ? x.start < y.start : x.end < y.end;
+    });
+    QList<GridLane> lanes(dayBlocks.size());
+    qsizetype next = 0;
+    while (next < order.size()) {
+        qsizetype end = next;
+        int reach = dayBlocks[order[next]].end;
+        while (end + 1 < order.size() && dayBlocks[order[end + 1]].start <= reach) {
+            ++end;
+            reach = std::max(reach, dayBlocks[order[end]].end);
+        }
+        QList<int> laneEnds;
+        for (qsizetype k = next; k <= end; ++k) {
+            const RowSpan &block = dayBlocks[order[k]];
+            qsizetype lane = 0;
+            while (lane < laneEnds.size() && laneEnds[lane] >= block.start)
+                ++lane;
+            if (lane == laneEnds.size())
+                laneEnds.append(block.end);
+            else
+                laneEnds[lane] = block.end;
+            lanes[order[k]].lane = int(lane);
+        }
+        for (qsizetype k = next; k <= end; ++k)
+            lanes[order[k]].count = int(laneEnds.size());
+        next = end + 1;
+    }
+    return lanes;
+}
+
+std::optional<double> nowOffsetAt(const QList<TermRow> &rows, double rowHeight, int minute)
+{
+    if (rows.isEmpty() || !rows.first().hasTimes() || !rows.last().hasTimes())
+        return std::nullopt;
+    if (minute < *rows.first().startMinute || minute > *rows.last().endMinute)
+        return std::nullopt;
+    for (int i = 0; i < rows.size(); ++i) {
+        const TermRow &row = rows[i];
+        if (!row.hasTimes())
+            continue;
+        const double top = i * rowHeight;
+        if (minute < *row.startMinute)
+            return top;
+        if (minute <= *row.endMinute) {
+            const double share = double(minute - *row.startMinute) / double(*row.endMinute - *row.startMinute);
+            return top + share * rowHeight;
+        }
+    }
+    return std::nullopt;
+}
+
+QString hourMinute(int minutes)
+{
+    return format::two(minutes / 60) + QLatin1Char(':') + format::two(minutes % 60);
+}
+
+WeekGridLayout WeekGridLayout::compute(const TermModel &model, int week, double width, double textScale)
+{
+    WeekGridLayout grid;
+    grid.rows = model.rows();
+    grid.blocks = model.blocks(week);
+    grid.unresolved = model.unresolved(week);
+    const bool weekend = std::any_of(
+        grid.blocks.cbegin(), grid.blocks.cend(), [](const TermBlock &b) { return b.weekday >= 6; });
+    grid.days = weekend ? 7 : 5;
+    grid.rowHeight = std::max(kRowHeight, kRowHeight * textScale);
+    grid.minDayWidth = (weekend ? kSevenDayWidth : kFiveDayWidth) * textScale;
+
+    // Lanes per day.
+    QList<GridLane> lanes(grid.blocks.size());
+    QList<int> dayLanes(grid.days, 1);
+    for (int d = 1; d <= grid.days; ++d) {
+        QList<RowSpan> ofDay;
+        QList<int> indexes;
+        for (int k = 0; k < grid.blocks.size(); ++k) {
+            const TermBlock &block = grid.blocks[k];
+            if (block.weekday == d) {
+                ofDay.append(RowSpan {block.startRow, block.endRow});
+                indexes.append(k);
+            }
+        }
+        const QList<GridLane> placed = assignLanes(ofDay);
+        for (int k = 0; k < placed.size(); ++k) {
+            lanes[indexes[k]] = placed[k];
+            dayLanes[d - 1] = std::max(dayLanes[d - 1], placed[k].count);
+        }
+    }
+
+    // Widths.
+    grid.margin = std::max(kMinMargin, (width - kMaxContentWidth) / 2);
+    grid.innerWidth = width - 2 * grid.margin;
+    double sum = 0;
+    for (int d = 0; d < grid.days; ++d) {
+        grid.dayWidths.append(grid.minDayWidth * dayLanes[d]);
+        sum += grid.dayWidths.last();
+    }
+    const double extra = std::max(0.0, grid.innerWidth - (sum + kTimeColumnWidth)) / grid.days;
+    double left = kTimeColumnWidth;
+    for (double &dayWidth : grid.dayWidths) {
+        dayWidth += extra;
+        grid.lefts.append(left);
+        left += dayWidth;
+    }
+    grid.totalWidth = left;
+    grid.totalHeight = kHeaderHeight + grid.rows.size() * grid.rowHeight;
+    grid.showsHint = grid.totalWidth > grid.innerWidth + 0.5;
+
+    // Today's column and the present time.
+    if (model.hasCalendar()) {
+        for (int d = 1; d <= grid.days; ++d) {
+            if (model.isToday(week, d))
+                grid.todayColumn = d;
+        }
+        if (grid.todayColumn && model.currentWeek() == week)
+            grid.nowOffset = nowOffsetAt(grid.rows, grid.rowHeight, TermModel::minuteOf(model.now()));
+    }
+
+    // Tiles.
+    const double placeHeight = kPlaceSize * textScale * kPlaceLineHeight;
+    const double titleLine = kTitleSize * textScale * kTitleLineHeight;
+    for (int k = 0; k < grid.blocks.size(); ++k) {
+        const TermBlock &block = grid.blocks[k];
+        if (block.weekday > grid.days)
+            continue;
+        const double w = grid.dayWidths[block.weekday - 1];
+        const double laneWidth = w / lanes[k].count;
+        GridTile tile;
+        tile.block = k;
+        tile.lane = lanes[k];
+        tile.rect = QRectF(grid.lefts[block.weekday - 1] + lanes[k].lane * laneWidth + kTileGap,
+            kHeaderHeight + grid.rowTop(block.startRow) + kTileGap, laneWidth - 2 * kTileGap,
+            grid.rowTop(block.endRow) - grid.rowTop(block.startRow) + grid.rowHeight - 2 * kTileGap);
+        tile.inProgress = block.occurrence && block.occurrence->isOngoing(model.now());
+        tile.place = format::compactLocation(block.course.location());
+        const double innerHeight = tile.rect.height() - 2 * kTilePadY;
+        const double used = tile.place.isEmpty() ? 0 : placeHeight + kPlaceGap;
+        tile.titleLines = std::max(1, int(std::floor((innerHeight - used) / titleLine)));
+        grid.tiles.append(tile);
+    }
+    return grid;
+}
+
+QString WeekGridLayout::unresolvedNote() const
+{
+    if (unresolved <= 0)
+        return {};
+    return QStringLiteral("另有 %1 门课程时间无法确定，可在「当日」中查看。").arg(unresolved);
+}
+
+} // namespace qihe::campus
