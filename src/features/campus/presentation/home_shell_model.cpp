@@ -66,6 +66,21 @@ HomeShellModel::~HomeShellModel()
     m_life->destroyed = true;
 }
 
+auth::AuthController *HomeShellModel::auth() const
+{
+    return m_auth;
+}
+
+CampusController *HomeShellModel::campus() const
+{
+    return m_campus;
+}
+
+ops::OpsController *HomeShellModel::ops() const
+{
+    return m_ops;
+}
+
 QList<int> HomeShellModel::builtTabs() const
 {
     return QList<int>(m_built.begin(), m_built.end());
