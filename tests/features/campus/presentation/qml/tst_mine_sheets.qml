@@ -227,7 +227,9 @@ Item {
             tryCompare(nav, "depth", 1);
             settled("topSheet.barrier");
 
-            CampusScenario.setReminderStatus({ enabled: true, liveActivities: true, scheduledCount: 6 });
+            // 10 September 2024, 23:30 and 3 September 2024, 10:05 on the campus clock.
+            CampusScenario.setReminderStatus({ enabled: true, liveActivities: true, scheduledCount: 6,
+                                               scheduledUntil: 1725982200000, lastSyncedAt: 1725329100000 });
             CampusScenario.refreshReminders();
             mouseClick(findChild(tab, "mine.courseReminders"));
             sheet = opened(2);

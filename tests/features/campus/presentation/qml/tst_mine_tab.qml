@@ -124,6 +124,7 @@ Item {
         }
 
         function test_signOutConfirmed() {
+            CampusScenario.serveProfile(profile());
             CampusScenario.slowSignIn();
             show();
             mouseClick(findChild(tab, "mine.signOut"));
@@ -163,6 +164,7 @@ Item {
         }
 
         function test_aboutDialogAndDiagnostics() {
+            CampusScenario.serveProfile(profile());
             show();
             mouseClick(findChild(tab, "mine.link.about"));
             const dialog = opened();
