@@ -57,8 +57,10 @@ void CourseReminderSheetModel::setCampus(CampusController *campus)
 {
     if (m_campus == campus)
         return;
-    if (m_campus)
-        disconnect(m_campus, nullptr, this, nullptr);
+    if (m_campus) {
+        disconnect(&m_campus->courseActivities(), nullptr, this, nullptr);
+        disconnect(&m_campus->home().schedule(), nullptr, this, nullptr);
+    }
     m_campus = campus;
     if (m_campus) {
         connect(&m_campus->courseActivities(), &CourseActivityController::changed, this,
