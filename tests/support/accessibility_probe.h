@@ -20,7 +20,7 @@ class AccessibilityProbe : public QObject
 public:
     /// What `item`'s node gives out: "role" (a QAccessible::Role), "name", "description",
     /// "value", "text" (all of the text interface; absent without one), "passwordEdit",
-    /// "readOnly", "focused", "ignored". An empty map when the item is no node.
+    /// "readOnly", "focused", "checkable", "checked", "disabled", "ignored". An empty map when the item is no node.
     Q_INVOKABLE QVariantMap read(QQuickItem *item) const
     {
         QAccessibleInterface *node = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
@@ -35,6 +35,9 @@ public:
             {QStringLiteral("passwordEdit"), bool(node->state().passwordEdit)},
             {QStringLiteral("readOnly"), bool(node->state().readOnly)},
             {QStringLiteral("focused"), bool(node->state().focused)},
+            {QStringLiteral("checkable"), bool(node->state().checkable)},
+            {QStringLiteral("checked"), bool(node->state().checked)},
+            {QStringLiteral("disabled"), bool(node->state().disabled)},
         };
         // Accessible.ignored keeps a node out of what a screen reader walks, not out of reach.
         const auto attached = item->findChildren<QObject *>(Qt::FindDirectChildrenOnly);

@@ -24,6 +24,8 @@ set(QIHE_WIDGETS_COMPONENTS_QML
   BrandHeader.qml
   AdaptivePageBody.qml
   AppSegmented.qml
+  AppSwitch.qml
+  AppAlertDialog.qml
   AppTextField.qml
   PullToRefresh.qml)
 set_source_files_properties(AppFonts.qml PROPERTIES QT_QML_SINGLETON_TYPE TRUE)

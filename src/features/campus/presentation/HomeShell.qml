@@ -19,7 +19,7 @@ import Qihe.Campus
 //       model: homeShellModel                 // HomeShellModel, started by the gate's owner
 //       homeTab: Component { ... }            // the tab bodies (the home tab unless given)
 //       scheduleTab: Component { ... }
-//       mineTab: Component { ... }
+//       mineTab: Component { ... }            // optional: MineTab over the model by default
 //   }
 Item {
     id: shell
@@ -200,9 +200,15 @@ Item {
             }
         }
         Loader {
+            id: mineLoader
             objectName: "home.tab.2"
             active: shell.model.builtTabs.indexOf(2) >= 0
             sourceComponent: shell.mineTab
+            // The mine tab by its file: a loader cannot build a component bound to this file.
+            Component.onCompleted: {
+                if (!shell.mineTab)
+                    mineLoader.setSource(Qt.resolvedUrl("MineTab.qml"), { shell: shell.model });
+            }
         }
     }
 

@@ -10,6 +10,9 @@
 
 Q_MOC_INCLUDE("features/ops/presentation/announcement_center_model.h")
 Q_MOC_INCLUDE("features/ops/presentation/update_sheet_model.h")
+Q_MOC_INCLUDE("features/auth/application/auth_controller.h")
+Q_MOC_INCLUDE("features/campus/campus/campus_controller.h")
+Q_MOC_INCLUDE("features/ops/application/ops_controller.h")
 
 #include <functional>
 #include <set>
@@ -54,6 +57,10 @@ class HomeShellModel final : public QObject
     Q_PROPERTY(bool active READ isActive NOTIFY activeChanged)
     /// The home tab's pull to refresh is under way (its spinner turns).
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
+    /// The controllers the tabs' own models are made over.
+    Q_PROPERTY(qihe::auth::AuthController *auth READ auth CONSTANT)
+    Q_PROPERTY(qihe::campus::CampusController *campus READ campus CONSTANT)
+    Q_PROPERTY(qihe::ops::OpsController *ops READ ops CONSTANT)
 
 public:
     /// Runs a callback once after the shell's first frame.

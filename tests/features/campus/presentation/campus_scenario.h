@@ -10,12 +10,15 @@
 // at side by side.
 
 #include "core/async/virtual_timer_source.h"
+#include "core/text/json.h"
 #include "features/campus/presentation/home_shell_model.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QVariantList>
 #include <QVariantMap>
+#include <QSet>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
@@ -31,12 +34,20 @@ class CampusController;
 namespace qihe::platform {
 class AppLifecycle;
 }
+namespace qihe::ops {
+class OpsController;
+}
+namespace qihe::theme {
+class ThemeSettings;
+}
 
 namespace qihe::testing {
 
 class FakeAuthRepository;
 class FakeCampusRepository;
+class RecordingHost;
 struct OpsFixture;
+class RecordingThemeStore;
 
 class CampusScenario final : public QObject
 {
@@ -52,6 +63,7 @@ public:
     FakeCampusRepository &repository() { return *m_repository; }
     platform::AppLifecycle &lifecycle() { return *m_lifecycle; }
     async::ManualClock &clock() { return *m_clock; }
+    ops::OpsController &ops();
 
     /// Fresh controllers with the student signed in; the models made before are gone.
     Q_INVOKABLE void reset();
@@ -70,6 +82,50 @@ public:
     Q_INVOKABLE void settle();
     /// Writes `item` as drawn to `name`.png in QIHE_SCREENSHOT_DIR; true when written.
     Q_INVOKABLE bool saveImage(QQuickItem *item, const QString &name) const;
+    /// Whether photographs are asked for (QIHE_SCREENSHOT_DIR is set).
+    Q_INVOKABLE bool photographing() const;
+
+    // The mine tab's neighbours.
+
+    /// The campus backend's profile from now on: these fields (texts), or a failure.
+    Q_INVOKABLE void serveProfile(const QVariantMap &fields);
+    Q_INVOKABLE void failProfile();
+    Q_INVOKABLE void loadProfile();
+    /// The service operations refresh and then serve `unread` unread announcements of the
+    /// center, an optional update when `update`, and the about text `disclaimer`.
+    Q_INVOKABLE void serveOps(int unread, bool update, const QString &disclaimer);
+    /// The last diagnostics choice the service operations saved; undefined before any.
+    Q_INVOKABLE QVariant storedDiagnostics() const;
+    /// The sign-in side answers a second late from now on (a sign-out then stays under way).
+    Q_INVOKABLE void slowSignIn();
+    Q_INVOKABLE bool signingOut() const;
+    Q_INVOKABLE bool signedIn() const;
+    Q_INVOKABLE int signOutCalls() const;
+
+    /// The theme settings for the screens' scope, over a store that records every save.
+    Q_INVOKABLE qihe::theme::ThemeSettings *theme();
+    /// The last theme choice saved ({"skin":…,"mode":…}); empty before any.
+    Q_INVOKABLE QString storedTheme() const;
+
+    // The host app's side of class reminders: it answers every call with its status, which
+    // reports scheduled live activities as supported (a desktop host would not); "configure"
+    // takes the settings it is sent.
+
+    /// Fields that join the host's status from now on; a null value removes one.
+    Q_INVOKABLE void setReminderStatus(const QVariantMap &fields);
+    /// Calls of `method` fail (true) or answer (false).
+    Q_INVOKABLE void failHost(const QString &method, bool failing);
+    Q_INVOKABLE void holdHost();
+    Q_INVOKABLE void releaseHost();
+    Q_INVOKABLE int hostCalls(const QString &method) const;
+    /// The arguments of the last call of `method`, as JSON text; empty before any.
+    Q_INVOKABLE QString lastHostArguments(const QString &method) const;
+    /// Asks the host for the status again.
+    Q_INVOKABLE void refreshReminders();
+    /// Loads a timetable of the current term with its calendar into the home data.
+    Q_INVOKABLE void loadTimetable(bool withCalendar);
+    /// The home timetable fails to load (forced).
+    Q_INVOKABLE void failTimetable();
 
     // The home tab's data (campus_scenario_home.cpp).
 
@@ -111,6 +167,11 @@ private:
     QPointer<QObject> m_models;
     QString m_balance = QStringLiteral("56.78");
     QString m_electricity = QStringLiteral("35.5");
+    std::unique_ptr<RecordingHost> m_host;
+    Json m_hostStatus;
+    QSet<QString> m_failingHost;
+    std::shared_ptr<RecordingThemeStore> m_themeStore;
+    std::unique_ptr<theme::ThemeSettings> m_theme;
 };
 
 } // namespace qihe::testing

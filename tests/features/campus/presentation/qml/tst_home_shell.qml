@@ -107,6 +107,15 @@ Item {
             verify(CampusScenario.homeClockRunning());
         }
 
+        function test_mineTabBuiltAtItsFirstSelection() {
+            compare(findChild(shell, "mine.scroll"), null);
+            shell.model.selectTab(2);
+            tryVerify(() => findChild(shell, "mine.scroll") !== null);
+            const loader = findChild(shell, "home.tab.2");
+            compare(loader.item.shell, shell.model);
+            compare(findChild(shell, "mine.signOut").label, "退出登录");
+        }
+
         function test_updateSheetDoesNotCover() {
             shell.model.handleOpsRoute("updates");
             tryCompare(nav, "depth", 2);
