@@ -80,10 +80,12 @@ std::optional<Members> membersOf(std::string_view text)
         const char c = text[i];
         if (c == '"') {
             const std::size_t start = i;
-            for (++i; text[i] != '"'; ++i) {
+            for (++i; i < text.size() && text[i] != '"'; ++i) {
                 if (text[i] == '\\')
                     ++i;
             }
+            if (i >= text.size())
+                return std::nullopt;
             if (depth == 1 && expectName)
                 name = nlohmann::json::parse(text.substr(start, i - start + 1)).get<std::string>();
         } else if (c == '{' || c == '[') {
@@ -92,7 +94,10 @@ std::optional<Members> membersOf(std::string_view text)
         } else if (c == '}' || c == ']') {
             if (depth == 1)
                 keep(i);
-            --depth;
+            // nlohmann's reader takes a NUL byte for the end of the text, as the app's readers
+            // always have: whatever follows the object is not looked at.
+            if (--depth == 0)
+                break;
         } else if (depth == 1 && c == ':') {
             expectName = false;
             valueStart = i + 1;
@@ -115,7 +120,8 @@ Members readMembers(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > AppGroupPreferences::kMaxFileBytes)
         return {};
-    const QByteArray bytes = file.read(AppGroupPreferences::kMaxFileBytes + 1);
+    // The size is checked first so that a huge file is never read; one that grew since counts too.
+    const QByteArray bytes = file.readAll();
     if (bytes.size() > AppGroupPreferences::kMaxFileBytes)
         return {};
     return membersOf(std::string_view(bytes.constData(), std::size_t(bytes.size()))).value_or(Members {});

@@ -190,6 +190,35 @@ private slots:
         }
     }
 
+    // The title keeps one line: it shrinks down to 80 % of its 21 points, and only then is cut.
+    void title_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("shrunk");
+        QTest::addColumn<bool>("cut");
+
+        QTest::addRow("short") << QStringLiteral("高等数学") << false << false;
+        QTest::addRow("a little too long") << QStringLiteral("马克思主义基本原理概论专题研究") << true << false;
+        QTest::addRow("far too long") << QStringLiteral("马克思主义基本原理概论与当代中国社会发展专题研究") << true
+                                      << true;
+    }
+
+    void title()
+    {
+        QFETCH(QString, title);
+        QFETCH(bool, shrunk);
+        QFETCH(bool, cut);
+        QVERIFY(show(snapshotWith(WidgetSnapshot::Status::inClass, title)));
+        QQuickItem *item = findItem(view.get(), QStringLiteral("lessonpeek.title"));
+        const int size = item->property("fontInfo").toMap().value(QStringLiteral("pixelSize")).toInt();
+        if (shrunk)
+            QVERIFY2(size >= 17 && size < 21, qPrintable(QString::number(size)));
+        else
+            QCOMPARE(size, 21);
+        QCOMPARE(item->property("truncated").toBool(), cut);
+        QCOMPARE(item->property("lineCount").toInt(), 1);
+    }
+
     // The placeholder shows the sample: the pill "下一节", its title, the subtitle as location,
     // no meta row and no bar.
     void placeholder()
