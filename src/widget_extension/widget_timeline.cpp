@@ -11,9 +11,31 @@ namespace {
 
 using Json = nlohmann::json;
 
-// Thrown from the parser's callback to stop a text that nests too deeply before it is built.
-struct TooDeep
-{ };
+// nlohmann's own builder, refusing a text that nests deeper than a document can before it is
+// built. (Its callback parser would do the same, but rescans each list at the end of every
+// element: quadratic in a long list of entries.)
+class BoundedBuilder : public nlohmann::detail::json_sax_dom_parser<Json>
+{
+public:
+    explicit BoundedBuilder(Json &root)
+        : json_sax_dom_parser(root, false)
+    { }
+
+    bool start_object(std::size_t size) { return enter() && json_sax_dom_parser::start_object(size); }
+    bool start_array(std::size_t size) { return enter() && json_sax_dom_parser::start_array(size); }
+    bool end_object() { return leave() && json_sax_dom_parser::end_object(); }
+    bool end_array() { return leave() && json_sax_dom_parser::end_array(); }
+
+private:
+    bool enter() { return ++m_depth <= WidgetTimeline::kMaxDepth; }
+    bool leave()
+    {
+        --m_depth;
+        return true;
+    }
+
+    int m_depth = 0;
+};
 
 bool isIntegral(const Json &value)
 {
@@ -74,21 +96,17 @@ std::optional<WidgetTimeline> WidgetTimeline::fromJson(const nlohmann::json &doc
 
 std::optional<WidgetTimeline> WidgetTimeline::fromText(std::string_view text)
 {
-    const Json::parser_callback_t depthCheck = [](int depth, Json::parse_event_t event, Json &) {
-        // `depth` counts the containers around the one that opens.
-        if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start)
-            && depth >= kMaxDepth)
-            throw TooDeep {};
-        return true;
-    };
-    try {
-        const Json document = Json::parse(text.begin(), text.end(), depthCheck);
-        return fromJson(document);
-    } catch (const TooDeep &) {
+    if (text.size() > kMaxTextBytes)
         return std::nullopt;
+    Json document;
+    BoundedBuilder builder(document);
+    try {
+        if (!Json::sax_parse(text.begin(), text.end(), &builder))
+            return std::nullopt;
     } catch (const Json::exception &) {
         return std::nullopt;
     }
+    return fromJson(document);
 }
 
 nlohmann::ordered_json WidgetTimeline::toJson() const

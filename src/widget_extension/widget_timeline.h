@@ -21,6 +21,10 @@ struct WidgetTimeline
     static constexpr qint64 kVersion = 2;
     /// The document nests four levels deep; anything much deeper is not one.
     static constexpr int kMaxDepth = 16;
+    /// The app's document for a week of six classes a day is under 40 KB. A text far beyond
+    /// that is not one, and a timeline of its every entry would outgrow the memory a widget
+    /// extension is given.
+    static constexpr std::size_t kMaxTextBytes = 1024 * 1024;
 
     qint64 v = 0;
     double expiresAt = 0; // epoch milliseconds
@@ -29,8 +33,8 @@ struct WidgetTimeline
     /// Reads a document strictly: an object with an integral "v", a numeric "expiresAt" and an
     /// "entries" list of objects, each entry read leniently; none for anything else.
     static std::optional<WidgetTimeline> fromJson(const nlohmann::json &document);
-    /// The same from the document's UTF-8 text; none for a text that is not JSON or nests
-    /// deeper than kMaxDepth.
+    /// The same from the document's UTF-8 text; none for a text that is not JSON, nests deeper
+    /// than kMaxDepth or is longer than kMaxTextBytes.
     static std::optional<WidgetTimeline> fromText(std::string_view text);
 
     nlohmann::ordered_json toJson() const;

@@ -7,6 +7,7 @@
 #include "widget_extension/widget_snapshot_store.h"
 #include "widget_extension/widget_timeline.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -100,6 +101,11 @@ void loadTimelineRows()
         << std::optional(QStringLiteral(R"({"v":2.0,"expiresAt":1,"entries":[]})")) << 0;
     QTest::addRow("unknown members ignored")
         << std::optional(QStringLiteral(R"({"v":2,"extra":{"a":[1]},"expiresAt":1,"entries":[{},{}]})")) << 2;
+    // Past the size a document can have, a text is refused before it is read.
+    const std::string shell = withEntries(R"({"title":""})");
+    const std::string fits = withEntries(R"({"title":")" + std::string(WidgetTimeline::kMaxTextBytes - shell.size(), 'x') + R"("})");
+    QTest::addRow("text at the size bound") << std::optional(QString::fromStdString(fits)) << 1;
+    QTest::addRow("text a byte longer") << std::optional(QString::fromStdString(fits + " ")) << -1;
     const std::string app = compactJson(appDocument(campusInstant(QStringLiteral("2025-03-13 07:00"))));
     QTest::addRow("the app's document") << std::optional(QString::fromStdString(app)) << 11;
 }
@@ -318,6 +324,23 @@ private slots:
     // The batch answer agrees with the one-by-one answer at every instant, whatever the order of
     // the entries and however many share an instant.
     void snapshotsAgreeWithSnapshot() { checkSnapshotsAgreeWithSnapshot(); }
+
+    // A document of as many entries as fit under the size bound reads in linear time (a
+    // builder that rescanned the list after each entry took hours here).
+    void longListReadsInLinearTime()
+    {
+        const std::size_t count = (WidgetTimeline::kMaxTextBytes - 64) / 3;
+        std::string entries;
+        entries.reserve(count * 3);
+        for (std::size_t i = 0; i < count; ++i)
+            entries += i == 0 ? "{}" : ",{}";
+        QElapsedTimer timer;
+        timer.start();
+        const std::optional<WidgetTimeline> timeline = read(withEntries(entries));
+        QVERIFY(timeline);
+        QCOMPARE(std::size_t(timeline->entries.size()), count);
+        QVERIFY2(timer.elapsed() < 20'000, qPrintable(QString::number(timer.elapsed())));
+    }
 
     void pillLabel_data() { pillLabelRows(); }
 
