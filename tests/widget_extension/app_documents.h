@@ -25,6 +25,12 @@ inline async::Instant campusInstant(const QString &text)
         + minutes(clock[1].toInt()) - hours(8);
 }
 
+/// The instant of an epoch-milliseconds value of a document, to the microsecond.
+inline async::Instant atMs(double milliseconds)
+{
+    return async::Instant(std::chrono::microseconds(qint64(milliseconds * 1000)));
+}
+
 inline double epochMilliseconds(async::Instant instant)
 {
     return double(instant.time_since_epoch().count()) / 1000.0;

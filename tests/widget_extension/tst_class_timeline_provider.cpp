@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <set>
 
 using namespace qihe;
@@ -19,11 +20,6 @@ using namespace std::chrono_literals;
 namespace {
 
 using Instant = ClassTimelineProvider::Instant;
-
-Instant atMs(double milliseconds)
-{
-    return Instant(std::chrono::microseconds(qint64(milliseconds * 1000)));
-}
 
 // A provider over a fresh App Group folder holding `document` (none: nothing stored).
 struct Fixture
@@ -43,28 +39,27 @@ struct Fixture
 
     ClassTimeline timeline(Instant now) const
     {
-        int calls = 0;
-        ClassTimeline result;
-        provider.getTimeline(now, [&](ClassTimeline timeline) {
-            ++calls;
-            result = std::move(timeline);
-        });
-        if (calls != 1)
-            qFatal("the completion ran %d times", calls);
-        return result;
+        return once<ClassTimeline>([&](const auto &done) { provider.getTimeline(now, done); });
     }
 
     ClassEntry snapshot(Instant now) const
     {
+        return once<ClassEntry>([&](const auto &done) { provider.getSnapshot(now, done); });
+    }
+
+    // The answer a request hands its completion, which must run exactly once.
+    template<typename Answer, typename Request>
+    static Answer once(const Request &request)
+    {
         int calls = 0;
-        ClassEntry result;
-        provider.getSnapshot(now, [&](ClassEntry entry) {
+        Answer answer;
+        request(std::function<void(Answer)>([&](Answer given) {
             ++calls;
-            result = std::move(entry);
-        });
+            answer = std::move(given);
+        }));
         if (calls != 1)
             qFatal("the completion ran %d times", calls);
-        return result;
+        return answer;
     }
 };
 

@@ -21,11 +21,6 @@ namespace {
 
 using Instant = WidgetTimeline::Instant;
 
-Instant atMs(double milliseconds)
-{
-    return Instant(std::chrono::microseconds(qint64(milliseconds * 1000)));
-}
-
 // "status|title|progress" of what is shown, or "none".
 QString line(const std::optional<WidgetSnapshot> &snapshot)
 {
