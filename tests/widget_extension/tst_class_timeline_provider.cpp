@@ -6,6 +6,8 @@
 #include "app_group_preferences.h"
 #include "widget_extension/class_timeline_provider.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -62,6 +64,12 @@ struct Fixture
         return answer;
     }
 };
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 // 2025-03-13 07:00 campus time, on a whole minute.
 const Instant kMorning = campusInstant(QStringLiteral("2025-03-13 07:00"));
@@ -199,7 +207,13 @@ private slots:
     void appDocument()
     {
         const Fixture fixture(compactJson(testing::appDocument(kMorning)));
+        const QString file = app_group::AppGroupPreferences(fixture.folder.path()).filePath();
+        const QByteArray stored = contents(file);
         const ClassTimeline timeline = fixture.timeline(kMorning);
+        (void)fixture.snapshot(kMorning);
+        // The requests read the file and leave it, and its folder, as they were.
+        QCOMPARE(contents(file), stored);
+        QCOMPARE(QDir(fixture.folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 1);
         // The minutes, plus the six coming midnights beyond the horizon and the expiry.
         QCOMPARE(timeline.entries.size(), 361 + 6 + 1);
 

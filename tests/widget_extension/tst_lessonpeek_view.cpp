@@ -8,6 +8,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QSGRendererInterface>
 #include <QTest>
 
@@ -103,6 +104,9 @@ private slots:
         window = std::make_unique<QQuickWindow>();
         window->resize(338, 158);
     }
+
+    // The plug-in reports and logs nothing: any message while it draws fails the test.
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
 
     void cleanupTestCase()
     {
