@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 
 // The medium home-screen widget: the current or next class with its pill, title, meta items,
@@ -5,7 +7,8 @@ import QtQuick
 Rectangle {
     id: view
 
-    required property QtObject content
+    // The LessonPeekContent of the entry (its type lives in the plug-in, not in a QML module).
+    required property var content
 
     // The system opens the host app with this address wherever the widget is tapped.
     readonly property url widgetUrl: content.url
