@@ -264,6 +264,10 @@ private slots:
             << QByteArray(R"({"n":5,"k":7})") << std::optional<QString>() << Json {{"n", 5}, {"k", "v"}};
         QTest::addRow("broken file replaced")
             << QByteArray(R"({"a":)") << std::optional<QString>() << Json {{"k", "v"}};
+        // The reader ends at a NUL byte; what follows used to be scanned past the file's end.
+        QTest::addRow("object followed by a NUL byte and a quote")
+            << QByteArray(R"({"k":"old"})") + QByteArray(1, '\0') + QByteArray("\"")
+            << std::optional(QStringLiteral("old")) << Json {{"k", "v"}};
         QTest::addRow("list replaced")
             << QByteArray(R"(["k","v"])") << std::optional<QString>() << Json {{"k", "v"}};
         // Writing back a file nested this deeply used to overflow the stack on every widget sync.

@@ -17,6 +17,8 @@
 
 namespace qihe::desktop_host {
 
+using app_group::AppGroupPreferences;
+
 /// One class reminder as the app sent it (times in milliseconds since the Unix epoch).
 struct HostReminder
 {
@@ -57,7 +59,7 @@ class DesktopHostChannels final : public QObject
 
 public:
     /// The preferences key the widget reads its timeline document from.
-    static constexpr char16_t kSnapshotKey[] = u"qihe.widget.snapshot";
+    static constexpr const char16_t *kSnapshotKey = app_group::kWidgetSnapshotKey;
     /// The one route a widget tap opens, and the one address that carries it.
     static constexpr char16_t kScheduleRoute[] = u"schedule";
     static constexpr char16_t kScheduleAddress[] = u"zuzazire://schedule";

@@ -4,17 +4,27 @@
 
 #include <optional>
 
-namespace qihe::desktop_host {
+namespace qihe::app_group {
+
+/// The key under which the host app keeps the widget's timeline document.
+inline constexpr char16_t kWidgetSnapshotKey[] = u"qihe.widget.snapshot";
 
 /// The shared preferences of the app's App Group, where the host app leaves what the widget
 /// reads. On the desktop they live in one JSON file (an object of text values) in a folder the
 /// host chooses; the file's name comes from the configured App Group alone, never from a
 /// caller's text. Every read goes to the file afresh (the widget may run in another process);
 /// every write replaces the whole file atomically and leaves it readable by its owner only.
-/// Use from one thread.
+/// Any process may have written the file, so it is read as outside input: a file that is not one
+/// JSON object, nests deeper than kMaxDepth or is larger than kMaxFileBytes counts as holding no
+/// preferences (a write then replaces it). Members keep their order. Use from one thread.
 class AppGroupPreferences
 {
 public:
+    /// Deepest nesting kept in the file (the object itself counts as 1).
+    static constexpr int kMaxDepth = 256;
+    /// Largest file read; the widget's documents are a small fraction of it.
+    static constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
+
     /// "<generic data location>/qihe-desktop-host".
     static QString defaultFolder();
 
@@ -45,4 +55,4 @@ private:
     QString m_filePath;
 };
 
-} // namespace qihe::desktop_host
+} // namespace qihe::app_group

@@ -1,0 +1,112 @@
+#include "lesson_peek_bundle.h"
+
+#include "app_group_preferences.h"
+#include "class_timeline_provider.h"
+#include "lesson_peek_content.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+
+namespace qihe::lessonpeek {
+
+namespace {
+
+bool isWidget(const QString &kind)
+{
+    return kind == QString::fromUtf16(LessonPeekBundle::kWidgetKind);
+}
+
+ClassTimelineProvider provider()
+{
+    return ClassTimelineProvider(app_group::AppGroupPreferences::defaultFolder());
+}
+
+widgetkit::TimelineEntry entryOf(const ClassEntry &entry)
+{
+    return {entry.date, entry.snapshot ? QVariant::fromValue(*entry.snapshot) : QVariant()};
+}
+
+std::optional<WidgetSnapshot> snapshotOf(const widgetkit::TimelineEntry &entry)
+{
+    if (!entry.content.canConvert<WidgetSnapshot>())
+        return std::nullopt;
+    return entry.content.value<WidgetSnapshot>();
+}
+
+} // namespace
+
+QList<widgetkit::WidgetConfiguration> LessonPeekBundle::widgets(widgetkit::SystemVersion system) const
+{
+    QList<widgetkit::WidgetConfiguration> widgets {{widgetkit::ConfigurationType::staticWidget,
+        QString::fromUtf16(kWidgetKind), QStringLiteral("栖禾课表"), QStringLiteral("显示正在上的课和下一节课。"),
+        {widgetkit::WidgetFamily::systemMedium}}};
+    // Live activities exist from 16.2 on; earlier systems get the widget alone.
+    if (system >= widgetkit::SystemVersion {16, 2})
+        widgets.append({widgetkit::ConfigurationType::liveActivity, QString::fromUtf16(kLiveActivityKind), {}, {}, {}});
+    return widgets;
+}
+
+widgetkit::TimelineEntry LessonPeekBundle::placeholder(
+    const QString &kind, const widgetkit::TimelineContext &, widgetkit::Instant now) const
+{
+    if (!isWidget(kind))
+        return {now, {}};
+    return entryOf(provider().placeholder(now));
+}
+
+void LessonPeekBundle::getSnapshot(const QString &kind, const widgetkit::TimelineContext &, widgetkit::Instant now,
+    const std::function<void(widgetkit::TimelineEntry)> &completion) const
+{
+    if (!isWidget(kind)) {
+        completion({now, {}});
+        return;
+    }
+    provider().getSnapshot(now, [&completion](ClassEntry entry) { completion(entryOf(entry)); });
+}
+
+void LessonPeekBundle::getTimeline(const QString &kind, const widgetkit::TimelineContext &, widgetkit::Instant now,
+    const std::function<void(widgetkit::Timeline)> &completion) const
+{
+    if (!isWidget(kind)) {
+        completion({{}, {widgetkit::ReloadPolicy::Kind::never, {}}});
+        return;
+    }
+    provider().getTimeline(now, [&completion](ClassTimeline timeline) {
+        widgetkit::Timeline answer;
+        answer.entries.reserve(timeline.entries.size());
+        for (const ClassEntry &entry : timeline.entries)
+            answer.entries.append(entryOf(entry));
+        answer.policy = widgetkit::ReloadPolicy::reloadAfter(timeline.reloadAfter);
+        completion(std::move(answer));
+    });
+}
+
+nlohmann::ordered_json LessonPeekBundle::describe(const QString &kind, const widgetkit::TimelineEntry &entry) const
+{
+    const std::optional<WidgetSnapshot> snapshot = isWidget(kind) ? snapshotOf(entry) : std::nullopt;
+    return snapshot ? snapshot->toJson() : nlohmann::ordered_json();
+}
+
+QQuickItem *LessonPeekBundle::createView(const QString &kind, const widgetkit::TimelineEntry &entry,
+    const widgetkit::ViewEnvironment &environment, QQmlEngine &engine) const
+{
+    // The live activity's views come with the activity itself.
+    if (!isWidget(kind))
+        return nullptr;
+    auto *content = new LessonPeekContent(snapshotOf(entry),
+        LessonPeekContent::systemColors(environment.scheme == widgetkit::ColorScheme::dark, environment.system.major));
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/lessonpeek/LessonPeekView.qml")));
+    QObject *object = component.createWithInitialProperties({{QStringLiteral("content"), QVariant::fromValue<QObject *>(content)}});
+    auto *view = qobject_cast<QQuickItem *>(object);
+    if (!view) {
+        delete object;
+        delete content;
+        return nullptr;
+    }
+    content->setParent(view);
+    QQmlEngine::setObjectOwnership(view, QQmlEngine::CppOwnership);
+    return view;
+}
+
+} // namespace qihe::lessonpeek

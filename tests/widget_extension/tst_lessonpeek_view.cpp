@@ -1,0 +1,395 @@
+// The LessonPeek plug-in as the widget host sees it: what the bundle offers, and the widget's
+// view of an entry, made by the loaded plug-in and looked at item by item.
+
+#include "widget_extension/widget_snapshot.h"
+#include "widget_framework/widget_framework.h"
+
+#include <QPluginLoader>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QSGRendererInterface>
+#include <QTest>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+using namespace qihe;
+using namespace qihe::lessonpeek;
+using namespace qihe::widgetkit;
+
+namespace {
+
+const QString kKind = QStringLiteral("LessonPeek");
+
+QQuickItem *findItem(QQuickItem *root, const QString &name)
+{
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+void collect(QQuickItem *root, const QString &prefix, QStringList &names)
+{
+    if (root->objectName().startsWith(prefix) && root->isVisible())
+        names.append(root->objectName().mid(prefix.size()));
+    for (QQuickItem *child : root->childItems())
+        collect(child, prefix, names);
+}
+
+WidgetSnapshot snapshotWith(WidgetSnapshot::Status status, const QString &title)
+{
+    WidgetSnapshot snapshot;
+    snapshot.status = status;
+    snapshot.title = title;
+    return snapshot;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(std::optional<qihe::lessonpeek::WidgetSnapshot>)
+
+class TestLessonPeekView : public QObject
+{
+    Q_OBJECT
+
+    QPluginLoader loader {QStringLiteral(LESSONPEEK_PLUGIN)};
+    WidgetBundle *bundle = nullptr;
+    QQmlEngine *engine = nullptr;
+    std::unique_ptr<QQuickWindow> window;
+    std::unique_ptr<QQuickItem> view;
+
+    // Shows the view of an entry holding `snapshot` in a widget-sized window.
+    QQuickItem *show(const std::optional<WidgetSnapshot> &snapshot, ColorScheme scheme = ColorScheme::light)
+    {
+        view.reset();
+        const TimelineEntry entry {Instant {}, snapshot ? QVariant::fromValue(*snapshot) : QVariant()};
+        view.reset(bundle->createView(kKind, entry, {scheme, {17, 0}}, *engine));
+        if (!view)
+            return nullptr;
+        view->setParentItem(window->contentItem());
+        view->setSize(QSizeF(338, 158));
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            return nullptr;
+        window->grabWindow(); // lays out and draws once
+        return view.get();
+    }
+
+    QString textOf(const QString &name) const
+    {
+        QQuickItem *item = findItem(view.get(), name);
+        return item && item->isVisible() ? item->property("text").toString() : QStringLiteral("<hidden>");
+    }
+
+    bool visible(const QString &name) const
+    {
+        QQuickItem *item = findItem(view.get(), name);
+        return item && item->isVisible();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        bundle = qobject_cast<WidgetBundle *>(loader.instance());
+        QVERIFY2(bundle, qPrintable(loader.errorString()));
+        engine = new QQmlEngine(this);
+        window = std::make_unique<QQuickWindow>();
+        window->resize(338, 158);
+    }
+
+    // The plug-in reports and logs nothing: any message while it draws fails the test.
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
+
+    void cleanupTestCase()
+    {
+        view.reset();
+        window.reset();
+    }
+
+    // The medium widget everywhere; the live activity joins from 16.2 on.
+    void bundleWidgets_data()
+    {
+        QTest::addColumn<int>("major");
+        QTest::addColumn<int>("minor");
+        QTest::addColumn<QStringList>("kinds");
+
+        QTest::addRow("15.0") << 15 << 0 << QStringList {kKind};
+        QTest::addRow("16.1") << 16 << 1 << QStringList {kKind};
+        QTest::addRow("16.2") << 16 << 2 << QStringList {kKind, QStringLiteral("CourseLiveActivity")};
+        QTest::addRow("17.0") << 17 << 0 << QStringList {kKind, QStringLiteral("CourseLiveActivity")};
+    }
+
+    void bundleWidgets()
+    {
+        QFETCH(int, major);
+        QFETCH(int, minor);
+        QFETCH(QStringList, kinds);
+        const QList<WidgetConfiguration> widgets = bundle->widgets({major, minor});
+        QStringList actual;
+        for (const WidgetConfiguration &widget : widgets)
+            actual.append(widget.kind);
+        QCOMPARE(actual, kinds);
+        const WidgetConfiguration &widget = widgets.first();
+        QCOMPARE(widget.type, ConfigurationType::staticWidget);
+        QCOMPARE(widget.displayName, QStringLiteral("栖禾课表"));
+        QCOMPARE(widget.description, QStringLiteral("显示正在上的课和下一节课。"));
+        QCOMPARE(widget.supportedFamilies, QList<WidgetFamily> {WidgetFamily::systemMedium});
+        if (widgets.size() > 1)
+            QCOMPARE(widgets[1].type, ConfigurationType::liveActivity);
+    }
+
+    // The title alone chooses the layout; without one, the status picks the empty state's words.
+    // Every state opens the timetable when tapped.
+    void layout_data()
+    {
+        using S = WidgetSnapshot::Status;
+        QTest::addColumn<std::optional<WidgetSnapshot>>("snapshot");
+        QTest::addColumn<QStringList>("texts"); // pill and title, or the two empty lines
+
+        const QStringList notSynced {QStringLiteral("课表还没同步"), QStringLiteral("打开栖禾Duvu 看一眼课表")};
+        QTest::addRow("no snapshot") << std::optional<WidgetSnapshot>() << notSynced;
+        QTest::addRow("idle") << std::optional(snapshotWith(S::idle, QString())) << notSynced;
+        QTest::addRow("in class without a title") << std::optional(snapshotWith(S::inClass, QString())) << notSynced;
+        QTest::addRow("upcoming without a title") << std::optional(snapshotWith(S::upcoming, QString()))
+                                                  << notSynced;
+        QTest::addRow("free") << std::optional(snapshotWith(S::free, QString()))
+                              << QStringList {QStringLiteral("今天没有课程"), QStringLiteral("好好享受课余时光")};
+        QTest::addRow("done") << std::optional(snapshotWith(S::done, QString()))
+                              << QStringList {QStringLiteral("今天的课都上完啦"), QStringLiteral("好好享受课余时光")};
+        QTest::addRow("done with a title") << std::optional(snapshotWith(S::done, QStringLiteral("高等数学")))
+                                           << QStringList {QStringLiteral("今日课程已结束"), QStringLiteral("高等数学")};
+        WidgetSnapshot labelled = snapshotWith(S::inClass, QStringLiteral("大学英语"));
+        labelled.label = QStringLiteral("正在上课");
+        QTest::addRow("in class") << std::optional(labelled)
+                                  << QStringList {QStringLiteral("正在上课"), QStringLiteral("大学英语")};
+        QTest::addRow("free with a blank title") << std::optional(snapshotWith(S::free, QStringLiteral(" ")))
+                                                 << QStringList {QStringLiteral("今天没课"), QStringLiteral(" ")};
+    }
+
+    void layout()
+    {
+        QFETCH(std::optional<WidgetSnapshot>, snapshot);
+        QFETCH(QStringList, texts);
+        QVERIFY(show(snapshot));
+        QCOMPARE(view->property("widgetUrl").toUrl(), QUrl(QStringLiteral("zuzazire://schedule")));
+        const bool full = snapshot && !snapshot->title.isEmpty();
+        QCOMPARE(visible(QStringLiteral("lessonpeek.full")), full);
+        QCOMPARE(visible(QStringLiteral("lessonpeek.empty")), !full);
+        if (full) {
+            QCOMPARE(QStringList({textOf(QStringLiteral("lessonpeek.pill.label")),
+                         textOf(QStringLiteral("lessonpeek.title"))}),
+                texts);
+        } else {
+            QCOMPARE(QStringList({textOf(QStringLiteral("lessonpeek.empty.title")),
+                         textOf(QStringLiteral("lessonpeek.empty.subtitle"))}),
+                texts);
+        }
+    }
+
+    // The title keeps one line: it shrinks down to 80 % of its 21 points, and only then is cut.
+    void title_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("shrunk");
+        QTest::addColumn<bool>("cut");
+
+        QTest::addRow("short") << QStringLiteral("高等数学") << false << false;
+        QTest::addRow("a little too long") << QStringLiteral("马克思主义基本原理概论专题研究") << true << false;
+        QTest::addRow("far too long") << QStringLiteral("马克思主义基本原理概论与当代中国社会发展专题研究") << true
+                                      << true;
+    }
+
+    void title()
+    {
+        QFETCH(QString, title);
+        QFETCH(bool, shrunk);
+        QFETCH(bool, cut);
+        QVERIFY(show(snapshotWith(WidgetSnapshot::Status::inClass, title)));
+        QQuickItem *item = findItem(view.get(), QStringLiteral("lessonpeek.title"));
+        const int size = item->property("fontInfo").toMap().value(QStringLiteral("pixelSize")).toInt();
+        if (shrunk)
+            QVERIFY2(size >= 17 && size < 21, qPrintable(QString::number(size)));
+        else
+            QCOMPARE(size, 21);
+        QCOMPARE(item->property("truncated").toBool(), cut);
+        QCOMPARE(item->property("lineCount").toInt(), 1);
+    }
+
+    // The placeholder shows the sample: the pill "下一节", its title, the subtitle as location,
+    // no meta row and no bar.
+    void placeholder()
+    {
+        const TimelineEntry entry = bundle->placeholder(kKind, {}, Instant {});
+        view.reset(bundle->createView(kKind, entry, {}, *engine));
+        QVERIFY(view);
+        view->setParentItem(window->contentItem());
+        window->grabWindow();
+        QCOMPARE(textOf(QStringLiteral("lessonpeek.pill.label")), QStringLiteral("下一节"));
+        QCOMPARE(textOf(QStringLiteral("lessonpeek.title")), QStringLiteral("高等数学"));
+        QCOMPARE(textOf(QStringLiteral("lessonpeek.location.text")), QStringLiteral("实验楼A305 · 王老师"));
+        QVERIFY(!visible(QStringLiteral("lessonpeek.meta")));
+        QVERIFY(!visible(QStringLiteral("lessonpeek.progress")));
+        QVERIFY(!visible(QStringLiteral("lessonpeek.trailing")));
+    }
+
+    // One item per meta text, a person only where the icon at its place says so; the location
+    // row shows the room, else the subtitle, else nothing; the trailing text only when not empty.
+    void rows_data()
+    {
+        QTest::addColumn<std::optional<QStringList>>("icons");
+        QTest::addColumn<std::optional<QStringList>>("texts");
+        QTest::addColumn<std::optional<QString>>("room");
+        QTest::addColumn<QString>("subtitle");
+        QTest::addColumn<std::optional<QString>>("trailing");
+        QTest::addColumn<QStringList>("symbols");
+        QTest::addColumn<QString>("location");
+
+        const auto list = [](std::initializer_list<const char *> items) {
+            QStringList texts;
+            for (const char *item : items)
+                texts.append(QString::fromUtf8(item));
+            return std::optional(texts);
+        };
+        const std::optional<QString> none;
+        QTest::addRow("schedule and person")
+            << list({"schedule", "person"}) << list({"08:00–09:40", "王建国"}) << std::optional(u"主楼 · A101"_qs)
+            << u"主楼 · A101 · 王建国"_qs << std::optional(u"还剩 50 分钟"_qs) << QStringList {u"clock"_qs, u"person"_qs}
+            << u"主楼 · A101"_qs;
+        QTest::addRow("one icon for two texts")
+            << list({"person"}) << list({"王建国", "08:00"}) << std::optional(QString()) << u"实验楼A305 · 王老师"_qs
+            << std::optional(QString()) << QStringList {u"person"_qs, u"clock"_qs} << u"实验楼A305 · 王老师"_qs;
+        QTest::addRow("more icons than texts")
+            << list({"person", "person", "person"}) << list({"王建国"}) << none << QString() << none
+            << QStringList {u"person"_qs} << QString();
+        QTest::addRow("no icons, unknown words")
+            << std::optional<QStringList>() << list({"a", "b"}) << none << u"s"_qs << none
+            << QStringList {u"clock"_qs, u"clock"_qs} << u"s"_qs;
+        QTest::addRow("icons without texts")
+            << list({"person"}) << std::optional<QStringList>() << std::optional(u"  "_qs) << u"s"_qs << none
+            << QStringList() << u"  "_qs;
+    }
+
+    void rows()
+    {
+        QFETCH(std::optional<QStringList>, icons);
+        QFETCH(std::optional<QStringList>, texts);
+        QFETCH(std::optional<QString>, room);
+        QFETCH(QString, subtitle);
+        QFETCH(std::optional<QString>, trailing);
+        QFETCH(QStringList, symbols);
+        QFETCH(QString, location);
+        WidgetSnapshot snapshot = snapshotWith(WidgetSnapshot::Status::inClass, QStringLiteral("高等数学"));
+        snapshot.metaIcons = icons;
+        snapshot.metaTexts = texts;
+        snapshot.room = room;
+        snapshot.subtitle = subtitle;
+        snapshot.trailing = trailing;
+        QVERIFY(show(snapshot));
+
+        QStringList drawn;
+        collect(findItem(view.get(), QStringLiteral("lessonpeek.meta")), QStringLiteral("lessonpeek.symbol."), drawn);
+        QCOMPARE(drawn, symbols);
+        QCOMPARE(visible(QStringLiteral("lessonpeek.meta")), !symbols.isEmpty());
+        QCOMPARE(visible(QStringLiteral("lessonpeek.location")), !location.isEmpty());
+        if (!location.isEmpty())
+            QCOMPARE(textOf(QStringLiteral("lessonpeek.location.text")), location);
+        const QString shownTrailing = trailing.value_or(QString());
+        QCOMPARE(textOf(QStringLiteral("lessonpeek.trailing")),
+            shownTrailing.isEmpty() ? QStringLiteral("<hidden>") : shownTrailing);
+    }
+
+    // The bar's fill: the share of the track, between 6 points and the whole width.
+    void progress_data()
+    {
+        QTest::addColumn<std::optional<double>>("progress");
+        QTest::addColumn<double>("share"); // of the track; -1: no bar; 0: the 6-point least
+
+        QTest::addRow("absent") << std::optional<double>() << -1.0;
+        QTest::addRow("0") << std::optional(0.0) << 0.0;
+        QTest::addRow("negative") << std::optional(-0.5) << 0.0;
+        QTest::addRow("not a number") << std::optional(std::numeric_limits<double>::quiet_NaN()) << 0.0;
+        QTest::addRow("half") << std::optional(0.5) << 0.5;
+        QTest::addRow("1") << std::optional(1.0) << 1.0;
+        QTest::addRow("1.7") << std::optional(1.7) << 1.0;
+        QTest::addRow("infinite") << std::optional(std::numeric_limits<double>::infinity()) << 1.0;
+    }
+
+    void progress()
+    {
+        QFETCH(std::optional<double>, progress);
+        QFETCH(double, share);
+        WidgetSnapshot snapshot = snapshotWith(WidgetSnapshot::Status::inClass, QStringLiteral("高等数学"));
+        snapshot.progress = progress;
+        QVERIFY(show(snapshot));
+        QCOMPARE(visible(QStringLiteral("lessonpeek.progress")), share >= 0);
+        if (share < 0)
+            return;
+        QQuickItem *track = findItem(view.get(), QStringLiteral("lessonpeek.progress.track"));
+        QQuickItem *fill = findItem(view.get(), QStringLiteral("lessonpeek.progress.fill"));
+        QCOMPARE(track->height(), 4.0);
+        QCOMPARE(track->width(), 338.0 - 2 * 16);
+        QCOMPARE(fill->width(), share == 0 ? 6.0 : track->width() * share);
+    }
+
+    // The accent is drawn opaque whatever its alpha byte; the default when there is no snapshot.
+    void accent_data()
+    {
+        QTest::addColumn<std::optional<WidgetSnapshot>>("snapshot");
+        QTest::addColumn<QColor>("accent");
+
+        WidgetSnapshot clear = snapshotWith(WidgetSnapshot::Status::upcoming, QStringLiteral("高等数学"));
+        clear.accent = 0x0000A86B;
+        WidgetSnapshot opaque = clear;
+        opaque.accent = 0xFF00A86B;
+        WidgetSnapshot wide = clear;
+        wide.accent = 0x7FFFFFFF00A86B;
+        QTest::addRow("alpha byte 0") << std::optional(clear) << QColor(0x00, 0xA8, 0x6B);
+        QTest::addRow("alpha byte FF") << std::optional(opaque) << QColor(0x00, 0xA8, 0x6B);
+        QTest::addRow("bits above 32") << std::optional(wide) << QColor(0x00, 0xA8, 0x6B);
+    }
+
+    void accent()
+    {
+        QFETCH(std::optional<WidgetSnapshot>, snapshot);
+        QFETCH(QColor, accent);
+        for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+            QVERIFY(show(snapshot, scheme));
+            QCOMPARE(findItem(view.get(), QStringLiteral("lessonpeek.pill.dot"))->property("color").value<QColor>(),
+                accent);
+            QCOMPARE(findItem(view.get(), QStringLiteral("lessonpeek.pill.label"))->property("color").value<QColor>(),
+                accent);
+        }
+    }
+
+    // Light and dark draw the system's own text colours.
+    void appearance()
+    {
+        const std::optional<WidgetSnapshot> snapshot = snapshotWith(WidgetSnapshot::Status::free, QString());
+        QVERIFY(show(snapshot, ColorScheme::light));
+        QCOMPARE(findItem(view.get(), QStringLiteral("lessonpeek.empty.title"))->property("color").value<QColor>(),
+            QColor(Qt::black));
+        QVERIFY(show(snapshot, ColorScheme::dark));
+        QCOMPARE(findItem(view.get(), QStringLiteral("lessonpeek.empty.title"))->property("color").value<QColor>(),
+            QColor(Qt::white));
+    }
+
+    // The live activity is drawn by views of its own; the widget's views have none for it.
+    void otherKindsHaveNoView()
+    {
+        const TimelineEntry entry {Instant {}, QVariant()};
+        std::unique_ptr<QQuickItem> none(bundle->createView(QStringLiteral("CourseLiveActivity"), entry, {}, *engine));
+        QVERIFY(!none);
+        QVERIFY(bundle->describe(QStringLiteral("CourseLiveActivity"), entry).is_null());
+    }
+};
+
+QTEST_MAIN(TestLessonPeekView)
+#include "tst_lessonpeek_view.moc"
