@@ -79,6 +79,16 @@ constexpr Row kIcons[] = {
     {u"personFilled", u"M12 4 A4 4 0 1 1 11.99 4 Z M4.5 20 A7.5 6.5 0 0 1 19.5 20 Z",
         u"M12 4 A4 4 0 1 1 11.99 4 Z M4.5 20 A7.5 6.5 0 0 1 19.5 20 Z"},
 
+    // Payments: the card balance's badge, a typed amount, a payment waiting to arrive.
+    {u"wallet",
+        u"M3.5 8 L3.5 6.5 A2 2 0 0 1 5.5 4.5 L16 4.5 L16 7 M3.5 7 L18.5 7 A2 2 0 0 1 20.5 9 L20.5 18 "
+        u"A2 2 0 0 1 18.5 20 L5.5 20 A2 2 0 0 1 3.5 18 Z M20.5 11.5 L15.5 11.5 A2 2 0 0 0 15.5 15.5 "
+        u"L20.5 15.5 M16.8 13.5 L16.9 13.5"},
+    {u"edit", u"M4 20 L4.8 16.2 L15.6 5.4 A2.2 2.2 0 0 1 18.6 8.4 L7.8 19.2 Z M13.6 7.4 L16.6 10.4"},
+    {u"hourglass",
+        u"M6.5 3.5 L17.5 3.5 M6.5 20.5 L17.5 20.5 M7.5 3.5 C7.5 8 12 9.5 12 12 C12 14.5 7.5 16 7.5 20.5 "
+        u"M16.5 3.5 C16.5 8 12 9.5 12 12 C12 14.5 16.5 16 16.5 20.5"},
+
     // Sign-in and password reset.
     {u"lock", u"M6 11 L18 11 L18 20 L6 20 Z M8.5 11 L8.5 8 A3.5 3.5 0 0 1 15.5 8 L15.5 11"},
     {u"lockReset",
