@@ -51,7 +51,7 @@ Item {
         function init() {
             failOnWarning(/.?/);
             settings.setModeIndex(1);
-            // Steps and blocks switch at once; the photographs play the motion.
+            // Steps and blocks switch at once.
             AppMotion.reduced = true;
             CampusScenario.reset();
             nav = createTemporaryObject(navigatorComponent, root);
@@ -100,8 +100,6 @@ Item {
             tryVerify(() => target.visible && target.height > 0, 5000, key);
             mouseClick(target);
             CampusScenario.settle();
-            if (!AppMotion.reduced)
-                wait(300); // the blocks that grow and shrink
         }
 
         function keys(pad, digits) {
@@ -115,7 +113,7 @@ Item {
         }
 
         function shot(name) {
-            wait(500); // the step switch and the sheet's height settle
+            wait(100);
             CampusScenario.saveImage(nav, name + (settings.mode === 2 ? "_dark" : "_light"));
         }
 
@@ -212,8 +210,8 @@ Item {
             return [{ tag: "light", mode: 1 }, { tag: "dark", mode: 2 }];
         }
 
+        // The states as they stand (under reduced motion every block has its final size at once).
         function test_screens(data) {
-            AppMotion.reduced = false;
             settings.setModeIndex(data.mode);
             // Card: each pay method, another student's card with its keypad.
             open("h5_url", false);
@@ -264,7 +262,6 @@ Item {
             shot("recharge_electric_confirm");
             tap("recharge.confirm");
             stepIs(RechargeFlowModel.Done);
-            wait(1800);
             shot("recharge_electric_done");
         }
     }
