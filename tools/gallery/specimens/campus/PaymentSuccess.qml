@@ -13,7 +13,7 @@ Column {
     StateBox {
         title: "the figure: disc popping, burst a third out; check half drawn, burst two thirds; overshooting disc"
         Row {
-            spacing: 12
+            spacing: -12 // the figures' empty margins overlap
             Repeater {
                 model: [{ disc: 0.7, check: 0, burst: 0.3 }, { disc: 1, check: 0.5, burst: 0.66 },
                         { disc: 1.12, check: 1, burst: 0.9 }]
