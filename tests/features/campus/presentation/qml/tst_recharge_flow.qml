@@ -96,6 +96,9 @@ Item {
         }
 
         function tap(key) {
+            // A frame first: columns place what just appeared or went only when the window
+            // polishes them.
+            wait(40);
             const target = item(key);
             tryVerify(() => target.visible && target.height > 0, 5000, key);
             mouseClick(target);
