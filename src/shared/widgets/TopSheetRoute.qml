@@ -47,8 +47,13 @@ AppRoute {
                 route.navigator.maybePop();
         }
 
+        // Only a tap beside the sheet: a tap on the sheet that no control of it took reaches the
+        // barrier below as well.
         TapHandler {
-            onTapped: barrier.dismiss()
+            onTapped: eventPoint => {
+                if (!frame.contains(frame.mapFromItem(barrier, eventPoint.position)))
+                    barrier.dismiss();
+            }
         }
     }
 

@@ -19,6 +19,11 @@ public:
 
     /// The light click of a selection change (tabs, segments, pills, switches).
     Q_INVOKABLE static void selectionClick() { }
+    /// The impacts: light (a step reached), medium (a refused key or input), heavy (a payment
+    /// confirmed).
+    Q_INVOKABLE static void lightImpact() { }
+    Q_INVOKABLE static void mediumImpact() { }
+    Q_INVOKABLE static void heavyImpact() { }
 };
 
 } // namespace qihe::widgets

@@ -45,6 +45,8 @@ std::vector<Segment> segmentsOf(Curve curve)
         return single(0.23, 1, 0.32, 1);
     case Curve::easeOutBack:
         return single(0.175, 0.885, 0.32, 1.275);
+    case Curve::easeInOutCubic:
+        return single(0.645, 0.045, 0.355, 1);
     case Curve::emphasized:
         return {{{0, 0}, {0.05, 0}, {0.133333, 0.06}, {0.166666, 0.4}},
             {{0.166666, 0.4}, {0.208333, 0.82}, {0.25, 1}, {1, 1}}};
@@ -87,6 +89,7 @@ Curve curveFromName(const QString &name)
         {"easeOutQuint", Curve::easeOutQuint},
         {"easeOutBack", Curve::easeOutBack},
         {"emphasized", Curve::emphasized},
+        {"easeInOutCubic", Curve::easeInOutCubic},
     };
     for (const auto &[text, curve] : kNames) {
         if (name == QLatin1String(text))

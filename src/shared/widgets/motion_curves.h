@@ -19,10 +19,12 @@ enum class Curve {
     easeOutQuint,
     easeOutBack,
     emphasized,
+    easeInOutCubic,
 };
 
 /// The curve of that name ("easeIn", "easeOut", "easeInCubic", "easeOutCubic",
-/// "easeOutQuart", "easeOutQuint", "easeOutBack", "emphasized"); linear for any other.
+/// "easeOutQuart", "easeOutQuint", "easeOutBack", "emphasized", "easeInOutCubic"); linear for
+/// any other.
 Curve curveFromName(const QString &name);
 
 /// The curve's value at progress `t` (0..1; outside it, the end values).

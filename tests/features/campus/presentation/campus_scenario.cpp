@@ -1,4 +1,5 @@
 #include "campus_scenario.h"
+#include "recharge_samples.h"
 
 #include "core/platform/app_lifecycle.h"
 #include "features/auth/application/auth_controller.h"
@@ -210,6 +211,24 @@ void CampusScenario::settle()
 bool CampusScenario::photographing() const
 {
     return !qEnvironmentVariable("QIHE_SCREENSHOT_DIR").isEmpty();
+}
+
+QObject *CampusScenario::campusController()
+{
+    // The scenario owns them: QML must never collect them.
+    QQmlEngine::setObjectOwnership(m_campus.get(), QQmlEngine::CppOwnership);
+    return m_campus.get();
+}
+
+QObject *CampusScenario::appLifecycle()
+{
+    QQmlEngine::setObjectOwnership(m_lifecycle.get(), QQmlEngine::CppOwnership);
+    return m_lifecycle.get();
+}
+
+void CampusScenario::serveRecharge(const QString &reply)
+{
+    qihe::testing::serveRecharge(*m_repository, reply);
 }
 
 bool CampusScenario::saveImage(QQuickItem *item, const QString &name) const

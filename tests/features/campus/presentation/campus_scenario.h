@@ -80,6 +80,11 @@ public:
     Q_INVOKABLE void advanceSeconds(double seconds);
     /// Runs the work already queued (replies, loads, notifications).
     Q_INVOKABLE void settle();
+    /// The campus controller and the lifecycle, for screens that are given them.
+    Q_INVOKABLE QObject *campusController();
+    Q_INVOKABLE QObject *appLifecycle();
+    /// Serves the recharge samples, orders ending as `reply` says (see recharge_samples.h).
+    Q_INVOKABLE void serveRecharge(const QString &reply);
     /// Writes `item` as drawn to `name`.png in QIHE_SCREENSHOT_DIR; true when written.
     Q_INVOKABLE bool saveImage(QQuickItem *item, const QString &name) const;
     /// Whether photographs are asked for (QIHE_SCREENSHOT_DIR is set).

@@ -27,6 +27,7 @@ Item {
 
             property bool guard: false
             property var refusals: 0
+            property int taps: 0
 
             implicitHeight: 300
             color: "transparent"
@@ -34,6 +35,10 @@ Item {
             AppNavigator.onPopInvoked: (didPop, result) => {
                 if (!didPop)
                     refusals += 1;
+            }
+
+            TapHandler {
+                onTapped: content.taps += 1
             }
 
             MouseArea {
@@ -155,6 +160,14 @@ Item {
             compare(finishedSpy.count, 1);
             compare(finishedSpy.signalArguments[0][0], undefined);
             compare(nav.depth, 1);
+        }
+
+        function test_tapOnTheSheetStaysOnTheSheet() {
+            openFully();
+            mouseClick(frame, 200, 150);
+            compare(route.content.taps, 1);
+            compare(nav.depth, 2);
+            compare(finishedSpy.count, 0);
         }
 
         function test_barrierTapRespectsTheContentsRefusal() {

@@ -1,0 +1,271 @@
+import QtQuick
+import QtTest
+import Qihe.Theme
+import Qihe.Widgets
+import Qihe.Campus
+import Qihe.CampusTest
+
+// The recharge sheet walked by its keys over the real controllers and the sample backend: an
+// electricity payment from the card balance to its confirmation, a card top-up left pending and
+// found again by the next sheet, the pop guard while submitting, the password error; and the
+// screens photographed light and dark.
+Item {
+    id: root
+    width: 390
+    height: 900
+
+    ThemeSettings {
+        id: settings
+    }
+    ThemeScope.settings: settings
+
+    Component {
+        id: homePage
+        Rectangle {
+            color: ThemeScope.theme.surface
+        }
+    }
+
+    Component {
+        id: navigatorComponent
+        AppNavigator {
+            anchors.fill: parent
+            initialPage: homePage
+        }
+    }
+
+    Component {
+        id: electricFlow
+        RechargeFlow {
+            room: "6#312"
+        }
+    }
+
+    TestCase {
+        name: "RechargeFlow"
+        when: windowShown
+
+        property AppNavigator nav
+        property Item flow
+
+        function init() {
+            failOnWarning(/.?/);
+            settings.setModeIndex(1);
+            // Steps and blocks switch at once.
+            AppMotion.reduced = true;
+            CampusScenario.reset();
+            nav = createTemporaryObject(navigatorComponent, root);
+        }
+
+        function cleanup() {
+            AppMotion.reduced = false;
+            nav.popToFirst();
+            tryCompare(nav, "depth", 1);
+        }
+
+        function open(reply, electric) {
+            CampusScenario.serveRecharge(reply);
+            if (electric) {
+                nav.showTopSheet(electricFlow, {
+                    campus: CampusScenario.campusController(),
+                    lifecycle: CampusScenario.appLifecycle()
+                });
+            } else {
+                RechargeRoutes.showRechargeSheet(nav, CampusScenario.campusController(),
+                                                 CampusScenario.appLifecycle());
+            }
+            tryCompare(nav, "depth", 2);
+            tryCompare(nav.currentRoute.animation, "status", RouteAnimation.Completed);
+            flow = nav.currentRoute.content;
+            tryVerify(() => { CampusScenario.settle(); return flow.model.formView === RechargeFlowModel.Ready; });
+            return flow;
+        }
+
+        // The item of `key` in the sheet, scrolled into view.
+        function item(key) {
+            const found = findChild(flow, key);
+            verify(found, key);
+            const scroll = findChild(flow, "recharge.scroll");
+            const place = found.mapToItem(scroll.contentItem, 0, 0);
+            if (place.y < scroll.contentY)
+                scroll.contentY = place.y;
+            else if (place.y + found.height > scroll.contentY + scroll.height)
+                scroll.contentY = Math.min(place.y + found.height - scroll.height,
+                                           Math.max(0, scroll.contentHeight - scroll.height));
+            return found;
+        }
+
+        function tap(key) {
+            // A frame first: columns place what just appeared or went only when the window
+            // polishes them.
+            wait(40);
+            const target = item(key);
+            tryVerify(() => target.visible && target.height > 0, 5000, key);
+            mouseClick(target);
+            CampusScenario.settle();
+        }
+
+        function keys(pad, digits) {
+            for (const digit of digits)
+                tap(pad + ".key." + digit);
+        }
+
+        function stepIs(step) {
+            tryCompare(flow.model, "step", step);
+            CampusScenario.settle();
+        }
+
+        function shot(name) {
+            wait(100);
+            CampusScenario.saveImage(nav, name + (settings.mode === 2 ? "_dark" : "_light"));
+        }
+
+        function test_electricityFromTheCardBalance() {
+            open("balance_payment", true);
+            compare(item("recharge.summary").visible, true);
+            tap("recharge.amount.10");
+            compare(flow.model.submitLabel, "下一步 · ¥10.00");
+            tap("recharge.password");
+            compare(flow.model.shownPad, RechargeFlowModel.Password);
+            keys("password", "246810");
+            // The sixth digit closed the keypad.
+            compare(flow.model.shownPad, RechargeFlowModel.None);
+            compare(findChild(flow, "recharge.password").count, 6);
+            tap("recharge.submit");
+            stepIs(RechargeFlowModel.Confirm);
+            compare(item("recharge.confirmAmount").text, "¥10.00");
+            compare(item("recharge.confirmNote").text, "确认后直接从校园卡余额扣款。");
+            tap("recharge.confirm");
+            stepIs(RechargeFlowModel.Done);
+            const success = item("recharge.success");
+            compare(success.title, "电费充值成功");
+            compare(success.prefix, "¥");
+            tryCompare(findChild(success, "paid.amount"), "text", "¥10.00", 5000);
+            mouseClick(findChild(success, "paid.done"));
+            tryCompare(nav, "depth", 1);
+        }
+
+        function test_wrongPasswordBackToTheForm() {
+            open("rejected:payment_rejected", true);
+            tap("recharge.amount.20");
+            tap("recharge.password");
+            keys("password", "111111");
+            tap("recharge.submit");
+            stepIs(RechargeFlowModel.Confirm);
+            tap("recharge.confirm");
+            stepIs(RechargeFlowModel.Form);
+            compare(flow.model.direction, -1);
+            tryCompare(item("recharge.error"), "message", "学校暂时无法处理");
+            compare(findChild(flow, "recharge.password").count, 0);
+        }
+
+        function test_cardTopUpLeftPendingAndFoundAgain() {
+            open("network", false);
+            tap("recharge.amount");
+            keys("amount", "50");
+            tap("recharge.submit");
+            stepIs(RechargeFlowModel.Confirm);
+            compare(item("recharge.confirmNote").text, "将打开学校收银台付款，到账以校园卡余额为准。");
+            tap("recharge.confirm");
+            stepIs(RechargeFlowModel.Pending);
+            tryCompare(item("recharge.pendingMessage"), "text", "学校暂时无法处理");
+            compare(item("recharge.liveBalance").visible, true);
+            verify(!item("recharge.continue").visible); // no order came back
+            tap("recharge.close");
+            tryCompare(nav, "depth", 1);
+
+            RechargeRoutes.showRechargeSheet(nav, CampusScenario.campusController(), CampusScenario.appLifecycle());
+            tryCompare(nav, "depth", 2);
+            flow = nav.currentRoute.content;
+            tryVerify(() => { CampusScenario.settle(); return flow.model.busy; });
+            const strip = item("recharge.pending");
+            verify(strip.visible);
+            compare(flow.model.pendingStripTitle, "上一笔充值 ¥50.00 尚未确认到账");
+            verify(!item("recharge.submit").enabled);
+            tap("recharge.amount.100"); // inert
+            compare(flow.model.amountText, "");
+            tap("recharge.acknowledge");
+            tryVerify(() => { CampusScenario.settle(); return !flow.model.busy; });
+            tryVerify(() => !findChild(flow, "recharge.pending").visible);
+        }
+
+        function test_cannotCloseWhileSubmitting() {
+            open("balance_payment", true);
+            tap("recharge.amount.10");
+            tap("recharge.password");
+            keys("password", "123456");
+            tap("recharge.submit");
+            stepIs(RechargeFlowModel.Confirm);
+            CampusScenario.holdCampus();
+            tap("recharge.confirm");
+            tryCompare(flow.model, "submitting", true);
+            compare(findChild(flow, "recharge.confirm").loading, true);
+            verify(!nav.maybePop());
+            mouseClick(findChild(flow, "recharge.header.close"));
+            compare(nav.depth, 2);
+            CampusScenario.releaseCampus();
+            stepIs(RechargeFlowModel.Done);
+            verify(nav.maybePop());
+            tryCompare(nav, "depth", 1);
+        }
+
+        function test_screens_data() {
+            return [{ tag: "light", mode: 1 }, { tag: "dark", mode: 2 }];
+        }
+
+        // The states as they stand (under reduced motion every block has its final size at once).
+        function test_screens(data) {
+            settings.setModeIndex(data.mode);
+            // Card: each pay method, another student's card with its keypad.
+            open("h5_url", false);
+            shot("recharge_card_form");
+            tap("recharge.method.03");
+            tap("recharge.amount");
+            keys("amount", "88.5");
+            shot("recharge_card_alipay_keypad");
+            tap("recharge.method.01");
+            tap("recharge.amount");
+            tap("recharge.forOther");
+            tap("recharge.other");
+            keys("other", "2023999999");
+            shot("recharge_card_other_student");
+            tap("recharge.other");
+            tap("recharge.submit");
+            stepIs(RechargeFlowModel.Confirm);
+            shot("recharge_card_confirm");
+            tap("recharge.confirm");
+            stepIs(RechargeFlowModel.Pending);
+            shot("recharge_card_pending");
+            tap("recharge.close");
+            tryCompare(nav, "depth", 1);
+            RechargeRoutes.showRechargeSheet(nav, CampusScenario.campusController(), CampusScenario.appLifecycle());
+            tryCompare(nav, "depth", 2);
+            flow = nav.currentRoute.content;
+            tryVerify(() => { CampusScenario.settle(); return flow.model.busy && flow.model.formView === RechargeFlowModel.Ready; });
+            shot("recharge_card_pending_strip");
+            nav.popToFirst();
+            tryCompare(nav, "depth", 1);
+
+            // Electricity: the password cells, their error, the confirmation and the success.
+            CampusScenario.reset();
+            open("balance_payment", true);
+            shot("recharge_electric_form");
+            tap("recharge.amount.50");
+            tap("recharge.password");
+            keys("password", "246");
+            shot("recharge_electric_password");
+            keys("password", "8");
+            tap("recharge.submit");
+            compare(flow.model.errorText, "请输入 6 位支付密码");
+            shot("recharge_electric_password_error");
+            tap("recharge.password");
+            keys("password", "10");
+            tap("recharge.submit");
+            stepIs(RechargeFlowModel.Confirm);
+            shot("recharge_electric_confirm");
+            tap("recharge.confirm");
+            stepIs(RechargeFlowModel.Done);
+            shot("recharge_electric_done");
+        }
+    }
+}
