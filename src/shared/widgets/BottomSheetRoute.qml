@@ -42,8 +42,13 @@ AppRoute {
                 route.navigator.maybePop();
         }
 
+        // Only a tap beside the sheet: a tap on the sheet that no control of it took reaches the
+        // barrier below as well.
         TapHandler {
-            onTapped: barrier.dismiss()
+            onTapped: eventPoint => {
+                if (!sheet.contains(sheet.mapFromItem(barrier, eventPoint.position)))
+                    barrier.dismiss();
+            }
         }
     }
 

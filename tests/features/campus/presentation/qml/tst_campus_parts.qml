@@ -197,6 +197,17 @@ Item {
             tryCompare(nav, "depth", 1);
         }
 
+        // A tap on the sheet that none of its controls takes (its title, say) stays on it.
+        function test_tapOnTheSheetStaysOnTheSheet() {
+            const nav = createTemporaryObject(navigatorComponent, root);
+            CampusParts.showDetailSheet(nav, "高等数学", [{ label: "课程", value: "高等数学" }]);
+            tryCompare(nav.currentRoute.animation, "status", RouteAnimation.Completed);
+            const title = findChild(nav.currentRoute.content, "detailSheet.title");
+            mouseClick(title, title.width / 2, title.height / 2);
+            wait(50);
+            compare(nav.depth, 2);
+        }
+
         function test_bottomSheetClosesOnADownwardDrag() {
             const nav = createTemporaryObject(navigatorComponent, root);
             CampusParts.showDetailSheet(nav, "高等数学", [{ label: "课程", value: "高等数学" }]);
