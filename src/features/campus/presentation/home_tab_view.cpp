@@ -116,15 +116,6 @@ QString salutation(const QString &name)
     return trimmedName.left(end > 0 ? end : trimmedName.size()) + QStringLiteral("同学");
 }
 
-double classProgress(async::Instant start, async::Instant end, async::Instant now)
-{
-    const auto total = duration_cast<seconds>(end - start).count();
-    if (total <= 0)
-        return 1;
-    const auto passed = duration_cast<seconds>(now - start).count();
-    return std::clamp(double(passed) / double(total), 0.0, 1.0);
-}
-
 CourseCardView resolveCard(const HomeSnapshot &snapshot)
 {
     const async::Instant now = snapshot.now;
@@ -207,8 +198,7 @@ QVariantMap CourseCardView::toMap() const
         map.insert(QStringLiteral("loadingLabel"), QStringLiteral("正在加载今日课程"));
     if (progress) {
         map.insert(QStringLiteral("progress"), *progress);
-        map.insert(QStringLiteral("progressLabel"),
-            QStringLiteral("本节课已进行 %1%").arg(qRound(*progress * 100)));
+        map.insert(QStringLiteral("progressLabel"), classProgressLabel(*progress));
     }
     return map;
 }

@@ -5,6 +5,7 @@
 #include "features/campus/domain/card_account.h"
 #include "features/campus/domain/day_schedule.h"
 #include "features/campus/domain/electricity_account.h"
+#include "features/campus/presentation/schedule_day_view.h"
 
 #include <QColor>
 #include <QList>
@@ -22,9 +23,8 @@ namespace qihe::campus::home {
 /// empty for a blank name.
 QString salutation(const QString &name);
 
-/// The share of a class that has passed at `now`, 0 to 1, counted in whole seconds; 1 for a
-/// class whose end is not after its start.
-double classProgress(async::Instant start, async::Instant end, async::Instant now);
+/// The share of a class that has passed (the day list's measure).
+using campus::classProgress;
 
 /// The headline card's content. `key` changes exactly when the card must cross-fade to other
 /// content; a countdown moving on keeps it.

@@ -74,15 +74,20 @@ ScheduleDayView ScheduleDayView::of(const TermModel &model, int week, int day)
     return view;
 }
 
-double classProgress(const CourseOccurrence &occurrence, async::Instant now)
+double classProgress(async::Instant start, async::Instant end, async::Instant now)
 {
     using std::chrono::duration_cast;
     using std::chrono::seconds;
-    const qint64 total = duration_cast<seconds>(occurrence.end() - occurrence.start()).count();
+    const qint64 total = duration_cast<seconds>(end - start).count();
     if (total <= 0)
         return 1;
-    const qint64 passed = duration_cast<seconds>(now - occurrence.start()).count();
+    const qint64 passed = duration_cast<seconds>(now - start).count();
     return std::clamp(double(passed) / double(total), 0.0, 1.0);
+}
+
+double classProgress(const CourseOccurrence &occurrence, async::Instant now)
+{
+    return classProgress(occurrence.start(), occurrence.end(), now);
 }
 
 QString classProgressLabel(double fraction)

@@ -48,8 +48,9 @@ struct ScheduleDayView
     static ScheduleDayView of(const TermModel &model, int week, int day);
 };
 
-/// The share of a class that has passed at `now`, in whole seconds, within 0..1 (1 for a class
-/// without length).
+/// The share of a class that has passed at `now`, counted in whole seconds, within 0..1 (1 for a
+/// class whose end is not after its start). The course card and the day list both show it.
+double classProgress(async::Instant start, async::Instant end, async::Instant now);
 double classProgress(const CourseOccurrence &occurrence, async::Instant now);
 
 /// "本节课已进行 N%", N rounded half away from zero.
