@@ -127,7 +127,8 @@ Members readMembers(const QString &path)
     return membersOf(std::string_view(bytes.constData(), std::size_t(bytes.size()))).value_or(Members {});
 }
 
-bool writeMembers(const QString &folder, const QString &path, const Members &members)
+// Replaces the file at `path` in `folder` with `text`, atomically, readable by its owner only.
+bool writeText(const QString &folder, const QString &path, std::string_view text)
 {
     if (!QFileInfo::exists(folder)) {
         if (!QDir().mkpath(folder))
@@ -136,15 +137,6 @@ bool writeMembers(const QString &folder, const QString &path, const Members &mem
         QFile::setPermissions(
             folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
-    std::string text = "{";
-    for (const Member &member : members) {
-        if (text.size() > 1)
-            text += ',';
-        text += jsonText(member.name);
-        text += ':';
-        text += member.value;
-    }
-    text += '}';
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
@@ -155,6 +147,20 @@ bool writeMembers(const QString &folder, const QString &path, const Members &mem
         return false;
     }
     return file.commit();
+}
+
+bool writeMembers(const QString &folder, const QString &path, const Members &members)
+{
+    std::string text = "{";
+    for (const Member &member : members) {
+        if (text.size() > 1)
+            text += ',';
+        text += jsonText(member.name);
+        text += ':';
+        text += member.value;
+    }
+    text += '}';
+    return writeText(folder, path, text);
 }
 
 Members::iterator find(Members &members, const std::string &name)
@@ -179,6 +185,17 @@ AppGroupPreferences::AppGroupPreferences(QString folder)
     , m_filePath(QDir(m_folder).filePath(
           QString::fromLatin1(QUrl::toPercentEncoding(m_group)) + QStringLiteral(".json")))
 { }
+
+QString AppGroupPreferences::liveActivitiesFilePath() const
+{
+    return QDir(m_folder).filePath(
+        QString::fromLatin1(QUrl::toPercentEncoding(m_group)) + QStringLiteral(".live-activities.json"));
+}
+
+bool AppGroupPreferences::writeLiveActivities(const QByteArray &text) const
+{
+    return writeText(m_folder, liveActivitiesFilePath(), std::string_view(text.constData(), std::size_t(text.size())));
+}
 
 std::optional<QString> AppGroupPreferences::value(const QString &key) const
 {

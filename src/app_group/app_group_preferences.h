@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -36,6 +37,13 @@ public:
     const QString &group() const { return m_group; }
     /// The file that holds them.
     const QString &filePath() const { return m_filePath; }
+
+    /// The file beside the preferences where the desktop host keeps the live activities it runs
+    /// (the stand-in for the system's record of them), for the widget host to draw.
+    QString liveActivitiesFilePath() const;
+    /// Replaces that file with `text` the way the preferences are written. False when it could
+    /// not be written (it is then unchanged).
+    bool writeLiveActivities(const QByteArray &text) const;
 
     /// The text stored under `key`; none when the key is absent, its value is not a text, or the
     /// file is missing or unreadable.

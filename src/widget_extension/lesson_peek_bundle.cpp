@@ -2,6 +2,7 @@
 
 #include "app_group_preferences.h"
 #include "class_timeline_provider.h"
+#include "course_activity_display.h"
 #include "lesson_peek_content.h"
 
 #include <QQmlComponent>
@@ -25,6 +26,28 @@ ClassTimelineProvider provider()
 widgetkit::TimelineEntry entryOf(const ClassEntry &entry)
 {
     return {entry.date, entry.snapshot ? QVariant::fromValue(*entry.snapshot) : QVariant()};
+}
+
+QString presentationName(widgetkit::ActivityPresentation presentation)
+{
+    switch (presentation) {
+    case widgetkit::ActivityPresentation::lockScreen:
+        return QStringLiteral("lockScreen");
+    case widgetkit::ActivityPresentation::expanded:
+        return QStringLiteral("expanded");
+    case widgetkit::ActivityPresentation::compactLeading:
+        return QStringLiteral("compactLeading");
+    case widgetkit::ActivityPresentation::compactTrailing:
+        return QStringLiteral("compactTrailing");
+    case widgetkit::ActivityPresentation::minimal:
+        return QStringLiteral("minimal");
+    }
+    return {};
+}
+
+qint64 millisecondsOf(widgetkit::Instant instant)
+{
+    return std::chrono::floor<std::chrono::milliseconds>(instant).time_since_epoch().count();
 }
 
 std::optional<WidgetSnapshot> snapshotOf(const widgetkit::TimelineEntry &entry)
@@ -105,6 +128,41 @@ QQuickItem *LessonPeekBundle::createView(const QString &kind, const widgetkit::T
         return nullptr;
     }
     content->setParent(view);
+    QQmlEngine::setObjectOwnership(view, QQmlEngine::CppOwnership);
+    return view;
+}
+
+QQuickItem *LessonPeekBundle::createActivityView(const QString &kind, const widgetkit::ActivityViewContext &context,
+    widgetkit::ActivityPresentation presentation, const widgetkit::ViewEnvironment &environment,
+    QQmlEngine &engine) const
+{
+    if (kind != QString::fromUtf16(kLiveActivityKind))
+        return nullptr;
+    const auto attributes = CourseActivityAttributes::fromJson(context.attributes);
+    const auto state = CourseActivityAttributes::ContentState::fromJson(context.contentState);
+    if (!attributes || !state)
+        return nullptr;
+    auto *display = new CourseActivityDisplay(*attributes, *state, context.isStale, millisecondsOf(context.now),
+        environment.scheme == widgetkit::ColorScheme::dark);
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/lessonpeek/CourseLiveActivity.qml")));
+    // Qt 6.4 crashes when asked to create from a component that failed to load.
+    if (!component.isReady()) {
+        qWarning() << component.errors();
+        delete display;
+        return nullptr;
+    }
+    QObject *object = component.createWithInitialProperties({
+        {QStringLiteral("display"), QVariant::fromValue<QObject *>(display)},
+        {QStringLiteral("presentation"), presentationName(presentation)},
+    });
+    auto *view = qobject_cast<QQuickItem *>(object);
+    if (!view) {
+        delete object;
+        delete display;
+        return nullptr;
+    }
+    display->setParent(view);
+    display->startTicking();
     QQmlEngine::setObjectOwnership(view, QQmlEngine::CppOwnership);
     return view;
 }

@@ -33,6 +33,11 @@ public:
     nlohmann::ordered_json describe(const QString &kind, const widgetkit::TimelineEntry &entry) const override;
     QQuickItem *createView(const QString &kind, const widgetkit::TimelineEntry &entry,
         const widgetkit::ViewEnvironment &environment, QQmlEngine &engine) const override;
+    /// Draws only: the activity is decoded from what the system hands over (nothing for a value
+    /// that does not decode), and the countdown of a view left on screen ticks once a second.
+    QQuickItem *createActivityView(const QString &kind, const widgetkit::ActivityViewContext &context,
+        widgetkit::ActivityPresentation presentation, const widgetkit::ViewEnvironment &environment,
+        QQmlEngine &engine) const override;
 };
 
 } // namespace qihe::lessonpeek

@@ -91,6 +91,21 @@ struct ViewEnvironment
     SystemVersion system {17, 0};
 };
 
+/// Where the system shows a live activity: the lock-screen card, and the Dynamic Island expanded,
+/// as its two compact sides around the camera, or minimal (when another activity shares it).
+enum class ActivityPresentation { lockScreen, expanded, compactLeading, compactTrailing, minimal };
+
+/// What the system hands a live activity's view: the attributes and the content state as the
+/// host app coded them (the extension decodes them with the declaration both sides compile),
+/// whether the activity is stale, and the instant of the render.
+struct ActivityViewContext
+{
+    nlohmann::ordered_json attributes;
+    nlohmann::ordered_json contentState;
+    bool isStale = false;
+    Instant now;
+};
+
 /// The root object of a widget extension plug-in.
 class WidgetBundle
 {
@@ -118,9 +133,18 @@ public:
     virtual QQuickItem *createView(const QString &kind, const TimelineEntry &entry,
         const ViewEnvironment &environment, QQmlEngine &engine) const
         = 0;
+
+    /// The view of a live activity of the live-activity widget `kind` in `presentation`, made
+    /// in `engine`; the caller owns it. The view sizes itself (implicit size); the system lays
+    /// the island's black shape under the island presentations. A view carries the address a
+    /// tap opens in its "url" property and the island's keyline colour in "keylineTint". Null
+    /// for another kind or for a context the bundle cannot decode.
+    virtual QQuickItem *createActivityView(const QString &kind, const ActivityViewContext &context,
+        ActivityPresentation presentation, const ViewEnvironment &environment, QQmlEngine &engine) const
+        = 0;
 };
 
 } // namespace qihe::widgetkit
 
-#define QiheWidgetBundle_iid "qihe.widgetkit.WidgetBundle/1.0"
+#define QiheWidgetBundle_iid "qihe.widgetkit.WidgetBundle/1.1"
 Q_DECLARE_INTERFACE(qihe::widgetkit::WidgetBundle, QiheWidgetBundle_iid)

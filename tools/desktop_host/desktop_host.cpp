@@ -1,6 +1,7 @@
 #include "desktop_host.h"
 
 #include "host_channels.h"
+#include "live_activities.h"
 #include "single_instance.h"
 
 #include "app/app_entry.h"
@@ -30,6 +31,8 @@ QStringList addressesOf(const QStringList &arguments)
 int runDesktopHost(int argc, char **argv, std::function<void(QQuickWindow *)> onWindow)
 {
     DesktopHostChannels channels;
+    // The class live activities of the kept reminders, written beside the App Group file.
+    DesktopLiveActivities activities(channels);
     std::unique_ptr<SingleInstance> instance;
     app::AppControls controls;
 

@@ -332,6 +332,7 @@ MethodReply DesktopHostChannels::startSession(const Json &arguments)
         m_origin = std::move(origin);
         m_lastSyncedAt.reset();
         keepPlan({}, std::nullopt);
+        emit settingsChanged();
     }
     return statusMap();
 }
@@ -356,8 +357,11 @@ MethodReply DesktopHostChannels::configure(const Json &arguments)
     const bool enabled = flagAt(map, "enabled");
     const bool liveActivities = flagAt(map, "liveActivities");
     const bool requestPermission = flagAt(map, "requestPermission");
+    const bool changed = enabled != m_enabled || liveActivities != m_liveActivities;
     m_enabled = enabled;
     m_liveActivities = liveActivities;
+    if (changed)
+        emit settingsChanged();
     // The desktop has nobody to ask: a request is granted.
     if (requestPermission && m_notificationPermission == u"notDetermined")
         m_notificationPermission = QStringLiteral("granted");

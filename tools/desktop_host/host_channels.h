@@ -105,6 +105,9 @@ public:
     const QList<HostReminder> &reminders() const { return m_reminders; }
     /// The accent colour (ARGB) of the last plan.
     std::optional<quint32> accent() const { return m_accent; }
+    /// The reminders switch and the live-activity switch, as the last "configure" set them.
+    bool remindersOn() const { return m_enabled; }
+    bool liveActivitiesOn() const { return m_liveActivities; }
 
     /// The status map, as "session", "sync", "status" and "configure" answer it now.
     Json statusMap() const;
@@ -114,6 +117,8 @@ signals:
     void widgetReloadRequested();
     /// The kept reminders or their accent changed.
     void remindersChanged();
+    /// The signed-in account or one of the two switches changed.
+    void settingsChanged();
 
 private:
     platform::MethodReply answerWidgets(const QString &method, const Json &arguments);

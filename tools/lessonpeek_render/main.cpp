@@ -9,15 +9,32 @@
 //       renders the entry in force at T2 of the timeline asked for at T (default: T2) to
 //       PREFIX-light.png and PREFIX-dark.png
 //
+//   lessonpeek-render [--at T] --activities --output PREFIX
+//       draws every class live activity the desktop host runs (the file beside the App Group
+//       file) as the system shows it at T (default: now), and prints what each picture says
+//   lessonpeek-render [--at T] --attributes FILE --output PREFIX
+//       the same for hand-made activities in FILE, written in the host's form:
+//       {"activities": [{"attributes": {...}, "contentState": {...}, "staleDate": ms, "isStale": bool}]}
+//       ("staleDate" and "isStale" may be left out). An activity is stale when "isStale" is true
+//       or T has reached its "staleDate".
+//   Each activity N (from 1) gives PREFIX-N-lock-light.png, PREFIX-N-lock-dark.png (the
+//   lock-screen card), PREFIX-N-expanded.png, PREFIX-N-compact.png (leading and trailing around
+//   the camera) and PREFIX-N-minimal.png, the island ones on its black shape; one JSON line per
+//   picture names its file and the texts it shows. An activity the plug-in cannot draw gives
+//   no pictures and a line with "drawn": false.
+//
 // Instants are epoch milliseconds or ISO-8601 date-times with a zone ("2025-03-13T08:30:00+08:00").
 // The widget is drawn at the medium size of a 6.1-inch phone, 338 x 158 points, at 2 pixels a
 // point (676 x 316 pixels), as on a system 17 (`--system 16.1` for the older background). The
 // plug-in reads the App Group preferences in their usual folder (see XDG_DATA_HOME).
 // Options: --plugin PATH (default: the one built beside this tool).
 
+#include "app_group_preferences.h"
 #include "widget_framework/widget_framework.h"
 
 #include <QCommandLineParser>
+#include <QFile>
+#include <QQmlComponent>
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QImage>
@@ -84,6 +101,210 @@ bool render(const widgetkit::WidgetBundle &bundle, const QString &kind, const wi
     return !image.isNull() && image.save(path);
 }
 
+// ---- live activities ----
+
+constexpr int kLockWidth = 360;
+constexpr int kExpandedWidth = 371;
+constexpr int kCompactWidth = 250;
+constexpr int kCompactHeight = 37;
+constexpr int kCompactSide = 52;
+// Files are read from outside: bounded in size and in nesting before anything copies them.
+constexpr qint64 kMaxActivityFileBytes = 16 * 1024 * 1024;
+constexpr int kMaxActivityDepth = 64;
+
+struct Activity
+{
+    nlohmann::ordered_json attributes;
+    nlohmann::ordered_json contentState;
+    bool isStale = false;
+};
+
+std::optional<std::vector<Activity>> readActivities(const QString &path, Instant at)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxActivityFileBytes)
+        return std::nullopt;
+    const QByteArray bytes = file.read(kMaxActivityFileBytes + 1);
+    if (bytes.size() > kMaxActivityFileBytes)
+        return std::nullopt;
+    nlohmann::ordered_json document;
+    try {
+        document = nlohmann::ordered_json::parse(bytes.constBegin(), bytes.constEnd(),
+            [](int depth, nlohmann::ordered_json::parse_event_t, nlohmann::ordered_json &) {
+                if (depth > kMaxActivityDepth)
+                    throw std::runtime_error("too deep");
+                return true;
+            });
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+    if (!document.is_object() || !document.contains("activities") || !document["activities"].is_array())
+        return std::nullopt;
+    const qint64 atMs = std::chrono::floor<std::chrono::milliseconds>(at).time_since_epoch().count();
+    std::vector<Activity> activities;
+    for (const auto &entry : document["activities"]) {
+        Activity activity;
+        if (entry.is_object()) {
+            activity.attributes = entry.value("attributes", nlohmann::ordered_json());
+            activity.contentState = entry.value("contentState", nlohmann::ordered_json());
+            const auto stale = entry.find("isStale");
+            const auto staleDate = entry.find("staleDate");
+            activity.isStale = (stale != entry.end() && stale->is_boolean() && stale->get<bool>())
+                || (staleDate != entry.end() && staleDate->is_number_integer() && atMs >= staleDate->get<qint64>());
+        }
+        activities.push_back(std::move(activity));
+    }
+    return activities;
+}
+
+// The texts of the visible text items under `item`, in drawing order.
+void collectTexts(QQuickItem *item, nlohmann::ordered_json &texts)
+{
+    if (!item->isVisible())
+        return;
+    if (item->inherits("QQuickText"))
+        texts.push_back(item->property("text").toString().toStdString());
+    for (QQuickItem *child : item->childItems())
+        collectTexts(child, texts);
+}
+
+// A plain rectangle of the system's own (the island's black shape, the lock screen under the card).
+QQuickItem *shape(QQmlEngine &engine, QColor color, qreal radius, QSizeF size)
+{
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nRectangle {}", QUrl());
+    auto *rectangle = qobject_cast<QQuickItem *>(component.create());
+    if (!rectangle)
+        return nullptr;
+    rectangle->setProperty("color", color);
+    rectangle->setProperty("radius", radius);
+    rectangle->setSize(size);
+    return rectangle;
+}
+
+enum class Picture { lockLight, lockDark, expanded, compact, minimal };
+
+// Draws one picture of one activity to `path`; false when the plug-in drew nothing.
+bool renderActivity(const widgetkit::WidgetBundle &bundle, const QString &kind,
+    const widgetkit::ActivityViewContext &context, Picture picture, widgetkit::SystemVersion system,
+    const QString &path, nlohmann::ordered_json &texts)
+{
+    using widgetkit::ActivityPresentation;
+    QQmlEngine engine;
+    QQuickWindow window;
+    window.setColor(Qt::transparent);
+    const bool island = picture != Picture::lockLight && picture != Picture::lockDark;
+    const widgetkit::ViewEnvironment environment {
+        picture == Picture::lockLight ? widgetkit::ColorScheme::light : widgetkit::ColorScheme::dark, system};
+
+    std::vector<std::unique_ptr<QQuickItem>> items;
+    const auto view = [&](ActivityPresentation presentation) -> QQuickItem * {
+        QQuickItem *item = bundle.createActivityView(kind, context, presentation, environment, engine);
+        if (item)
+            items.emplace_back(item);
+        return item;
+    };
+
+    QSizeF size;
+    QList<QQuickItem *> drawn;
+    if (picture == Picture::lockLight || picture == Picture::lockDark) {
+        QQuickItem *card = view(ActivityPresentation::lockScreen);
+        if (!card)
+            return false;
+        // The width is the lock screen's; the height follows from it.
+        card->setWidth(kLockWidth);
+        size = QSizeF(kLockWidth, card->implicitHeight());
+        card->setSize(size);
+        drawn = {card};
+    } else if (picture == Picture::expanded) {
+        QQuickItem *content = view(ActivityPresentation::expanded);
+        if (!content)
+            return false;
+        content->setWidth(kExpandedWidth);
+        size = QSizeF(kExpandedWidth, content->implicitHeight());
+        content->setSize(size);
+        drawn = {content};
+    } else if (picture == Picture::compact) {
+        QQuickItem *leading = view(ActivityPresentation::compactLeading);
+        QQuickItem *trailing = view(ActivityPresentation::compactTrailing);
+        if (!leading || !trailing)
+            return false;
+        size = QSizeF(kCompactWidth, kCompactHeight);
+        leading->setSize(QSizeF(leading->implicitWidth(), leading->implicitHeight()));
+        leading->setPosition(QPointF((kCompactSide - leading->width()) / 2, (kCompactHeight - leading->height()) / 2));
+        trailing->setSize(QSizeF(46, trailing->implicitHeight()));
+        trailing->setPosition(QPointF(kCompactWidth - 12 - 46, (kCompactHeight - trailing->height()) / 2));
+        drawn = {leading, trailing};
+    } else {
+        QQuickItem *symbol = view(ActivityPresentation::minimal);
+        if (!symbol)
+            return false;
+        size = QSizeF(kCompactHeight, kCompactHeight);
+        symbol->setSize(QSizeF(symbol->implicitWidth(), symbol->implicitHeight()));
+        symbol->setPosition(QPointF((size.width() - symbol->width()) / 2, (size.height() - symbol->height()) / 2));
+        drawn = {symbol};
+    }
+
+    window.resize(size.toSize());
+    if (island) {
+        QQuickItem *black = shape(engine, Qt::black, std::min(size.height() / 2, 44.0), size);
+        if (!black)
+            return false;
+        items.emplace(items.begin(), black);
+        black->setParentItem(window.contentItem());
+    }
+    for (QQuickItem *item : drawn) {
+        item->setParentItem(window.contentItem());
+        collectTexts(item, texts);
+    }
+    window.show();
+    QImage image = window.grabWindow();
+    // Rows and columns settle their heights when first laid out: a view whose height follows
+    // from its width is measured again and drawn at its settled height.
+    if (picture != Picture::compact && picture != Picture::minimal && drawn.front()->implicitHeight() != size.height()) {
+        size.setHeight(drawn.front()->implicitHeight());
+        drawn.front()->setHeight(size.height());
+        if (island)
+            items.front()->setSize(size);
+        window.resize(size.toSize());
+        image = window.grabWindow();
+    }
+    for (auto &item : items)
+        item->setParentItem(nullptr);
+    return !image.isNull() && image.save(path);
+}
+
+int renderActivities(const widgetkit::WidgetBundle &bundle, const QString &kind, const std::vector<Activity> &activities,
+    Instant at, widgetkit::SystemVersion system, const QString &prefix)
+{
+    static const std::pair<Picture, const char *> pictures[] = {{Picture::lockLight, "lock-light"},
+        {Picture::lockDark, "lock-dark"}, {Picture::expanded, "expanded"}, {Picture::compact, "compact"},
+        {Picture::minimal, "minimal"}};
+    int number = 0;
+    for (const Activity &activity : activities) {
+        ++number;
+        const widgetkit::ActivityViewContext context {activity.attributes, activity.contentState, activity.isStale, at};
+        for (const auto &[picture, name] : pictures) {
+            const QString path = QStringLiteral("%1-%2-%3.png").arg(prefix).arg(number).arg(QLatin1String(name));
+            nlohmann::ordered_json texts = nlohmann::ordered_json::array();
+            const bool drawn = renderActivity(bundle, kind, context, picture, system, path, texts);
+            nlohmann::ordered_json line = nlohmann::ordered_json::object();
+            line["activity"] = number;
+            line["picture"] = name;
+            line["drawn"] = drawn;
+            line["stale"] = activity.isStale;
+            if (drawn) {
+                line["file"] = path.toStdString();
+                line["texts"] = std::move(texts);
+            }
+            std::cout << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+            if (!drawn)
+                break; // what the plug-in cannot decode it draws nowhere
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -104,7 +325,10 @@ int main(int argc, char *argv[])
     const QCommandLineOption atOption("at", "Render the entry in force at this instant.", "instant");
     const QCommandLineOption outputOption("output", "Prefix of the PNG files.", "prefix");
     const QCommandLineOption systemOption("system", "The system version drawn for.", "version", "17.0");
-    parser.addOptions({pluginOption, nowOption, timelineOption, atOption, outputOption, systemOption});
+    const QCommandLineOption activitiesOption("activities", "Draw the live activities the desktop host runs.");
+    const QCommandLineOption attributesOption("attributes", "Draw the live activities in this file.", "file");
+    parser.addOptions({pluginOption, nowOption, timelineOption, atOption, outputOption, systemOption,
+        activitiesOption, attributesOption});
     parser.process(app);
 
     QPluginLoader loader(parser.value(pluginOption));
@@ -115,6 +339,25 @@ int main(int argc, char *argv[])
     const QStringList systemParts = parser.value(systemOption).split(u'.');
     const widgetkit::SystemVersion system {systemParts.value(0).toInt(), systemParts.value(1).toInt()};
     const QList<widgetkit::WidgetConfiguration> widgets = bundle->widgets(system);
+
+    if (parser.isSet(activitiesOption) || parser.isSet(attributesOption)) {
+        const auto live = std::find_if(widgets.cbegin(), widgets.cend(),
+            [](const auto &widget) { return widget.type == widgetkit::ConfigurationType::liveActivity; });
+        if (live == widgets.cend())
+            return fail(QStringLiteral("the bundle offers no live activity on this system"));
+        if (!parser.isSet(outputOption))
+            return fail(QStringLiteral("--activities and --attributes need --output"));
+        std::optional<Instant> at = std::chrono::time_point_cast<std::chrono::microseconds>(std::chrono::system_clock::now());
+        if (parser.isSet(atOption) && !(at = instantOf(parser.value(atOption))))
+            return fail(QStringLiteral("--at takes epoch milliseconds or an ISO-8601 date-time"));
+        const QString path = parser.isSet(attributesOption)
+            ? parser.value(attributesOption)
+            : app_group::AppGroupPreferences().liveActivitiesFilePath();
+        const auto activities = readActivities(path, *at);
+        if (!activities)
+            return fail(QStringLiteral("no live activities in %1").arg(path));
+        return renderActivities(*bundle, live->kind, *activities, *at, system, parser.value(outputOption));
+    }
     const auto widget = std::find_if(widgets.cbegin(), widgets.cend(),
         [](const auto &widget) { return widget.type == widgetkit::ConfigurationType::staticWidget; });
     if (widget == widgets.cend())
