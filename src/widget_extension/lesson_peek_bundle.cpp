@@ -147,7 +147,6 @@ QQuickItem *LessonPeekBundle::createActivityView(const QString &kind, const widg
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/lessonpeek/CourseLiveActivity.qml")));
     // Qt 6.4 crashes when asked to create from a component that failed to load.
     if (!component.isReady()) {
-        qWarning() << component.errors();
         delete display;
         return nullptr;
     }

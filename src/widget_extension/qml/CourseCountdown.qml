@@ -10,6 +10,9 @@ Text {
     required property real pointSize
     required property color tint
 
+    // What assistive technology reads instead of the figures.
+    readonly property string spokenLabel: display.countdownLabel
+
     objectName: "lessonpeek.activity.countdown"
     text: display.countdownText
     color: tint
@@ -23,5 +26,5 @@ Text {
     minimumPixelSize: Math.floor(pointSize * 0.85)
     elide: Text.ElideNone
     Accessible.role: Accessible.StaticText
-    Accessible.name: display.countdownLabel
+    Accessible.name: spokenLabel
 }

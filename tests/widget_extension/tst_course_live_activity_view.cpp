@@ -1,0 +1,274 @@
+// The class live activity as the system shows it: every presentation made by the loaded plug-in
+// from what the host app coded, looked at item by item. The plug-in only draws: a context it
+// cannot decode gives no view, and nothing it draws logs a message.
+
+#include "widget_framework/widget_framework.h"
+
+#include <QPluginLoader>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QSGRendererInterface>
+#include <QTest>
+
+#include <memory>
+
+using namespace qihe::widgetkit;
+using Json = nlohmann::ordered_json;
+
+Q_DECLARE_METATYPE(Json)
+Q_DECLARE_METATYPE(qihe::widgetkit::ActivityPresentation)
+Q_DECLARE_METATYPE(qihe::widgetkit::ColorScheme)
+
+namespace {
+
+const QString kKind = QStringLiteral("CourseLiveActivity");
+constexpr qint64 kStartsAt = 1741826700000; // 08:45 campus time
+constexpr qint64 kAccent = 0xFF1D6FD8;
+
+Json attributes(bool isTest = false, const std::string &location = "实验楼A305")
+{
+    return Json {{"occurrenceID", "occurrence"}, {"title", "高等数学"}, {"location", location}, {"teacher", "王老师"},
+        {"showAt", kStartsAt - 15 * 60'000}, {"startsAt", kStartsAt}, {"dismissAt", kStartsAt + 60'000},
+        {"isTest", isTest}};
+}
+
+Json state(Json accent = kAccent)
+{
+    return Json {{"accent", std::move(accent)}};
+}
+
+Instant at(qint64 milliseconds)
+{
+    return Instant(std::chrono::milliseconds(milliseconds));
+}
+
+QQuickItem *findItem(QQuickItem *root, const QString &name)
+{
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+QColor tintOf(bool onDark)
+{
+    const auto channel = [&](int shift) {
+        const double c = double((kAccent >> shift) & 0xFF) / 255.0;
+        return onDark ? c + (1 - c) * 0.32 : c;
+    };
+    return QColor::fromRgbF(float(channel(16)), float(channel(8)), float(channel(0)));
+}
+
+} // namespace
+
+class TestCourseLiveActivityView : public QObject
+{
+    Q_OBJECT
+
+    QPluginLoader loader {QStringLiteral(LESSONPEEK_PLUGIN)};
+    WidgetBundle *bundle = nullptr;
+    QQmlEngine *engine = nullptr;
+    std::unique_ptr<QQuickWindow> window;
+    std::unique_ptr<QQuickItem> view;
+
+    QQuickItem *show(const ActivityViewContext &context, ActivityPresentation presentation,
+        ColorScheme scheme = ColorScheme::light)
+    {
+        view.reset();
+        view.reset(bundle->createActivityView(kKind, context, presentation, {scheme, {17, 0}}, *engine));
+        if (!view)
+            return nullptr;
+        view->setParentItem(window->contentItem());
+        view->setWidth(360);
+        view->setHeight(200);
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            return nullptr;
+        window->grabWindow();
+        return view.get();
+    }
+
+    QString textOf(const QString &name) const
+    {
+        QQuickItem *item = findItem(view.get(), name);
+        return item && item->isVisible() ? item->property("text").toString() : QStringLiteral("<hidden>");
+    }
+
+    bool visible(const QString &name) const
+    {
+        QQuickItem *item = findItem(view.get(), name);
+        return item && item->isVisible();
+    }
+
+    QColor colourOf(const QString &name) const
+    {
+        QQuickItem *item = findItem(view.get(), name);
+        return item ? item->property("color").value<QColor>() : QColor();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        bundle = qobject_cast<WidgetBundle *>(loader.instance());
+        QVERIFY2(bundle, qPrintable(loader.errorString()));
+        engine = new QQmlEngine(this);
+        window = std::make_unique<QQuickWindow>();
+        window->resize(360, 200);
+    }
+
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
+
+    void cleanupTestCase()
+    {
+        view.reset();
+        window.reset();
+    }
+
+    // What does not decode is drawn nowhere, and never brings the plug-in down.
+    void undecodableDrawsNothing_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<Json>("attributes");
+        QTest::addColumn<Json>("state");
+
+        Json noTeacher = attributes();
+        noTeacher.erase("teacher");
+        Json textInstant = attributes();
+        textInstant["startsAt"] = "08:45";
+        QTest::addRow("no teacher") << kKind << noTeacher << state();
+        QTest::addRow("startsAt as text") << kKind << textInstant << state();
+        QTest::addRow("accent as text") << kKind << attributes() << state("4280119256");
+        QTest::addRow("no content state") << kKind << attributes() << Json();
+        QTest::addRow("attributes a list") << kKind << Json::array({attributes()}) << state();
+        QTest::addRow("the home-screen widget's kind") << QStringLiteral("LessonPeek") << attributes() << state();
+    }
+
+    void undecodableDrawsNothing()
+    {
+        QFETCH(QString, kind);
+        QFETCH(Json, attributes);
+        QFETCH(Json, state);
+        const ActivityViewContext context {attributes, state, false, at(kStartsAt)};
+        for (const auto presentation : {ActivityPresentation::lockScreen, ActivityPresentation::expanded,
+                 ActivityPresentation::compactLeading, ActivityPresentation::compactTrailing,
+                 ActivityPresentation::minimal}) {
+            std::unique_ptr<QQuickItem> made(
+                bundle->createActivityView(kind, context, presentation, {ColorScheme::dark, {17, 0}}, *engine));
+            QVERIFY(!made);
+        }
+    }
+
+    // Every presentation opens the timetable and outlines the island in the lightened accent.
+    void presentations_data()
+    {
+        QTest::addColumn<ActivityPresentation>("presentation");
+        QTest::addColumn<QString>("countdown");
+        QTest::addColumn<QString>("symbol");
+
+        QTest::addRow("lock screen") << ActivityPresentation::lockScreen << "lessonpeek.activity.countdown"
+                                     << "lessonpeek.activity.pin";
+        QTest::addRow("expanded") << ActivityPresentation::expanded << "lessonpeek.activity.countdown"
+                                  << "lessonpeek.activity.pin";
+        QTest::addRow("compact leading") << ActivityPresentation::compactLeading << ""
+                                         << "lessonpeek.activity.compactLeading.symbol";
+        QTest::addRow("compact trailing") << ActivityPresentation::compactTrailing
+                                          << "lessonpeek.activity.compactTrailing.countdown" << "";
+        QTest::addRow("minimal") << ActivityPresentation::minimal << "" << "lessonpeek.activity.minimal.symbol";
+    }
+
+    void presentations()
+    {
+        QFETCH(ActivityPresentation, presentation);
+        QFETCH(QString, countdown);
+        QFETCH(QString, symbol);
+        // Ten minutes before the class.
+        QVERIFY(show({attributes(), state(), false, at(kStartsAt - 10 * 60'000)}, presentation));
+        QCOMPARE(view->property("url").toUrl(), QUrl(QStringLiteral("zuzazire://schedule")));
+        QCOMPARE(view->property("keylineTint").value<QColor>().rgb(), tintOf(true).rgb());
+        QVERIFY(view->implicitWidth() > 0 && view->implicitHeight() > 0);
+        if (!countdown.isEmpty()) {
+            QCOMPARE(textOf(countdown), QStringLiteral("10:00"));
+            QCOMPARE(colourOf(countdown).rgb(),
+                tintOf(presentation != ActivityPresentation::lockScreen).rgb());
+        }
+        if (!symbol.isEmpty())
+            QVERIFY(visible(symbol));
+    }
+
+    // The status row and the details, on the card and in the expanded island.
+    void texts_data()
+    {
+        QTest::addColumn<ActivityPresentation>("presentation");
+        QTest::addColumn<bool>("isStale");
+        QTest::addColumn<bool>("isTest");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("tag");
+        QTest::addColumn<QString>("countdown");
+
+        const auto card = ActivityPresentation::lockScreen;
+        const auto island = ActivityPresentation::expanded;
+        QTest::addRow("card") << card << false << false << "即将上课" << false << "5:00";
+        QTest::addRow("card, test") << card << false << true << "即将上课" << true << "5:00";
+        QTest::addRow("card, stale test") << card << true << true << "已开始上课" << true << "已上课";
+        QTest::addRow("island, test") << island << false << true << "课前测试" << false << "5:00";
+        QTest::addRow("island, stale test") << island << true << true << "已开始上课" << false << "已上课";
+    }
+
+    void texts()
+    {
+        QFETCH(ActivityPresentation, presentation);
+        QFETCH(bool, isStale);
+        QFETCH(bool, isTest);
+        QFETCH(QString, status);
+        QFETCH(bool, tag);
+        QFETCH(QString, countdown);
+        QVERIFY(show({attributes(isTest), state(), isStale, at(kStartsAt - 5 * 60'000)}, presentation));
+        QCOMPARE(textOf(QStringLiteral("lessonpeek.activity.status.text")), status);
+        QCOMPARE(visible(QStringLiteral("lessonpeek.activity.status.tag")), tag);
+        QCOMPARE(textOf(QStringLiteral("lessonpeek.activity.countdown")), countdown);
+        QCOMPARE(findItem(view.get(), QStringLiteral("lessonpeek.activity.countdown"))->property("spokenLabel").toString(),
+            isStale ? QStringLiteral("已上课") : QStringLiteral("距离上课"));
+        QCOMPARE(textOf(QStringLiteral("lessonpeek.activity.title")), QStringLiteral("高等数学"));
+        QCOMPARE(textOf(QStringLiteral("lessonpeek.activity.location")), QStringLiteral("实验楼A305"));
+        QCOMPARE(textOf(QStringLiteral("lessonpeek.activity.start")), QStringLiteral("08:45 上课"));
+    }
+
+    // The card follows the colour scheme; the island is always dark.
+    void tintFollowsTheScheme_data()
+    {
+        QTest::addColumn<ActivityPresentation>("presentation");
+        QTest::addColumn<ColorScheme>("scheme");
+        QTest::addColumn<bool>("lightened");
+        QTest::addRow("card, light") << ActivityPresentation::lockScreen << ColorScheme::light << false;
+        QTest::addRow("card, dark") << ActivityPresentation::lockScreen << ColorScheme::dark << true;
+        QTest::addRow("island, light") << ActivityPresentation::expanded << ColorScheme::light << true;
+    }
+
+    void tintFollowsTheScheme()
+    {
+        QFETCH(ActivityPresentation, presentation);
+        QFETCH(ColorScheme, scheme);
+        QFETCH(bool, lightened);
+        QVERIFY(show({attributes(), state(), false, at(kStartsAt)}, presentation, scheme));
+        for (const char *name : {"lessonpeek.activity.status.text", "lessonpeek.activity.status.dot",
+                 "lessonpeek.activity.countdown"})
+            QCOMPARE(colourOf(QString::fromLatin1(name)).rgb(), tintOf(lightened).rgb());
+    }
+
+    void emptyRoomIsToBeAnnounced()
+    {
+        QVERIFY(show({attributes(false, ""), state(0x001D6FD8), false, at(kStartsAt)}, ActivityPresentation::lockScreen));
+        QCOMPARE(textOf(QStringLiteral("lessonpeek.activity.location")), QStringLiteral("教室待定"));
+        // The alpha byte is ignored: drawn as the opaque accent.
+        QCOMPARE(colourOf(QStringLiteral("lessonpeek.activity.countdown")), tintOf(false));
+    }
+};
+
+QTEST_MAIN(TestCourseLiveActivityView)
+#include "tst_course_live_activity_view.moc"
