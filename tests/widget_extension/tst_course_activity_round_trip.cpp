@@ -1,0 +1,139 @@
+// The class live activity's whole road on the desktop: the app plans its class reminders and
+// sends them on the course-activity channel, the desktop host turns them into live activities
+// and writes them beside the App Group file, and the renderer, standing in for the system,
+// draws them with the plug-in: the title, the start time and the countdown at the render instant.
+
+#include "app_documents.h"
+
+#include "core/async/virtual_timer_source.h"
+#include "features/auth/application/auth_controller.h"
+#include "features/campus/application/course_activity_controller.h"
+#include "host_channels.h"
+#include "live_activities.h"
+#include "support/event_loop.h"
+#include "support/fake_auth_repository.h"
+#include "support/fake_widget_source.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimeZone>
+
+using namespace qihe;
+using namespace qihe::testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+const async::Instant kMorning = campusInstant(QStringLiteral("2025-03-13 07:00"));
+
+} // namespace
+
+class TestCourseActivityRoundTrip : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(home.isValid());
+        // The host and the renderer find the App Group folder in the same (throw-away) place; the
+        // renderer runs far from campus time.
+        qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        QDir(home.path()).mkpath(QStringLiteral("runtime"));
+        QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("TZ"), QStringLiteral("America/Los_Angeles"));
+    }
+
+    void planHostFileRenderer()
+    {
+        async::ManualClock clock(kMorning);
+        async::VirtualTimerSource timers(clock);
+        auto repository = std::make_shared<FakeAuthRepository>();
+        auth::AuthController auth(repository, [] {}, clock, timers);
+        repository->onSignIn = [&clock](auto...) {
+            return auth::AuthSession(QStringLiteral("qh2_a"), QStringLiteral("2024010101"), QStringLiteral("password"),
+                clock.now() + 4h);
+        };
+        QCoro::waitFor(auth.signIn(QStringLiteral("2024010101"), QStringLiteral("pw")));
+        FakeWidgetSource source;
+        source.schedule = thursdaySchedule();
+
+        desktop_host::DesktopHostChannels host(desktop_host::AppGroupPreferences(), clock);
+        host.install();
+        desktop_host::DesktopLiveActivities activities(host, clock, timers);
+        campus::CourseActivityController controller(
+            &auth, &source, std::make_shared<campus::PlatformCourseActivityHost>(), clock, timers);
+        drainEvents(200);
+        controller.configure(true, true);
+        drainEvents(200);
+        QVERIFY(controller.sessionReady());
+        QVERIFY(!host.reminders().isEmpty());
+        const desktop_host::HostReminder first = host.reminders().first();
+        QCOMPARE(first.title, QStringLiteral("高等数学"));
+
+        // Five minutes into the reminder: one activity, ten minutes to go.
+        timers.advanceTo(async::Instant(std::chrono::milliseconds(first.showAt)) + 5min);
+        drainEvents(100);
+        QCOMPARE(activities.activities().size(), 1);
+        QCOMPARE(activities.activities().first().attributes.occurrenceID, first.id);
+
+        const qint64 at = first.showAt + 5 * 60'000;
+        const QString prefix = home.filePath(QStringLiteral("activity"));
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(LESSONPEEK_RENDER),
+            {QStringLiteral("--activities"), QStringLiteral("--at"), QString::number(at), QStringLiteral("--output"), prefix});
+        QVERIFY(process.waitForFinished(60'000));
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(process.readAllStandardError(), QByteArray());
+        const QList<QByteArray> lines = process.readAllStandardOutput().trimmed().split('\n');
+        QCOMPARE(lines.size(), 5);
+
+        const QString start = QDateTime::fromMSecsSinceEpoch(first.startsAt, QTimeZone(8 * 3600)).toString(QStringLiteral("HH:mm"));
+        QCOMPARE(start, QStringLiteral("08:00"));
+        for (const QByteArray &line : lines) {
+            const Json picture = Json::parse(line.toStdString());
+            QVERIFY(picture.at("drawn").get<bool>());
+            QVERIFY(QFile::exists(QString::fromStdString(picture.at("file").get<std::string>())));
+            QStringList texts;
+            for (const auto &text : picture.at("texts"))
+                texts.append(QString::fromStdString(text.get<std::string>()));
+            const std::string name = picture.at("picture").get<std::string>();
+            if (name == "lock-light" || name == "lock-dark" || name == "expanded") {
+                QVERIFY2(texts.contains(QStringLiteral("高等数学")), qPrintable(texts.join(u'|')));
+                QVERIFY2(texts.contains(start + QStringLiteral(" 上课")), qPrintable(texts.join(u'|')));
+                QVERIFY2(texts.contains(QStringLiteral("10:00")), qPrintable(texts.join(u'|')));
+            } else if (name == "compact") {
+                QCOMPARE(texts, QStringList {QStringLiteral("10:00")});
+            }
+        }
+
+        // Once the class has begun the host marks it stale, and the system draws it so.
+        timers.advanceTo(async::Instant(std::chrono::milliseconds(first.startsAt)));
+        drainEvents(100);
+        QVERIFY(activities.activities().first().isStale);
+        process.start(QStringLiteral(LESSONPEEK_RENDER), {QStringLiteral("--activities"), QStringLiteral("--at"),
+            QString::number(first.startsAt), QStringLiteral("--output"), prefix});
+        QVERIFY(process.waitForFinished(60'000));
+        const Json stale = Json::parse(process.readAllStandardOutput().split('\n').first().toStdString());
+        QVERIFY(stale.at("stale").get<bool>());
+        QVERIFY(std::find(stale.at("texts").begin(), stale.at("texts").end(), Json("已上课")) != stale.at("texts").end());
+
+        controller.dispose();
+        drainEvents(50);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCourseActivityRoundTrip)
+#include "tst_course_activity_round_trip.moc"
