@@ -44,8 +44,11 @@ Instant at(qint64 milliseconds)
     return Instant(std::chrono::milliseconds(milliseconds));
 }
 
+// The shown item of that name: hidden presentations are passed over.
 QQuickItem *findItem(QQuickItem *root, const QString &name)
 {
+    if (!root->isVisible())
+        return nullptr;
     if (root->objectName() == name)
         return root;
     for (QQuickItem *child : root->childItems()) {

@@ -34,7 +34,7 @@ Rectangle {
                 anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
                 display: card.display
-                onIsland: false
+                island: false
                 dark: card.display.darkScheme
                 textFamily: card.textFamily
             }

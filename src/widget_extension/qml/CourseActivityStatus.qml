@@ -5,7 +5,8 @@ Row {
     id: status
 
     required property var display
-    required property bool onIsland
+    // Whether it stands on the island (QML reads a name "on" + capital as a signal handler).
+    required property bool island
     // The island is always dark; the card follows the colour scheme.
     required property bool dark
     required property string textFamily
@@ -28,7 +29,7 @@ Row {
     Text {
         objectName: "lessonpeek.activity.status.text"
         anchors.verticalCenter: parent.verticalCenter
-        text: status.display.statusText(status.onIsland)
+        text: status.display.statusText(status.island)
         font.family: status.textFamily
         font.pixelSize: 12
         font.weight: Font.Medium
@@ -38,7 +39,7 @@ Row {
     Rectangle {
         objectName: "lessonpeek.activity.status.tag"
         anchors.verticalCenter: parent.verticalCenter
-        visible: status.display.showsTestTag(status.onIsland)
+        visible: status.display.showsTestTag(status.island)
         width: tag.implicitWidth + 10
         height: tag.implicitHeight + 4
         radius: height / 2

@@ -23,7 +23,7 @@ Column {
             anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter
             display: content.display
-            onIsland: true
+            island: true
             dark: true
             textFamily: content.textFamily
         }
