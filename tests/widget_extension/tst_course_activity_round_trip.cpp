@@ -133,6 +133,54 @@ private slots:
         controller.dispose();
         drainEvents(50);
     }
+
+    // What the renderer is handed is read as outside input: bounded, and drawn only where the
+    // plug-in can decode it.
+    void renderRefusesWhatItCannotRead_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("drawn");
+
+        const Json good {{"attributes",
+                             {{"occurrenceID", "a"}, {"title", "T"}, {"location", ""}, {"teacher", "t"}, {"showAt", 0},
+                                 {"startsAt", 900000}, {"dismissAt", 960000}, {"isTest", true}}},
+            {"contentState", {{"accent", 1}}}};
+        const Json noTeacher {{"attributes", {{"title", "T"}}}, {"contentState", {{"accent", 1}}}};
+        const auto text = [](const Json &value) { return QByteArray::fromStdString(value.dump()); };
+        QTest::addRow("one good, one without its teacher, one not an object")
+            << text(Json {{"activities", Json::array({good, noTeacher, 7})}}) << 0 << "+++++--";
+        QTest::addRow("nested far too deep") << QByteArray("{\"activities\":[") + QByteArray(100'000, '[')
+                + QByteArray(100'000, ']') + "]}" << 2 << "";
+        QTest::addRow("not JSON") << QByteArray("{\"activities\":[") << 2 << "";
+        QTest::addRow("activities not a list") << text(Json {{"activities", Json::object()}}) << 2 << "";
+        QTest::addRow("none") << text(Json {{"activities", Json::array()}}) << 0 << "";
+    }
+
+    void renderRefusesWhatItCannotRead()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(int, exitCode);
+        QFETCH(QString, drawn);
+        const QString path = home.filePath(QStringLiteral("hand-made.json"));
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(file);
+        out.close();
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(LESSONPEEK_RENDER), {QStringLiteral("--attributes"), path, QStringLiteral("--at"),
+            QStringLiteral("0"), QStringLiteral("--output"), home.filePath(QStringLiteral("hand"))});
+        QVERIFY(process.waitForFinished(60'000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), exitCode);
+        QString marks;
+        for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
+            if (!line.isEmpty())
+                marks += Json::parse(line.toStdString()).at("drawn").get<bool>() ? u'+' : u'-';
+        }
+        QCOMPARE(marks, drawn);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCourseActivityRoundTrip)
