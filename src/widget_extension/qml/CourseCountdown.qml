@@ -24,7 +24,8 @@ Text {
     maximumLineCount: 1
     fontSizeMode: Text.HorizontalFit
     minimumPixelSize: Math.floor(pointSize * 0.85)
-    elide: Text.ElideNone
+    // Past its smallest size the text is cut at its end, never spilt over its neighbours.
+    elide: Text.ElideRight
     Accessible.role: Accessible.StaticText
     Accessible.name: spokenLabel
 }
