@@ -114,7 +114,7 @@ nlohmann::ordered_json LessonPeekBundle::describe(const QString &kind, const wid
 QQuickItem *LessonPeekBundle::createView(const QString &kind, const widgetkit::TimelineEntry &entry,
     const widgetkit::ViewEnvironment &environment, QQmlEngine &engine) const
 {
-    // The live activity's views come with the activity itself.
+    // The live activity is drawn from its activity (createActivityView), never from an entry.
     if (!isWidget(kind))
         return nullptr;
     auto *content = new LessonPeekContent(snapshotOf(entry),
