@@ -113,7 +113,7 @@ Item {
                         required property int index
                         objectName: "card.account." + (index + 1)
                         topPadding: 4
-                        width: parent.width
+                        width: parent ? parent.width : 0
                         text: modelData
                         elide: Text.ElideRight
                         color: page.onAccent(0.78)
@@ -183,13 +183,15 @@ Item {
             Skeleton {
                 width: 100
                 height: 14
+                radius: 6
             }
             Repeater {
                 model: 3
                 delegate: Skeleton {
                     required property int index
-                    width: parent.width
+                    width: parent ? parent.width : 0
                     height: 64
+                    radius: 16
                 }
             }
         }
@@ -232,7 +234,7 @@ Item {
                     required property var modelData
                     required property int index
                     objectName: "card.group." + index
-                    width: parent.width
+                    width: parent ? parent.width : 0
                     topPadding: index === 0 ? 0 : 20
 
                     Text {
