@@ -159,6 +159,12 @@ constexpr Row kIcons[] = {
     {u"schedule", u"M12 3 A9 9 0 1 1 11.99 3 Z M12 7 L12 12 L15.5 14"},
     {u"place", u"M12 21 C12 21 5 14.5 5 9.5 A7 7 0 0 1 19 9.5 C19 14.5 12 21 12 21 Z M12 7 A2.5 2.5 0 1 1 11.99 7 Z"},
     {u"agenda", u"M4 4 L20 4 L20 11 L4 11 Z M4 13 L20 13 L20 20 L4 20 Z"},
+    // A till receipt with a torn bottom edge and its lines (a card transaction).
+    {u"receipt", u"M6 3 L18 3 L18 21 L16 19.5 L14 21 L12 19.5 L10 21 L8 19.5 L6 21 Z M9 8 L15 8 M9 12 L15 12 "
+                 u"M9 16 L12.5 16"},
+    // An arrow turning back (a refund).
+    {u"undo", u"M9 14 L4 9 L9 4 M4 9 L14.5 9 A5.5 5.5 0 0 1 14.5 20 L11 20"},
+    {u"add", u"M12 5 L12 19 M5 12 L19 12"},
 };
 
 const Row *rowOf(QStringView name)

@@ -6,22 +6,27 @@ import Qihe.Ops
 import Qihe.Campus
 
 // The page a quick entry grows into, as its feature switch stood at the tap: the feature's page
-// while it is on (for now the placeholder of a page still being built), else a page titled like
-// the feature that shows the switch's notice in place of the screen. The gate is read once: a
-// switch that changes while the page is open does not change it.
+// while it is on (the card page for "campus.card" over the shell's controllers; for now the
+// placeholder of a page still being built for the others), else a page titled like the feature
+// that shows the switch's notice in place of the screen. The gate is read once: a switch that
+// changes while the page is open does not change it.
 //
-//   ExpandOnTap { page: Component { EntryPage {} }; pageProperties: { gate: model.gate("campus.grades") } }
+//   ExpandOnTap { page: Component { EntryPage { shell: homeShellModel } }
+//                 pageProperties: { gate: model.gate("campus.grades") } }
 Item {
     id: page
 
     /// {enabled, title, notice: {visible, title, message, tone}} (HomeTabModel.gate).
     required property var gate
+    /// The shell whose controllers the feature's page is given (null: the placeholder).
+    property HomeShellModel shell: null
 
     objectName: "entryPage"
 
     // Built once (Qt 6.4's Loader refuses this file's components).
     Component.onCompleted: {
-        const content = (page.gate.enabled ? featurePage : noticePage).createObject(page);
+        const content = (!page.gate.enabled ? noticePage
+                         : page.gate.feature === "campus.card" && page.shell ? cardPage : featurePage).createObject(page);
         if (content)
             content.anchors.fill = page;
     }
@@ -30,6 +35,16 @@ Item {
         id: featurePage
         ComingSoonPage {
             name: page.gate.title
+        }
+    }
+
+    Component {
+        id: cardPage
+        CardPage {
+            auth: page.shell.auth
+            campus: page.shell.campus
+            ops: page.shell.ops
+            lifecycle: page.shell.lifecycle
         }
     }
 

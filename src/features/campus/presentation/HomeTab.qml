@@ -159,6 +159,7 @@ Item {
                 width: parent.width
                 entries: tab.model.entries
                 gate: feature => tab.model.gate(feature)
+                shell: tab.model.shell ?? null
                 entrance: tab.entrance
                 onElectricityTapped: tab.model.openElectricity()
                 onPageOpened: tab.coverRequested(true)

@@ -17,6 +17,7 @@ import Qihe.Campus
 //       onElectricityTapped: model.openElectricity()
 //       onPageOpened: shell.model.setCovered(true)
 //       onPageClosed: shell.model.setCovered(false)
+//       shell: shellModel                      // the controllers of the entries' pages
 //   }
 Item {
     id: entries
@@ -24,6 +25,7 @@ Item {
     property var entries: []
     property var gate: feature => ({ enabled: true, title: "", notice: null })
     property real entrance: 1
+    property HomeShellModel shell: null
     readonly property var theme: ThemeScope.theme
     readonly property real spacing: 12
 
@@ -128,7 +130,9 @@ Item {
 
     Component {
         id: gatedPage
-        EntryPage {}
+        EntryPage {
+            shell: entries.shell
+        }
     }
 
     // One tile: the hued icon, the title, the figure (cross-fading when its kind changes) and an

@@ -175,6 +175,7 @@ QVariantMap HomeTabModel::gate(const QString &featureKey) const
     const ops::ModuleNotice notice = ops::moduleNoticeOf(toggle);
     return {
         {QStringLiteral("enabled"), toggle.enabled()},
+        {QStringLiteral("feature"), featureKey},
         {QStringLiteral("title"), pageTitleOf(featureKey)},
         {QStringLiteral("notice"),
             QVariantMap {

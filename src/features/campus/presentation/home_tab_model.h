@@ -97,7 +97,7 @@ public:
     Q_INVOKABLE void retry();
     /// The warning's close button.
     Q_INVOKABLE void clearSignInFailure();
-    /// The page an entry opens, read now: {"enabled", "title", "notice": {"visible", "title",
+    /// The page an entry opens, read now: {"enabled", "feature", "title", "notice": {"visible", "title",
     /// "message", "tone"}} for the feature switch `featureKey`. A switch the backend does not
     /// send counts as enabled.
     Q_INVOKABLE QVariantMap gate(const QString &featureKey) const;

@@ -192,6 +192,19 @@ Item {
             verify(findChild(nav.currentRoute.content, "comingSoon") !== null);
         }
 
+        function test_cardEntryOpensTheCardPage() {
+            open();
+            mouseClick(findChild(tab, "entry.card"));
+            tryCompare(nav, "depth", 2);
+            tryCompare(nav.currentRoute.animation, "status", RouteAnimation.Completed);
+            const page = findChild(nav.currentRoute.content, "cardPage");
+            verify(page !== null);
+            verify(findChild(nav.currentRoute.content, "comingSoon") === null);
+            CampusScenario.settle();
+            compare(findChild(page, "card.balanceLabel").text, "主钱包 · 余额");
+            verify(!CampusScenario.homeClockRunning());
+        }
+
         function test_sidePadding_data() {
             return [
                 { tag: "359 points", width: 359, padding: 16 },
