@@ -159,6 +159,9 @@ constexpr Row kIcons[] = {
     {u"schedule", u"M12 3 A9 9 0 1 1 11.99 3 Z M12 7 L12 12 L15.5 14"},
     {u"place", u"M12 21 C12 21 5 14.5 5 9.5 A7 7 0 0 1 19 9.5 C19 14.5 12 21 12 21 Z M12 7 A2.5 2.5 0 1 1 11.99 7 Z"},
     {u"agenda", u"M4 4 L20 4 L20 11 L4 11 Z M4 13 L20 13 L20 20 L4 20 Z"},
+    {u"swap", u"M4 8 L19 8 M15 4 L19 8 L15 12 M20 16 L5 16 M9 12 L5 16 L9 20"},
+    {u"warning", u"M12 3 L22 20 L2 20 Z M12 9 L12 14 M12 16.5 L12 17.5"},
+    {u"door", u"M6 21 L6 3 L18 3 L18 21 M3 21 L21 21 M14 12 L14 13"},
 };
 
 const Row *rowOf(QStringView name)

@@ -81,6 +81,11 @@ ops::OpsController *HomeShellModel::ops() const
     return m_ops;
 }
 
+QObject *HomeShellModel::lifecycleObject() const
+{
+    return m_lifecycle;
+}
+
 QList<int> HomeShellModel::builtTabs() const
 {
     return QList<int>(m_built.begin(), m_built.end());

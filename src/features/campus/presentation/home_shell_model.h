@@ -61,6 +61,8 @@ class HomeShellModel final : public QObject
     Q_PROPERTY(qihe::auth::AuthController *auth READ auth CONSTANT)
     Q_PROPERTY(qihe::campus::CampusController *campus READ campus CONSTANT)
     Q_PROPERTY(qihe::ops::OpsController *ops READ ops CONSTANT)
+    /// The platform's AppLifecycle, for the sheets that follow it (the payment).
+    Q_PROPERTY(QObject *lifecycle READ lifecycleObject CONSTANT)
 
 public:
     /// Runs a callback once after the shell's first frame.
@@ -88,6 +90,7 @@ public:
     auth::AuthController *auth() const;
     CampusController *campus() const;
     ops::OpsController *ops() const;
+    QObject *lifecycleObject() const;
 
     /// Selects a tab; the selected one again does nothing. The timetable loads its term and the
     /// mine tab the profile on every selection.
