@@ -151,7 +151,7 @@ Item {
             compare(shown("electricity.skeleton").Accessible.name, "正在查询电量");
             CampusScenario.releaseCampus();
             tryVerify(() => hidden("electricity.skeleton"));
-            compare(shown("electricity.value").text, "35.5 度");
+            compare(shown("electricity.value").Accessible.name, "35.5 度");
             verify(hidden("electricity.low"));
             compare(CampusScenario.rememberedRoom(), "6#312");
         }
@@ -190,7 +190,7 @@ Item {
             CampusScenario.loadElectricity("6#312");
             open();
             viewIs(ElectricitySheetModel.Reading);
-            tryCompare(shown("electricity.value"), "text", data.text);
+            tryCompare(shown("electricity.value").Accessible, "name", data.text);
             compare(hidden("electricity.low"), !data.low);
             if (data.low)
                 compare(shown("electricity.low").Accessible.name, "电量偏低，建议尽快充值");
@@ -233,7 +233,7 @@ Item {
             CampusScenario.loadElectricity("6#312");
             tryVerify(() => !hidden("electricity.stale"));
             verify(shown("electricity.stale").text.endsWith(" · 电量刷新失败"));
-            compare(shown("electricity.value").text, "35.5 度");
+            compare(shown("electricity.value").Accessible.name, "35.5 度");
         }
 
         function test_rechargeGate_data() {
@@ -288,7 +288,7 @@ Item {
             tap("electricity.room");
             typeRoom("3#105");
             tap("room.submit");
-            tryCompare(shown("electricity.value"), "text", "6.8 度");
+            tryCompare(shown("electricity.value").Accessible, "name", "6.8 度");
             shot("reading_low");
 
             CampusScenario.failRoomSave(true);
