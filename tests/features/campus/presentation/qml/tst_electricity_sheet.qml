@@ -106,9 +106,10 @@ Item {
             CampusScenario.settle();
         }
 
+        // "<" is the backspace key.
         function typeRoom(keys) {
             for (const key of keys)
-                tap("room.key." + key);
+                tap("room.key." + (key === "<" ? "back" : key));
         }
 
         function viewIs(view) {
@@ -286,7 +287,7 @@ Item {
 
             CampusScenario.serveElectricity({ value: "6.8", building: "学三公寓", room: "105" });
             tap("electricity.room");
-            typeRoom("3#105");
+            typeRoom("<<<<<3#105");
             tap("room.submit");
             tryCompare(shown("electricity.value").Accessible, "name", "6.8 度");
             shot("reading_low");
@@ -294,7 +295,7 @@ Item {
             CampusScenario.failRoomSave(true);
             CampusScenario.serveElectricity({ value: "23.56", building: "学六公寓", room: "312" });
             tap("electricity.room");
-            typeRoom("6#312");
+            typeRoom("<<<<<6#312");
             tap("room.submit");
             tryVerify(() => !hidden("electricity.notice"));
             CampusScenario.advanceSeconds(120);
