@@ -173,7 +173,7 @@ Item {
                 Layout.preferredHeight: 196
                 radius: 24
                 Accessible.role: Accessible.StaticText
-                Accessible.name: sheetModel.texts.loading
+                Accessible.name: sheetModel.loadingLabel
             }
 
             InlineFailure {
@@ -189,7 +189,7 @@ Item {
                 visible: sheetModel.reading === ElectricitySheetModel.Failure
                 variant: AppButtonVariant.Outlined
                 icon: "swap"
-                label: sheetModel.texts.changeRoom
+                label: sheetModel.changeRoomLabel
                 Layout.topMargin: 12
                 onClicked: sheetModel.changeRoom()
             }
@@ -228,7 +228,7 @@ Item {
                                 visible: opacity > 0
                                 opacity: sheetModel.refreshing ? 1 : 0
                                 Accessible.role: Accessible.Indicator
-                                Accessible.name: sheetModel.texts.refreshing
+                                Accessible.name: sheetModel.refreshingLabel
                                 Accessible.ignored: !sheetModel.refreshing
                                 Behavior on opacity {
                                     NumberAnimation { duration: AppMotion.reduced ? 0 : 250 }
@@ -239,7 +239,7 @@ Item {
 
                     Text {
                         Layout.topMargin: 14
-                        text: sheetModel.texts.remaining
+                        text: sheetModel.remainingLabel
                         color: CampusParts.onAccent(sheet.theme, 0.78)
                         font.pixelSize: sheet.theme.bodySmall.size
                     }
@@ -280,7 +280,7 @@ Item {
                             Text {
                                 id: lowText
                                 anchors.verticalCenter: parent.verticalCenter
-                                text: sheetModel.texts.low
+                                text: sheetModel.lowLabel
                                 color: sheet.theme.status.onWarningContainer
                                 font.pixelSize: sheet.theme.labelMedium.size
                                 font.weight: 600
@@ -300,14 +300,14 @@ Item {
                             width: buttons.wide ? (buttons.width - 10) / 2 : buttons.width
                             emphasised: true
                             icon: "bolt"
-                            label: sheetModel.texts.recharge
+                            label: sheetModel.rechargeLabel
                             onClicked: sheetModel.recharge()
                         }
                         PanelButton {
                             objectName: "electricity.room"
                             width: buttons.wide ? (buttons.width - 10) / 2 : buttons.width
                             icon: "swap"
-                            label: sheetModel.texts.changeRoom
+                            label: sheetModel.changeRoomLabel
                             onClicked: sheetModel.changeRoom()
                         }
                     }
@@ -348,7 +348,7 @@ Item {
             Text {
                 Layout.fillWidth: true
                 Layout.topMargin: 4
-                text: sheetModel.texts.roomLead
+                text: sheetModel.roomLead
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
                 color: sheet.theme.onSurfaceVariant

@@ -126,17 +126,39 @@ QString ElectricitySheetModel::title()
     return QStringLiteral(u"宿舍电费");
 }
 
-QVariantMap ElectricitySheetModel::texts()
+QString ElectricitySheetModel::remainingLabel()
 {
-    return {
-        {QStringLiteral("remaining"), QStringLiteral(u"剩余电量")},
-        {QStringLiteral("recharge"), QStringLiteral(u"充值电费")},
-        {QStringLiteral("changeRoom"), QStringLiteral(u"更换宿舍")},
-        {QStringLiteral("loading"), QStringLiteral(u"正在查询电量")},
-        {QStringLiteral("refreshing"), QStringLiteral(u"正在更新电量")},
-        {QStringLiteral("low"), QStringLiteral(u"电量偏低，建议尽快充值")},
-        {QStringLiteral("roomLead"), QStringLiteral(u"用于查询剩余电量和充值电费。")},
-    };
+    return QStringLiteral(u"剩余电量");
+}
+
+QString ElectricitySheetModel::rechargeLabel()
+{
+    return QStringLiteral(u"充值电费");
+}
+
+QString ElectricitySheetModel::changeRoomLabel()
+{
+    return QStringLiteral(u"更换宿舍");
+}
+
+QString ElectricitySheetModel::loadingLabel()
+{
+    return QStringLiteral(u"正在查询电量");
+}
+
+QString ElectricitySheetModel::refreshingLabel()
+{
+    return QStringLiteral(u"正在更新电量");
+}
+
+QString ElectricitySheetModel::lowLabel()
+{
+    return QStringLiteral(u"电量偏低，建议尽快充值");
+}
+
+QString ElectricitySheetModel::roomLead()
+{
+    return QStringLiteral(u"用于查询剩余电量和充值电费。");
 }
 
 QString ElectricitySheetModel::panelTitleOf(const DormRoom &room)
@@ -209,7 +231,7 @@ void ElectricitySheetModel::rebuild()
 
 QString ElectricitySheetModel::roomTitle() const
 {
-    return roomBack() ? texts().value(QStringLiteral("changeRoom")).toString() : QStringLiteral(u"设置宿舍");
+    return roomBack() ? changeRoomLabel() : QStringLiteral(u"设置宿舍");
 }
 
 bool ElectricitySheetModel::roomBack() const

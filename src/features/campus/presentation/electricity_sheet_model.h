@@ -9,7 +9,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 namespace qihe::auth {
@@ -52,9 +51,15 @@ class ElectricitySheetModel : public QObject
 
     // The reading view.
     Q_PROPERTY(QString title READ title CONSTANT)
-    /// The sheet's fixed texts: "remaining", "recharge", "changeRoom", "loading", "refreshing",
-    /// "low", "roomLead".
-    Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
+    // The sheet's fixed texts.
+    Q_PROPERTY(QString remainingLabel READ remainingLabel CONSTANT)
+    Q_PROPERTY(QString rechargeLabel READ rechargeLabel CONSTANT)
+    Q_PROPERTY(QString changeRoomLabel READ changeRoomLabel CONSTANT)
+    /// Read out for the skeleton and the refreshing spinner.
+    Q_PROPERTY(QString loadingLabel READ loadingLabel CONSTANT)
+    Q_PROPERTY(QString refreshingLabel READ refreshingLabel CONSTANT)
+    Q_PROPERTY(QString lowLabel READ lowLabel CONSTANT)
+    Q_PROPERTY(QString roomLead READ roomLead CONSTANT)
     Q_PROPERTY(Reading reading READ reading NOTIFY changed)
     Q_PROPERTY(QString failureMessage READ failureMessage NOTIFY changed)
     /// The panel's title: building and room names joined by " · ", or the room's query.
@@ -109,7 +114,13 @@ public:
     View view() const noexcept { return m_view; }
     int direction() const noexcept { return m_direction; }
     static QString title();
-    static QVariantMap texts();
+    static QString remainingLabel();
+    static QString rechargeLabel();
+    static QString changeRoomLabel();
+    static QString loadingLabel();
+    static QString refreshingLabel();
+    static QString lowLabel();
+    static QString roomLead();
     Reading reading() const noexcept { return m_reading; }
     const QString &failureMessage() const noexcept { return m_failureMessage; }
     const QString &panelTitle() const noexcept { return m_panelTitle; }
