@@ -165,6 +165,9 @@ constexpr Row kIcons[] = {
     // An arrow turning back (a refund).
     {u"undo", u"M9 14 L4 9 L9 4 M4 9 L14.5 9 A5.5 5.5 0 0 1 14.5 20 L11 20"},
     {u"add", u"M12 5 L12 19 M5 12 L19 12"},
+    {u"swap", u"M4 8 L19 8 M15 4 L19 8 L15 12 M20 16 L5 16 M9 12 L5 16 L9 20"},
+    {u"warning", u"M12 3 L22 20 L2 20 Z M12 9 L12 14 M12 16.5 L12 17.5"},
+    {u"door", u"M6 21 L6 3 L18 3 L18 21 M3 21 L21 21 M14 12 L14 13"},
 };
 
 const Row *rowOf(QStringView name)

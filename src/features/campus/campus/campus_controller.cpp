@@ -155,9 +155,17 @@ QCoro::Task<> CampusController::saveRoom(CampusController *self, LifePtr life, C
         || self->signInRevision() != revision)
         co_return;
     if (saved)
-        self->m_roomNotice.reset();
+        self->setRoomNotice(std::nullopt);
     else
-        self->m_roomNotice = QString::fromUtf16(kRoomNotSavedMessage);
+        self->setRoomNotice(QString::fromUtf16(kRoomNotSavedMessage));
+}
+
+void CampusController::setRoomNotice(std::optional<QString> notice)
+{
+    if (notice == m_roomNotice)
+        return;
+    m_roomNotice = std::move(notice);
+    Q_EMIT roomNoticeChanged();
 }
 
 Completion CampusController::restorePreferences()
@@ -204,7 +212,7 @@ void CampusController::onSignInChanged()
     m_electricityRoom.reset();
     ++m_roomGeneration;
     m_restore.reset();
-    m_roomNotice.reset();
+    setRoomNotice(std::nullopt);
     m_home->resetSession();
     m_profile->reset();
     m_schedule->reset();

@@ -71,7 +71,8 @@ public:
 
     /// The trimmed room of the latest electricity load of this session.
     const std::optional<QString> &electricityRoom() const { return m_electricityRoom; }
-    /// A warning for the electricity sheet; read on the next rebuild (setting it notifies nobody).
+    /// A warning for the electricity sheet after a reading whose room could not be saved;
+    /// roomNoticeChanged() tells when it is set or cleared.
     const std::optional<QString> &roomNotice() const { return m_roomNotice; }
 
     bool isDisposed() const { return m_life->disposed; }
@@ -80,6 +81,10 @@ public:
     /// "now" (tests drive both).
     const async::Clock &clock() const { return m_clock; }
     async::TimerSource &timers() const { return m_timers; }
+
+signals:
+    /// The room notice was set or cleared.
+    void roomNoticeChanged();
 
 private:
     struct Life
@@ -90,6 +95,7 @@ private:
     using LifePtr = std::shared_ptr<Life>;
 
     void onSignInChanged();
+    void setRoomNotice(std::optional<QString> notice);
     qint64 signInRevision() const;
     static QCoro::Task<> saveRoom(CampusController *self, LifePtr life, Completion load,
         qint64 roomGeneration, qint64 revision, QString room);

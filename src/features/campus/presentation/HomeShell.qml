@@ -79,20 +79,24 @@ Item {
         OpsRoutes.showUpdateSheet(navigator, sheet).closed.connect(() => sheet.destroy());
     }
 
-    /// The electricity action of the home tab. Until the electricity sheet arrives: an empty top
-    /// sheet (it does not cover the shell).
+    /// The electricity action of the home tab: the electricity sheet in the top sheet (it does
+    /// not cover the shell).
     function openElectricity() {
         const navigator = shell.AppNavigator.navigator;
-        if (navigator)
-            navigator.showTopSheet(electricitySheet, {}, CampusPageRules.closeLabel);
+        const model = shell.model;
+        if (navigator && model.campus) {
+            navigator.showTopSheet(electricitySheet, {
+                campus: model.campus,
+                auth: model.auth,
+                ops: model.ops,
+                lifecycle: model.lifecycle
+            }, CampusPageRules.closeLabel);
+        }
     }
 
     Component {
         id: electricitySheet
-        Item {
-            objectName: "electricitySheet"
-            implicitHeight: 160
-        }
+        ElectricitySheet {}
     }
 
     Connections {

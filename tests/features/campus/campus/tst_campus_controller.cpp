@@ -499,6 +499,8 @@ private slots:
     // leaves the notice; the next successful save clears it.
     void roomNoticeFollowsTheSaves()
     {
+        // The electricity sheet shows the notice at once: every change notifies, and only a change.
+        QSignalSpy noticeChanged(controller.get(), &CampusController::roomNoticeChanged);
         repo->onWritePreference = [](const QString &, const std::optional<QString> &) {
             throw std::runtime_error("keychain locked");
         };
@@ -506,6 +508,7 @@ private slots:
         QCOMPARE(controller->electricity().phase(), ResourcePhase::ready);
         QCOMPARE(controller->electricity().state().data, std::optional(reading(u"A1-101"_s)));
         QCOMPARE(controller->roomNotice(), std::optional(kNotSaved));
+        QCOMPARE(noticeChanged.size(), 1);
         QVERIFY(!repo->preferences.contains(u"room"_s));
 
         repo->onWritePreference = nullptr;
@@ -516,11 +519,13 @@ private slots:
         QCOMPARE(controller->electricity().phase(), ResourcePhase::failure);
         QCOMPARE(roomWrites(), QStringList {"A1-101"});
         QCOMPARE(controller->roomNotice(), std::optional(kNotSaved));
+        QCOMPARE(noticeChanged.size(), 1);
         QCOMPARE(controller->electricityRoom(), std::optional(u"B2-202"_s));
 
         repo->onElectricity = [](const QString &room) { return reading(room); };
         waitForFuture(controller->loadElectricity(u"C3-303"_s));
         QCOMPARE(controller->roomNotice(), std::nullopt);
+        QCOMPARE(noticeChanged.size(), 2);
         QCOMPARE(repo->preferences.value(u"room"_s), u"C3-303"_s);
 
         // A failed reading while there is no notice leaves none.

@@ -158,6 +158,23 @@ public:
     Q_INVOKABLE void releaseSignOut();
     Q_INVOKABLE QString authPhase() const;
 
+    // The electricity sheet's neighbours (campus_scenario_home.cpp).
+
+    /// Readings from now on: every room with {"value", "unit", "building", "room"} (texts; 度,
+    /// 北区3号楼 and 512 unless given), or a failure with the message "failure" when it is set.
+    Q_INVOKABLE void serveElectricity(const QVariantMap &reading);
+    /// The room remembered for the account before the sheet opens.
+    Q_INVOKABLE void rememberRoom(const QString &room);
+    /// Saving the room fails (true) or works (false) from now on.
+    Q_INVOKABLE void failRoomSave(bool failing);
+    /// A top-up left open by an earlier run of the app: its journal, as stored.
+    Q_INVOKABLE void journalPayment(const QString &journal);
+    /// The room saved for the account; empty before any.
+    Q_INVOKABLE QString rememberedRoom() const;
+    /// The sign-in and service-operations controllers, for screens that are given them.
+    Q_INVOKABLE QObject *authController();
+    Q_INVOKABLE QObject *opsController();
+
 private:
     void clear();
 

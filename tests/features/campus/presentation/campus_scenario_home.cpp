@@ -14,7 +14,10 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QQmlEngine>
 #include <QTimeZone>
+
+#include <stdexcept>
 
 namespace qihe::testing {
 
@@ -158,6 +161,61 @@ void CampusScenario::releaseSignOut()
 QString CampusScenario::authPhase() const
 {
     return auth::nameOf(m_auth->state().phase());
+}
+
+void CampusScenario::serveElectricity(const QVariantMap &reading)
+{
+    const QString value = reading.value(QStringLiteral("value"), QStringLiteral("35.5")).toString();
+    const QString unit = reading.value(QStringLiteral("unit"), QStringLiteral("度")).toString();
+    const QString building = reading.value(QStringLiteral("building"), QStringLiteral("北区3号楼")).toString();
+    const QString roomName = reading.value(QStringLiteral("room"), QStringLiteral("512")).toString();
+    const QString failure = reading.value(QStringLiteral("failure")).toString();
+    m_repository->onElectricity = [=](const QString &room) {
+        if (!failure.isEmpty())
+            throw campus::CampusFailure(campus::CampusFailureKind::server, failure);
+        return campus::ElectricityAccount(
+            campus::DormRoom(room, building, roomName), campus::Quantity(value, unit));
+    };
+}
+
+void CampusScenario::rememberRoom(const QString &room)
+{
+    m_repository->preferences.insert(QString::fromUtf16(campus::kRoomPreference), room);
+}
+
+void CampusScenario::failRoomSave(bool failing)
+{
+    if (failing) {
+        m_repository->onWritePreference = [](const QString &name, const std::optional<QString> &) {
+            if (name == QString::fromUtf16(campus::kRoomPreference))
+                throw std::runtime_error("keychain locked");
+        };
+    } else {
+        m_repository->onWritePreference = nullptr;
+    }
+}
+
+void CampusScenario::journalPayment(const QString &journal)
+{
+    m_repository->preferences.insert(QStringLiteral("pendingPayment"), journal);
+}
+
+QString CampusScenario::rememberedRoom() const
+{
+    return m_repository->preferences.value(QString::fromUtf16(campus::kRoomPreference));
+}
+
+QObject *CampusScenario::authController()
+{
+    // The scenario owns them: QML must never collect them.
+    QQmlEngine::setObjectOwnership(m_auth.get(), QQmlEngine::CppOwnership);
+    return m_auth.get();
+}
+
+QObject *CampusScenario::opsController()
+{
+    QQmlEngine::setObjectOwnership(&ops(), QQmlEngine::CppOwnership);
+    return &ops();
 }
 
 } // namespace qihe::testing

@@ -161,6 +161,7 @@ Item {
             mouseClick(findChild(tab, "entry.electricity"));
             tryCompare(nav, "depth", 2);
             compare(messages.count, 0);
+            compare(nav.currentRoute.content.objectName, "electricity.sheet");
             // A top sheet does not cover the shell.
             CampusScenario.settle();
             verify(CampusScenario.homeClockRunning());
