@@ -159,6 +159,14 @@ constexpr Row kIcons[] = {
     {u"schedule", u"M12 3 A9 9 0 1 1 11.99 3 Z M12 7 L12 12 L15.5 14"},
     {u"place", u"M12 21 C12 21 5 14.5 5 9.5 A7 7 0 0 1 19 9.5 C19 14.5 12 21 12 21 Z M12 7 A2.5 2.5 0 1 1 11.99 7 Z"},
     {u"agenda", u"M4 4 L20 4 L20 11 L4 11 Z M4 13 L20 13 L20 20 L4 20 Z"},
+    // An empty tray: nothing listed yet.
+    {u"inbox", u"M4 13 L4 19 L20 19 L20 13 L17 5 L7 5 Z M4 13 L9 13 A3 3 0 0 0 15 13 L20 13"},
+    // A seat: the exam seat number.
+    {u"seat",
+        u"M6.5 11 L6.5 5.5 A1.5 1.5 0 0 1 8 4 L16 4 A1.5 1.5 0 0 1 17.5 5.5 L17.5 11 M4.5 11 L19.5 11 "
+        u"L19.5 15 L4.5 15 Z M6.5 15 L6.5 20 M17.5 15 L17.5 20"},
+    // Two speech bubbles: a conversation with the maintainers.
+    {u"forum", u"M4 5 L15 5 L15 13 L8 13 L4 16.5 Z M18 9 L20 9 L20 20 L16.5 17 L9 17 L9 15.5"},
 };
 
 const Row *rowOf(QStringView name)
