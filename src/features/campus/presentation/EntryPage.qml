@@ -6,7 +6,8 @@ import Qihe.Ops
 import Qihe.Campus
 
 // The page a quick entry grows into, as its feature switch stood at the tap: the feature's page
-// while it is on (for now the placeholder of a page still being built), else a page titled like
+// while it is on (the grades and exams pages, or the placeholder of a page still being built),
+// else a page titled like
 // the feature that shows the switch's notice in place of the screen. The gate is read once: a
 // switch that changes while the page is open does not change it.
 //
@@ -14,16 +15,42 @@ import Qihe.Campus
 Item {
     id: page
 
-    /// {enabled, title, notice: {visible, title, message, tone}} (HomeTabModel.gate).
+    /// {feature, enabled, title, notice: {visible, title, message, tone}, auth, campus}
+    /// (HomeTabModel.gate).
     required property var gate
 
     objectName: "entryPage"
 
+    // The page of an enabled feature: its own page where it is built, else the placeholder.
+    function pageOf(feature: string): Component {
+        if (feature === "campus.grades")
+            return gradesPage;
+        if (feature === "campus.exams")
+            return examsPage;
+        return featurePage;
+    }
+
     // Built once (Qt 6.4's Loader refuses this file's components).
     Component.onCompleted: {
-        const content = (page.gate.enabled ? featurePage : noticePage).createObject(page);
+        const content = (page.gate.enabled ? page.pageOf(page.gate.feature || "") : noticePage).createObject(page);
         if (content)
             content.anchors.fill = page;
+    }
+
+    Component {
+        id: gradesPage
+        GradesPage {
+            auth: page.gate.auth
+            campus: page.gate.campus
+        }
+    }
+
+    Component {
+        id: examsPage
+        ExamsPage {
+            auth: page.gate.auth
+            campus: page.gate.campus
+        }
     }
 
     Component {

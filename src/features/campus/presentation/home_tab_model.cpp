@@ -174,6 +174,9 @@ QVariantMap HomeTabModel::gate(const QString &featureKey) const
     const ops::FeatureToggle toggle = ops ? ops->feature(featureKey) : ops::FeatureToggle();
     const ops::ModuleNotice notice = ops::moduleNoticeOf(toggle);
     return {
+        {QStringLiteral("feature"), featureKey},
+        {QStringLiteral("auth"), QVariant::fromValue<QObject *>(m_shell ? m_shell->auth() : nullptr)},
+        {QStringLiteral("campus"), QVariant::fromValue<QObject *>(m_shell ? m_shell->campus() : nullptr)},
         {QStringLiteral("enabled"), toggle.enabled()},
         {QStringLiteral("title"), pageTitleOf(featureKey)},
         {QStringLiteral("notice"),

@@ -97,9 +97,10 @@ public:
     Q_INVOKABLE void retry();
     /// The warning's close button.
     Q_INVOKABLE void clearSignInFailure();
-    /// The page an entry opens, read now: {"enabled", "title", "notice": {"visible", "title",
-    /// "message", "tone"}} for the feature switch `featureKey`. A switch the backend does not
-    /// send counts as enabled.
+    /// The page an entry opens, read now: {"feature", "enabled", "title", "notice": {"visible",
+    /// "title", "message", "tone"}, "auth", "campus"} for the feature switch `featureKey`; the
+    /// controllers are the ones the page is made over. A switch the backend does not send counts
+    /// as enabled.
     Q_INVOKABLE QVariantMap gate(const QString &featureKey) const;
     /// The electricity entry: electricityRequested() while "campus.electricity" is on, else
     /// messageRequested() with its notice (trimmed) or "宿舍电费查询暂时停用，请稍后再试", 4 s.
