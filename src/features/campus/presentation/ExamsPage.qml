@@ -19,6 +19,7 @@ Item {
     required property var auth
     required property var campus
     readonly property ExamsPageModel model: pageModel
+    readonly property var next: pageModel.next
     readonly property var theme: ThemeScope.theme
 
     objectName: "examsPage"
@@ -33,8 +34,11 @@ Item {
     Component.onCompleted: Qt.callLater(() => pageModel.load())
 
     function openDetail(section: string, index: int) {
+        page.showDetail(pageModel.detail(section, index));
+    }
+
+    function showDetail(detail: var) {
         const navigator = page.AppNavigator.navigator;
-        const detail = pageModel.detail(section, index);
         if (!navigator || !detail.title)
             return;
         CampusParts.showDetailSheet(navigator, detail.title, detail.rows, detail.value,
@@ -96,12 +100,12 @@ Item {
             AccentPanel {
                 objectName: "exams.next"
                 width: parent.width
-                implicitHeight: (pageModel.next.has ? nextFace.implicitHeight : emptyFace.implicitHeight) + 40
+                implicitHeight: (page.next.has ? nextFace.implicitHeight : emptyFace.implicitHeight) + 40
 
                 // No next exam.
                 RowLayout {
                     id: emptyFace
-                    visible: !pageModel.next.has
+                    visible: !page.next.has
                     width: parent.width
                     spacing: 14
 
@@ -140,7 +144,7 @@ Item {
 
                 Column {
                     id: nextFace
-                    visible: pageModel.next.has === true
+                    visible: page.next.has === true
                     width: parent.width
                     spacing: 8
 
@@ -153,7 +157,7 @@ Item {
                             id: pillText
                             objectName: "exams.nextPill"
                             anchors.centerIn: parent
-                            text: pageModel.next.pill ?? ""
+                            text: page.next.pill ?? ""
                             color: CampusParts.onAccent(page.theme, 1)
                             font.pixelSize: page.theme.labelMedium.size
                             font.weight: 600
@@ -162,7 +166,7 @@ Item {
                     Text {
                         objectName: "exams.countdown"
                         width: parent.width
-                        text: pageModel.next.countdown ?? ""
+                        text: page.next.countdown ?? ""
                         color: CampusParts.onAccent(page.theme, 0.9)
                         font.pixelSize: page.theme.bodyLarge.size
                         font.weight: 600
@@ -171,7 +175,7 @@ Item {
                     Text {
                         objectName: "exams.nextName"
                         width: parent.width
-                        text: pageModel.next.courseName ?? ""
+                        text: page.next.courseName ?? ""
                         color: CampusParts.onAccent(page.theme, 1)
                         font.pixelSize: page.theme.headlineSmall.size
                         font.bold: true
@@ -180,9 +184,9 @@ Item {
                     Flow {
                         width: parent.width
                         spacing: 14
-                        NextMeta { icon: "calendar"; text: pageModel.next.when ?? "" }
-                        NextMeta { icon: "place"; text: pageModel.next.place ?? "" }
-                        NextMeta { icon: "seat"; text: pageModel.next.seat ?? "" }
+                        NextMeta { icon: "calendar"; text: page.next.when ?? "" }
+                        NextMeta { icon: "place"; text: page.next.place ?? "" }
+                        NextMeta { icon: "seat"; text: page.next.seat ?? "" }
                     }
                 }
             }

@@ -19,6 +19,7 @@ Item {
     required property var auth
     required property var campus
     readonly property GradesPageModel model: pageModel
+    readonly property var termLabels: pageModel.termLabels
     readonly property var theme: ThemeScope.theme
 
     objectName: "gradesPage"
@@ -33,8 +34,11 @@ Item {
     Component.onCompleted: Qt.callLater(() => pageModel.load())
 
     function openDetail(id: int) {
+        page.showDetail(pageModel.detail(id));
+    }
+
+    function showDetail(detail: var) {
         const navigator = page.AppNavigator.navigator;
-        const detail = pageModel.detail(id);
         if (!navigator || !detail.title)
             return;
         CampusParts.showDetailSheet(navigator, detail.title, detail.rows, detail.value, detail.label);
@@ -167,11 +171,11 @@ Item {
 
             ChoicePills {
                 objectName: "grades.terms"
-                visible: pageModel.termLabels.length > 0
+                visible: page.termLabels.length > 0
                 width: parent.width
-                options: pageModel.termLabels.map((label, index) => index)
+                options: page.termLabels.map((label, index) => index)
                 selected: pageModel.termIndex
-                labelOf: index => pageModel.termLabels[index]
+                labelOf: index => page.termLabels[index]
                 onChosen: option => pageModel.chooseTerm(option)
             }
 
