@@ -21,9 +21,9 @@ Q_DECLARE_METATYPE(qihe::campus::Grades)
 namespace {
 
 // "term|code|name|score|credit|gradePoint|nature|source|makeupTerm|flag"
-Grade grade(const QString &spec)
+Grade grade(const QString &line)
 {
-    const QStringList f = spec.split(u'|');
+    const QStringList f = line.split(u'|');
     Grade::Fields fields;
     fields.term = f.value(0);
     fields.courseCode = f.value(1);
@@ -38,11 +38,11 @@ Grade grade(const QString &spec)
     return Grade(fields);
 }
 
-QList<Grade> grades(const QStringList &specs)
+QList<Grade> grades(const QStringList &lines)
 {
     QList<Grade> list;
-    for (const QString &spec : specs)
-        list.append(grade(spec));
+    for (const QString &line : lines)
+        list.append(grade(line));
     return list;
 }
 
