@@ -12,6 +12,7 @@
 #include "features/campus/domain/electricity_account.h"
 #include "features/campus/domain/electricity_recharge_config.h"
 #include "features/campus/domain/exam.h"
+#include "features/campus/domain/exam_occurrence.h"
 #include "features/campus/domain/grades.h"
 #include "features/campus/domain/json_readers.h"
 #include "features/campus/domain/payment_order.h"
@@ -110,6 +111,7 @@ private slots:
     void refusesCallsWithoutLiveSession();
     void scheduleCalendarPutsTodayInWeekFive();
     void scheduleReplacedByTheControl();
+    void auditGradeAndExamUnderWay();
     void transactionsComeInPages();
     void electricityPaidFromTheCardBalance();
     void refusedPayments_data();
@@ -286,6 +288,42 @@ void TestDevBackendCampus::scheduleReplacedByTheControl()
     schedule = campus::Schedule::fromJson(std::get<Json>(call(QStringLiteral("academic/schedule"), Json::object())));
     QVERIFY(schedule.calendar().has_value());
     QCOMPARE(schedule.calendar()->sectionTimes().size(), 12);
+}
+
+// The two scenarios that show every tag of the grades page and the countdown of an exam under
+// way; campus_reset takes both away.
+void TestDevBackendCampus::auditGradeAndExamUnderWay()
+{
+    const Json gradesBody = {{"mode", "best_by_course"}};
+    const auto audited = [&] {
+        const campus::Grades grades
+            = campus::Grades::fromJson(std::get<Json>(call(QStringLiteral("academic/grades"), gradesBody)));
+        int count = 0;
+        for (const campus::Grade &grade : grades.normalGrades())
+            count += grade.source() == u"graduationAudit" ? 1 : 0;
+        return std::pair(count, grades.sourceSummary().addedFromGraduationAuditCount());
+    };
+    const auto underWay = [&] {
+        const Json data = std::get<Json>(call(QStringLiteral("academic/exams"), Json::object()));
+        const async::Instant now = instantNow();
+        int count = 0;
+        for (const Json &item : data.at("exams")) {
+            const campus::ExamOccurrence occurrence = campus::ExamOccurrence::parse(campus::Exam::fromJson(item));
+            count += occurrence.hasTime() && *occurrence.start() <= now && now < *occurrence.end() ? 1 : 0;
+        }
+        return count;
+    };
+    QCOMPARE(audited(), std::pair(0, qint64(0)));
+    const int before = underWay();
+
+    QVERIFY(m_backend.control(Json {{"scenario", "campus_audit_grade"}}));
+    QVERIFY(m_backend.control(Json {{"scenario", "campus_exam_under_way"}}));
+    QCOMPARE(audited(), std::pair(1, qint64(1)));
+    QCOMPARE(underWay(), before + 1);
+
+    QVERIFY(m_backend.control(Json {{"scenario", "campus_reset"}}));
+    QCOMPARE(audited(), std::pair(0, qint64(0)));
+    QCOMPARE(underWay(), before);
 }
 
 void TestDevBackendCampus::transactionsComeInPages()

@@ -6,6 +6,8 @@
 
 #include <qihe/build_settings.h>
 
+#include <algorithm>
+
 #include <QDateTime>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -203,6 +205,8 @@ public:
 
     ControlResult reset(const Json &body);
     ControlResult replaceSchedule(const Json &body);
+    ControlResult addAuditGrade(const Json &body);
+    ControlResult addExamUnderWay(const Json &body);
 
     /// The handler `member` behind the session check.
     OperationHandler guarded(
@@ -219,6 +223,10 @@ private:
     CampusSampleData m_data;
     // The timetable a test put in place of the sample one, until the next campus_reset.
     std::optional<Json> m_schedule;
+    // A grade taken from the graduation audit joins the grades, until the next campus_reset.
+    bool m_auditGrade = false;
+    // An exam that started 30 minutes before the scenario joins the exams, until campus_reset.
+    std::optional<Json> m_examUnderWay;
     qint64 m_balanceCents = 0;
     std::vector<CardTransactionRecord> m_transactions;
     std::vector<DormRoomRecord> m_rooms;
@@ -242,7 +250,31 @@ ControlResult CampusBackend::reset(const Json &)
     m_rooms = CampusSampleData::rooms();
     m_payments.clear();
     m_schedule.reset();
+    m_auditGrade = false;
+    m_examUnderWay.reset();
     return Json {{"balance", moneyText(m_balanceCents)}};
+}
+
+ControlResult CampusBackend::addAuditGrade(const Json &)
+{
+    m_auditGrade = true;
+    return Json {{"auditGrade", true}};
+}
+
+ControlResult CampusBackend::addExamUnderWay(const Json &)
+{
+    // Within one campus day: the school writes a date and a time range of that day.
+    const QDateTime now = campusNow();
+    const QDateTime dayStart(now.date(), QTime(0, 0), Qt::UTC);
+    const QDateTime dayEnd(now.date(), QTime(23, 59), Qt::UTC);
+    const QDateTime start = std::max(now.addSecs(-30 * 60), dayStart);
+    const QDateTime end = std::min(now.addSecs(90 * 60), dayEnd);
+    const std::string time = now.toString(QStringLiteral("yyyy-MM-dd ")).toStdString()
+        + start.toString(QStringLiteral("HH:mm")).toStdString() + "-" + end.toString(QStringLiteral("HH:mm")).toStdString();
+    m_examUnderWay = Json {{"courseName", "计算机网络"}, {"teacher", "刘洋"}, {"examTime", time},
+        {"examPlace", "理工楼A302"}, {"seatNo", "6"}, {"courseCode", "B1002077"}, {"examSession", "期中考试"},
+        {"campus", "主校区"}};
+    return Json {{"examTime", time}};
 }
 
 ControlResult CampusBackend::replaceSchedule(const Json &body)
@@ -306,8 +338,18 @@ OperationResult CampusBackend::grades(const Json &payload)
         return invalidInput("不支持的成绩查询方式");
     if (present(payload, "term") && !textMember(payload, "term"))
         return invalidInput("学期参数无效");
-    return m_data.grades(
-        QString::fromStdString(textMember(payload, "term").value_or("")).trimmed().toStdString());
+    const std::string term = QString::fromStdString(textMember(payload, "term").value_or("")).trimmed().toStdString();
+    Json reply = m_data.grades(term);
+    if (m_auditGrade && !reply.at("terms").empty()) {
+        // A course the audit lists before the grade list has it: a grade word and a deferral.
+        const std::string latest = reply.at("terms").at(0).at("term").get<std::string>();
+        reply["normalGrades"].push_back(Json {{"term", latest}, {"courseCode", "B1009001"},
+            {"courseName", "形势与政策"}, {"score", "优秀"}, {"credit", "2.0"}, {"gradePoint", ""},
+            {"examNature", "正常考试"}, {"source", "graduationAudit"}, {"makeupTerm", ""}, {"scoreFlag", "缓考"}});
+        reply["sourceSummary"]["graduationAuditCount"] = 1;
+        reply["sourceSummary"]["addedFromGraduationAuditCount"] = 1;
+    }
+    return reply;
 }
 
 OperationResult CampusBackend::exams(const Json &payload)
@@ -315,7 +357,10 @@ OperationResult CampusBackend::exams(const Json &payload)
     if (present(payload, "semester") && !textMember(payload, "semester"))
         return invalidInput("学期参数无效");
     const QString semester = QString::fromStdString(textMember(payload, "semester").value_or("")).trimmed();
-    return m_data.exams(semester.toStdString());
+    Json reply = m_data.exams(semester.toStdString());
+    if (m_examUnderWay && (semester.isEmpty() || semester.toStdString() == m_data.term()))
+        reply["exams"].push_back(*m_examUnderWay);
+    return reply;
 }
 
 OperationResult CampusBackend::balance(const Json &)
@@ -583,6 +628,10 @@ void addCampusOperations(OperationRegistry &registry)
         "campus_reset", [backend](const Json &body) -> ControlResult { return backend->reset(body); });
     registry.addControl("campus_schedule",
         [backend](const Json &body) -> ControlResult { return backend->replaceSchedule(body); });
+    registry.addControl("campus_audit_grade",
+        [backend](const Json &body) -> ControlResult { return backend->addAuditGrade(body); });
+    registry.addControl("campus_exam_under_way",
+        [backend](const Json &body) -> ControlResult { return backend->addExamUnderWay(body); });
 }
 
 } // namespace qihe::dev_backend

@@ -168,6 +168,14 @@ constexpr Row kIcons[] = {
     {u"swap", u"M4 8 L19 8 M15 4 L19 8 L15 12 M20 16 L5 16 M9 12 L5 16 L9 20"},
     {u"warning", u"M12 3 L22 20 L2 20 Z M12 9 L12 14 M12 16.5 L12 17.5"},
     {u"door", u"M6 21 L6 3 L18 3 L18 21 M3 21 L21 21 M14 12 L14 13"},
+    // An empty tray: nothing listed yet.
+    {u"inbox", u"M4 13 L4 19 L20 19 L20 13 L17 5 L7 5 Z M4 13 L9 13 A3 3 0 0 0 15 13 L20 13"},
+    // A seat: the exam seat number.
+    {u"seat",
+        u"M6.5 11 L6.5 5.5 A1.5 1.5 0 0 1 8 4 L16 4 A1.5 1.5 0 0 1 17.5 5.5 L17.5 11 M4.5 11 L19.5 11 "
+        u"L19.5 15 L4.5 15 Z M6.5 15 L6.5 20 M17.5 15 L17.5 20"},
+    // Two speech bubbles: a conversation with the maintainers.
+    {u"forum", u"M4 5 L15 5 L15 13 L8 13 L4 16.5 Z M18 9 L20 9 L20 20 L16.5 17 L9 17 L9 15.5"},
 };
 
 const Row *rowOf(QStringView name)

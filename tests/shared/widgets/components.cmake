@@ -13,3 +13,5 @@ set_tests_properties(tst_widgets_qml_brand PROPERTIES
 # The one icon table, and the icon names the screens' QML writes (read from the sources).
 qihe_add_test(tst_app_icons SOURCES tst_app_icons.cpp LIBRARIES qihe_shared_widgets)
 target_compile_definitions(tst_app_icons PRIVATE QIHE_SOURCE_DIR="${PROJECT_SOURCE_DIR}/src")
+# The character limit and counter of the multi-line field.
+qihe_add_test(tst_text_limit SOURCES tst_text_limit.cpp LIBRARIES qihe_shared_widgets)

@@ -6,8 +6,8 @@ import Qihe.Ops
 import Qihe.Campus
 
 // The page a quick entry grows into, as its feature switch stood at the tap: the feature's page
-// while it is on (the card page for "campus.card" over the shell's controllers; for now the
-// placeholder of a page still being built for the others), else a page titled like the feature
+// while it is on (the grades, exams and card pages over the shell's controllers; the placeholder
+// of a page still being built for the others), else a page titled like the feature
 // that shows the switch's notice in place of the screen. The gate is read once: a switch that
 // changes while the page is open does not change it.
 //
@@ -16,17 +16,29 @@ import Qihe.Campus
 Item {
     id: page
 
-    /// {enabled, title, notice: {visible, title, message, tone}} (HomeTabModel.gate).
+    /// {enabled, feature, title, notice: {visible, title, message, tone}} (HomeTabModel.gate).
     required property var gate
     /// The shell whose controllers the feature's page is given (null: the placeholder).
     property HomeShellModel shell: null
 
     objectName: "entryPage"
 
+    // The page of an enabled feature: its own page where it is built, else the placeholder.
+    function pageOf(feature: string): Component {
+        if (!page.shell)
+            return featurePage;
+        if (feature === "campus.grades")
+            return gradesPage;
+        if (feature === "campus.exams")
+            return examsPage;
+        if (feature === "campus.card")
+            return cardPage;
+        return featurePage;
+    }
+
     // Built once (Qt 6.4's Loader refuses this file's components).
     Component.onCompleted: {
-        const content = (!page.gate.enabled ? noticePage
-                         : page.gate.feature === "campus.card" && page.shell ? cardPage : featurePage).createObject(page);
+        const content = (page.gate.enabled ? page.pageOf(page.gate.feature || "") : noticePage).createObject(page);
         if (content)
             content.anchors.fill = page;
     }
@@ -35,6 +47,22 @@ Item {
         id: featurePage
         ComingSoonPage {
             name: page.gate.title
+        }
+    }
+
+    Component {
+        id: gradesPage
+        GradesPage {
+            auth: page.shell.auth
+            campus: page.shell.campus
+        }
+    }
+
+    Component {
+        id: examsPage
+        ExamsPage {
+            auth: page.shell.auth
+            campus: page.shell.campus
         }
     }
 

@@ -108,7 +108,8 @@ Item {
             shell.openUpdateSheet();
         }
         function onFeedbackRequested() {
-            shell.push(feedbackPage, {});
+            if (shell.model.ops)
+                shell.push(feedbackPage, { ops: shell.model.ops });
         }
         function onFeatureRequested(name: string) {
             shell.push(comingSoonPage, { name: name });
@@ -125,24 +126,9 @@ Item {
         ComingSoonPage {}
     }
 
-    // Until the feedback form arrives: an empty page with its way back.
     Component {
         id: feedbackPage
-        Item {
-            objectName: "feedback"
-            Rectangle {
-                anchors.fill: parent
-                color: ThemeScope.theme.surface
-            }
-            SoftBackdrop {
-                anchors.fill: parent
-            }
-            CampusTopBar {
-                objectKey: "feedback"
-                width: parent.width
-                height: CampusPageRules.barHeight
-            }
-        }
+        FeedbackPage {}
     }
 
     NumberAnimation {

@@ -175,6 +175,20 @@ public:
     Q_INVOKABLE QObject *authController();
     Q_INVOKABLE QObject *opsController();
 
+    // The grades, exams and feedback pages (campus_scenario_records.cpp).
+
+    /// The grades served from now on: "sample" (tests/data/campus/grades.json), "empty" (no
+    /// terms, no grades), or "failing" (every load fails with "教务系统暂时无法访问").
+    Q_INVOKABLE void serveGrades(const QString &variant);
+    /// The exams served from now on ({courseName, examTime, examPlace, seatNo}), or failing.
+    Q_INVOKABLE void serveExams(const QVariantList &exams);
+    Q_INVOKABLE void failExams();
+    /// The feedback history served from now on ({content, status, adminReply}), or failing.
+    Q_INVOKABLE void serveFeedbackHistory(const QVariantList &entries);
+    Q_INVOKABLE void failFeedbackHistory();
+    /// How often the service operations' backend was asked for `call` ("myFeedback", ...).
+    Q_INVOKABLE int opsCalls(const QString &call) const;
+
 private:
     void clear();
 

@@ -190,7 +190,7 @@ Item {
             // The next tap opens the feature's page.
             mouseClick(findChild(tab, "entry.grades"));
             tryCompare(nav, "depth", 2);
-            verify(findChild(nav.currentRoute.content, "comingSoon") !== null);
+            verify(findChild(nav.currentRoute.content, "gradesPage") !== null);
         }
 
         function test_cardEntryOpensTheCardPage() {
