@@ -194,19 +194,29 @@ Item {
                 }
             }
 
-            Loader {
+            ContentSwitcher {
                 anchors.fill: parent
-                active: sheetModel.paid
-                sourceComponent: PaymentSuccess {
-                    objectName: "paid"
-                    amount: sheetModel.paidAmount
-                    balance: sheetModel.paidBalance
-                    merchant: sheetModel.paidMerchant
-                    title: "支付成功"
-                    prefix: "-¥"
-                    onDone: sheet.close()
-                }
+                contentKey: sheetModel.paid
+                sourceComponent: sheetModel.paid ? paidView : nothing
             }
+        }
+    }
+
+    Component {
+        id: nothing
+        Item {}
+    }
+
+    Component {
+        id: paidView
+        PaymentSuccess {
+            objectName: "paid"
+            amount: sheetModel.paidAmount
+            balance: sheetModel.paidBalance
+            merchant: sheetModel.paidMerchant
+            title: "支付成功"
+            prefix: "-¥"
+            onDone: sheet.close()
         }
     }
 
