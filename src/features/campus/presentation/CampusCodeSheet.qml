@@ -34,6 +34,7 @@ Item {
         id: sheetModel
         campus: sheet.campus
         lifecycle: sheet.lifecycle
+        onChanged: sheet.restartRing()
     }
 
     Component.onCompleted: {
@@ -59,10 +60,6 @@ Item {
         target: sheet
         property: "ring"
         to: 0
-    }
-    Connections {
-        target: sheetModel
-        function onChanged() { sheet.restartRing(); }
     }
     property int ringSeen: -1
     function restartRing() {
@@ -241,7 +238,9 @@ Item {
                 anchors.centerIn: parent
                 name: "qrCode"
                 size: 72
-                color: Qt.rgba(0, 0, 0, sheetModel.status === CampusCodeSheetModel.Failure ? 0.2 : 0.1)
+                // Dimmed as a whole, so overlapping strokes do not show darker.
+                color: "black"
+                opacity: sheetModel.status === CampusCodeSheetModel.Failure ? 0.2 : 0.1
             }
         }
     }
