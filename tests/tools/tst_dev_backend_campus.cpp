@@ -38,6 +38,8 @@
 using namespace qihe;
 using namespace qihe::network;
 
+Q_DECLARE_METATYPE(qihe::Json)
+
 namespace {
 
 using Outcome = testing::V2Outcome;
@@ -116,6 +118,9 @@ private slots:
     void electricityPaidFromTheCardBalance();
     void refusedPayments_data();
     void refusedPayments();
+    void aCashierSpendsFromTheCard();
+    void refusedSpending_data();
+    void refusedSpending();
 
 private:
     Outcome call(const QString &path, Json body, bool readOnly = true);
@@ -413,4 +418,50 @@ void TestDevBackendCampus::refusedPayments()
 }
 
 QTEST_GUILESS_MAIN(TestDevBackendCampus)
+void TestDevBackendCampus::aCashierSpendsFromTheCard()
+{
+    const qint64 before = cashBalanceCents();
+    QVERIFY(m_backend.control(Json {{"scenario", "campus_spend"}, {"amount", "12.50"}, {"merchant", "第三食堂"}}));
+    QCOMPARE(cashBalanceCents(), before - 1250);
+    const Outcome page = call(QStringLiteral("campus-card/transactions"),
+        Json {{"pageNo", 1}, {"pageSize", 20}, {"tradeType", "1,2,3"}});
+    QCOMPARE(verdict(page), "success");
+    const auto newest = campus::TransactionPage::fromJson(std::get<Json>(page)).transactions().constFirst();
+    QCOMPARE(newest.amount(), QStringLiteral("-12.50"));
+    QCOMPARE(newest.merchantName(), QStringLiteral("第三食堂"));
+
+    // Without a merchant the canteen is named; the payment code shows the balance after.
+    QVERIFY(m_backend.control(Json {{"scenario", "campus_spend"}, {"amount", "3"}}));
+    QCOMPARE(cashBalanceCents(), before - 1550);
+    const Outcome code = call(QStringLiteral("campus-card/payment-code"), Json {{"qrcodeType", "1"}});
+    QCOMPARE(verdict(code), "success");
+    QCOMPARE(campus::CampusCode::fromJson(std::get<Json>(code), instantNow()).balance(),
+        QString::number(double(before - 1550) / 100.0, 'f', 2));
+}
+
+void TestDevBackendCampus::refusedSpending_data()
+{
+    QTest::addColumn<Json>("body");
+
+    QTest::addRow("no amount") << Json {{"scenario", "campus_spend"}};
+    QTest::addRow("amount as a number") << Json {{"scenario", "campus_spend"}, {"amount", 12.5}};
+    QTest::addRow("zero") << Json {{"scenario", "campus_spend"}, {"amount", "0.00"}};
+    QTest::addRow("negative") << Json {{"scenario", "campus_spend"}, {"amount", "-1.00"}};
+    QTest::addRow("three decimals") << Json {{"scenario", "campus_spend"}, {"amount", "1.005"}};
+    QTest::addRow("more than the balance") << Json {{"scenario", "campus_spend"}, {"amount", "99999.00"}};
+    QTest::addRow("empty merchant") << Json {{"scenario", "campus_spend"}, {"amount", "1.00"}, {"merchant", ""}};
+    QTest::addRow("merchant too long")
+        << Json {{"scenario", "campus_spend"}, {"amount", "1.00"}, {"merchant", std::string(121, 'm')}};
+    QTest::addRow("merchant not a text") << Json {{"scenario", "campus_spend"}, {"amount", "1.00"}, {"merchant", 7}};
+}
+
+void TestDevBackendCampus::refusedSpending()
+{
+    QFETCH(Json, body);
+
+    const qint64 before = cashBalanceCents();
+    QVERIFY(!m_backend.control(body));
+    QCOMPARE(cashBalanceCents(), before);
+}
+
 #include "tst_dev_backend_campus.moc"

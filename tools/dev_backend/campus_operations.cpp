@@ -207,6 +207,7 @@ public:
     ControlResult replaceSchedule(const Json &body);
     ControlResult addAuditGrade(const Json &body);
     ControlResult addExamUnderWay(const Json &body);
+    ControlResult spend(const Json &body);
 
     /// The handler `member` behind the session check.
     OperationHandler guarded(
@@ -300,6 +301,30 @@ ControlResult CampusBackend::replaceSchedule(const Json &body)
     }
     m_schedule = reply;
     return Json {{"courses", reply.at("courses").size()}, {"calendar", reply.contains("calendar")}};
+}
+
+ControlResult CampusBackend::spend(const Json &body)
+{
+    // A cashier scanned the payment code: the money leaves the card and the purchase heads the
+    // transactions.
+    const auto cents = amountCents(body);
+    if (!cents)
+        return ControlRefusal {"\"amount\" must be a text amount above zero with up to two decimals"};
+    if (*cents > m_balanceCents)
+        return ControlRefusal {"the card balance is too low"};
+    std::string merchant = "第一食堂";
+    if (body.contains("merchant")) {
+        const auto given = textMember(body, "merchant");
+        if (!given || given->empty() || given->size() > 120)
+            return ControlRefusal {"\"merchant\" must be a text of 1 to 120 bytes"};
+        merchant = *given;
+    }
+    m_balanceCents -= *cents;
+    const QDateTime now = campusNow();
+    const std::string stamp = now.toString(QStringLiteral("yyyyMMddHHmmss")).toStdString();
+    m_transactions.insert(m_transactions.begin(),
+        CardTransactionRecord {now, "消费", merchant, -*cents, 1, stamp + std::to_string(7000 + ++m_orderCount)});
+    return Json {{"balance", moneyText(m_balanceCents)}, {"amount", moneyText(*cents)}};
 }
 
 bool CampusBackend::sessionLive(const Json &payload) const
@@ -632,6 +657,8 @@ void addCampusOperations(OperationRegistry &registry)
         [backend](const Json &body) -> ControlResult { return backend->addAuditGrade(body); });
     registry.addControl("campus_exam_under_way",
         [backend](const Json &body) -> ControlResult { return backend->addExamUnderWay(body); });
+    registry.addControl(
+        "campus_spend", [backend](const Json &body) -> ControlResult { return backend->spend(body); });
 }
 
 } // namespace qihe::dev_backend

@@ -8,20 +8,18 @@ import Qihe.Widgets
 //   CampusCodeRoutes.showCampusCodeSheet(navigator, campusController, appLifecycle)
 //       .closed.connect(() => ...)
 //
-// Until the payment-code sheet arrives: an empty top sheet.
+// The sheet is loaded on first use: a singleton that named the module's own parts would make
+// the module depend on itself.
 QtObject {
     id: routes
 
-    property Component sheet: Component {
-        Item {
-            objectName: "campusCodeSheet"
-            implicitHeight: 160
-        }
-    }
+    property Component sheet: null
 
-    /// The payment code of the campus card in the top sheet; returns the navigator's
-    /// RouteRequest (`closed` when the sheet has gone).
+    /// The card's payment code in the top sheet; returns the navigator's RouteRequest (`closed`
+    /// when the sheet has gone).
     function showCampusCodeSheet(navigator: AppNavigator, campus: QtObject, lifecycle: QtObject): RouteRequest {
-        return navigator.showTopSheet(routes.sheet, {}, "关闭");
+        if (!routes.sheet)
+            routes.sheet = Qt.createComponent(Qt.resolvedUrl("CampusCodeSheet.qml"));
+        return navigator.showTopSheet(routes.sheet, { campus: campus, lifecycle: lifecycle }, "关闭");
     }
 }

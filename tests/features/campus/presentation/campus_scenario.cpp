@@ -94,6 +94,7 @@ const Json kDefaultReminderStatus
 
 void CampusScenario::clear()
 {
+    m_codeLedger.reset();
     // Later: the screens that show the models go on a later turn too, and must not see them
     // vanish first.
     if (m_models)

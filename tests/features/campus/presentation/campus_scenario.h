@@ -189,6 +189,17 @@ public:
     /// How often the service operations' backend was asked for `call` ("myFeedback", ...).
     Q_INVOKABLE int opsCalls(const QString &call) const;
 
+    // The payment-code sheet: the codes the school hands out (`fields`: qrcode, balance,
+    // idSerial, userName, displayInfo, displayBalance, and seconds, the validity, 60 unless
+    // given; each fetch a new code), a failing fetch, a cashier taking money from the card (the
+    // balance falls and the spending heads the transactions), and the app leaving or regaining
+    // the foreground as the root view tells the controllers.
+    Q_INVOKABLE void serveCampusCode(const QVariantMap &fields);
+    Q_INVOKABLE void failCampusCode(const QString &message);
+    Q_INVOKABLE void spend(const QString &amount, const QString &merchant);
+    Q_INVOKABLE void setForeground(bool foreground);
+    Q_INVOKABLE bool codeVisible() const;
+
 private:
     void clear();
 
@@ -208,6 +219,7 @@ private:
     QSet<QString> m_failingHost;
     std::shared_ptr<RecordingThemeStore> m_themeStore;
     std::unique_ptr<theme::ThemeSettings> m_theme;
+    std::shared_ptr<struct CodeLedger> m_codeLedger;
 };
 
 } // namespace qihe::testing

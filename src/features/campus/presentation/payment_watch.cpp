@@ -1,0 +1,160 @@
+#include "features/campus/presentation/payment_watch.h"
+
+#include "core/async/detached.h"
+#include "core/text/white_space.h"
+#include "features/campus/campus/campus_controller.h"
+#include "features/campus/domain/json_readers.h"
+
+#include <QCoroFuture>
+
+#include <cmath>
+
+namespace qihe::campus {
+
+namespace {
+
+// The amount text of a transaction as a number: everything but the digits, "." and "-" goes
+// ("¥-12.50 元" reads as -12.50).
+std::optional<double> transactionAmount(const QString &text)
+{
+    QString kept;
+    for (const QChar character : text) {
+        const char16_t unit = character.unicode();
+        if ((unit >= u'0' && unit <= u'9') || unit == u'.' || unit == u'-')
+            kept.append(character);
+    }
+    return optionalNumber(kept);
+}
+
+} // namespace
+
+PaymentWatch::PaymentWatch(CampusController *campus, QObject *parent)
+    : QObject(parent)
+    , m_campus(campus)
+{
+}
+
+PaymentWatch::~PaymentWatch()
+{
+    m_life->destroyed = true;
+}
+
+void PaymentWatch::start()
+{
+    if (m_running || m_detected || m_life->disposed || !m_campus)
+        return;
+    m_running = true;
+    m_startedAt = m_campus->clock().now();
+    tick();
+}
+
+void PaymentWatch::setPaused(bool paused)
+{
+    if (paused == m_paused)
+        return;
+    m_paused = paused;
+    m_timer.cancel();
+    if (!paused && m_running)
+        tick();
+}
+
+void PaymentWatch::dispose()
+{
+    if (m_life->disposed)
+        return;
+    m_life->disposed = true;
+    m_timer.cancel();
+    disconnect(this, &PaymentWatch::changed, nullptr, nullptr);
+}
+
+void PaymentWatch::tick()
+{
+    if (!m_running || m_paused || m_busy || m_life->disposed || !m_campus)
+        return;
+    m_busy = true;
+    async::runDetached(readBalance(this, m_life));
+}
+
+QCoro::Task<> PaymentWatch::readBalance(PaymentWatch *self, LifePtr life)
+{
+    // A balance request already in flight (the card page's) is shared.
+    async::Completion load = self->m_campus->loadBalance(true);
+    co_await load;
+    if (life->destroyed)
+        co_return;
+    self->m_busy = false;
+    if (life->disposed || !self->m_running || !self->m_campus)
+        co_return;
+    self->compare();
+}
+
+std::optional<double> PaymentWatch::balanceRead() const
+{
+    // A failed read gives nothing, even with older data still shown.
+    const auto &state = m_campus->balance().state();
+    if (state.failure || !state.data || state.data->isEmpty())
+        return std::nullopt;
+    return optionalNumber(text::trimmed(state.data->first().balance()));
+}
+
+void PaymentWatch::compare()
+{
+    if (const std::optional<double> value = balanceRead()) {
+        if (!m_baseline || *m_baseline < *value) {
+            m_baseline = value;
+        } else if (*m_baseline - *value >= kTolerance) {
+            found(DetectedPayment(*m_baseline - *value, *value));
+            return;
+        }
+    }
+    schedule();
+}
+
+void PaymentWatch::schedule()
+{
+    m_timer.cancel();
+    if (!m_running || m_paused || m_life->disposed || !m_campus)
+        return;
+    // Paused time counts: the watch ends ten minutes after the sheet started it.
+    const auto elapsed = m_campus->clock().now() - m_startedAt;
+    if (elapsed > kGiveUp) {
+        m_running = false;
+        return;
+    }
+    const auto interval = elapsed <= kSlowAfter ? kTick : kSlowTick;
+    m_timer = m_campus->timers().singleShot(interval, [this] { tick(); });
+}
+
+void PaymentWatch::found(DetectedPayment payment)
+{
+    m_running = false;
+    m_timer.cancel();
+    m_detected = payment;
+    emit changed();
+    if (!m_life->disposed && m_campus)
+        async::runDetached(lookUpMerchant(this, m_life, std::move(payment)));
+}
+
+QCoro::Task<> PaymentWatch::lookUpMerchant(PaymentWatch *self, LifePtr life, DetectedPayment payment)
+{
+    async::Completion load = self->m_campus->transactions().load();
+    co_await load;
+    if (life->destroyed || life->disposed || !self->m_campus || self->m_detected != payment)
+        co_return;
+    const auto &items = self->m_campus->transactions().state().items;
+    const qsizetype rows = std::min<qsizetype>(items.size(), kLookUpRows);
+    for (qsizetype k = 0; k < rows; ++k) {
+        const CardTransaction &item = items[k];
+        const std::optional<double> amount = transactionAmount(item.amount());
+        if (!amount || std::abs(std::abs(*amount) - payment.amount()) > kTolerance)
+            continue;
+        const QString merchant = item.merchantName().isEmpty() ? item.summary() : item.merchantName();
+        if (merchant.isEmpty())
+            co_return;
+        self->m_detected = payment.withMerchant(merchant);
+        emit self->changed();
+        co_return;
+    }
+}
+
+} // namespace qihe::campus

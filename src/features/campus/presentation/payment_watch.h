@@ -1,0 +1,91 @@
+#pragma once
+
+#include "core/async/clock.h"
+#include "core/async/life.h"
+#include "core/async/timer_handle.h"
+#include "features/campus/presentation/detected_payment.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+
+#include <chrono>
+#include <optional>
+
+namespace qihe::campus {
+
+class CampusController;
+
+/// Notices that the payment code on screen has been used: it reads the card balance every 3 s
+/// (every 6 s after the first two minutes, and not at all after ten) and reports a payment when
+/// the balance has fallen by at least 0.005 below the highest balance read since start. It then
+/// looks the payment up among the card's five latest transactions to name the merchant.
+///
+/// It reads only through the campus controller's balance resource and transactions controller,
+/// on that controller's clock and timers. A failed read is skipped; nothing but a fall is ever
+/// reported (no give-up, no failure). `changed` fires when a payment is detected and again when
+/// its merchant is found.
+class PaymentWatch final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(PaymentWatch)
+
+public:
+    static constexpr std::chrono::seconds kTick {3};
+    static constexpr std::chrono::seconds kSlowTick {6};
+    /// Ticks are slow once more than this has passed since start.
+    static constexpr std::chrono::seconds kSlowAfter {120};
+    /// The watch stops at the first scheduling step more than this after start.
+    static constexpr std::chrono::seconds kGiveUp {600};
+    /// The smallest fall (and the largest transaction mismatch) that counts, in yuan.
+    static constexpr double kTolerance = 0.005;
+    /// How many of the latest transactions the merchant look-up reads.
+    static constexpr int kLookUpRows = 5;
+
+    explicit PaymentWatch(CampusController *campus, QObject *parent = nullptr);
+    ~PaymentWatch() override;
+
+    /// Starts watching with an immediate read; ignored when running, after a detection and after
+    /// dispose().
+    void start();
+    /// Pauses polling or resumes it with an immediate read.
+    void setPaused(bool paused);
+    /// Ends the watch for good: reads under way end without effect, nothing notifies any more.
+    void dispose();
+
+    const std::optional<DetectedPayment> &detected() const noexcept { return m_detected; }
+    bool isRunning() const noexcept { return m_running; }
+    bool isPaused() const noexcept { return m_paused; }
+    bool isBusy() const noexcept { return m_busy; }
+    bool isDisposed() const noexcept { return m_life->disposed; }
+    /// The highest balance read since start, or none before the first good read.
+    std::optional<double> baseline() const noexcept { return m_baseline; }
+    /// A pending tick is set.
+    bool hasPendingTick() const noexcept { return m_timer.isActive(); }
+
+signals:
+    void changed();
+
+private:
+    using LifePtr = async::LifePtr;
+
+    void tick();
+    static QCoro::Task<> readBalance(PaymentWatch *self, LifePtr life);
+    void compare();
+    void schedule();
+    void found(DetectedPayment payment);
+    static QCoro::Task<> lookUpMerchant(PaymentWatch *self, LifePtr life, DetectedPayment payment);
+    std::optional<double> balanceRead() const;
+
+    QPointer<CampusController> m_campus;
+    std::optional<DetectedPayment> m_detected;
+    std::optional<double> m_baseline;
+    async::Instant m_startedAt {};
+    async::TimerHandle m_timer;
+    bool m_running = false;
+    bool m_paused = false;
+    bool m_busy = false;
+    LifePtr m_life = std::make_shared<async::Life>();
+};
+
+} // namespace qihe::campus
