@@ -82,7 +82,7 @@ OperationError paymentRejected(std::string message)
 // An amount as the app sends it ("20.00"): up to nine digits, up to two decimals, above zero.
 std::optional<qint64> amountCents(const Json &payload)
 {
-    static const QRegularExpression form(QStringLiteral("^(\\d{1,9})(?:\\.(\\d{1,2}))?$"));
+    static const QRegularExpression form(QStringLiteral("^([0-9]{1,9})(?:\\.([0-9]{1,2}))?$"));
     const auto text = textMember(payload, "amount");
     if (!text)
         return std::nullopt;
@@ -101,7 +101,7 @@ std::optional<QDate> dateMember(const Json &payload, const char *name, bool &val
 {
     if (!present(payload, name))
         return std::nullopt;
-    static const QRegularExpression form(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    static const QRegularExpression form(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}$"));
     const auto text = textMember(payload, name);
     const QDate date = text ? QDate::fromString(QString::fromStdString(*text), Qt::ISODate) : QDate();
     if (!text || !form.match(QString::fromStdString(*text)).hasMatch() || !date.isValid())
@@ -513,7 +513,7 @@ OperationResult CampusBackend::cardOrder(const Json &payload)
             return invalidInput("回跳地址必须为 HTTPS 地址");
     }
     if (present(payload, "otherStudentId")) {
-        static const QRegularExpression studentNumber(QStringLiteral("^\\d{10}$"));
+        static const QRegularExpression studentNumber(QStringLiteral("^[0-9]{10}$"));
         if (!studentNumber.match(QString::fromStdString(textMember(payload, "otherStudentId").value_or("")))
                  .hasMatch())
             return schoolRejected("未找到该学生，请核对学号");
