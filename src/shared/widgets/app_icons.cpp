@@ -159,6 +159,10 @@ constexpr Row kIcons[] = {
     {u"schedule", u"M12 3 A9 9 0 1 1 11.99 3 Z M12 7 L12 12 L15.5 14"},
     {u"place", u"M12 21 C12 21 5 14.5 5 9.5 A7 7 0 0 1 19 9.5 C19 14.5 12 21 12 21 Z M12 7 A2.5 2.5 0 1 1 11.99 7 Z"},
     {u"agenda", u"M4 4 L20 4 L20 11 L4 11 Z M4 13 L20 13 L20 20 L4 20 Z"},
+    // The school's cashier page: its error panel and the way back to check the order.
+    {u"receipt", u"M5 3 L19 3 L19 21 L16.5 19.5 L14 21 L12 19.5 L10 21 L7.5 19.5 L5 21 Z M8.5 8 L15.5 8 "
+                 u"M8.5 12 L15.5 12 M8.5 16 L13 16"},
+    {u"checklist", u"M3.5 6.5 L5.5 8.5 L9 5 M3.5 15.5 L5.5 17.5 L9 14 M12 7 L21 7 M12 16 L21 16"},
 };
 
 const Row *rowOf(QStringView name)
