@@ -6,6 +6,8 @@ set(QIHE_RECEIPT_TOKEN_PREFIX "qh2f_" CACHE STRING "Prefix of the backend's feed
 set(QIHE_SSO_HOST "sso.example.edu" CACHE STRING "Host of the school's single sign-on")
 set(QIHE_PORTAL_HOST "portal.example.edu" CACHE STRING "Host of the school's portal")
 set(QIHE_CARD_ORIGIN "https://card.example.edu" CACHE STRING "Origin of the campus-card web pages")
+set(QIHE_PAYMENT_CASHIER_HOST "wx.tenpay.com" CACHE STRING
+  "Host of the payment provider's web cashier (its pages get the order's Referer)")
 set(QIHE_APP_GROUP "group.example.qihe" CACHE STRING "App Group shared with the widget")
 set(QIHE_EXTRA_CA_FILE "" CACHE FILEPATH "Extra trusted CA for HTTPS (local builds only)")
 

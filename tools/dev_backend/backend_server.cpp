@@ -86,6 +86,12 @@ bool BackendServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
         reply = controlReply(request);
     } else if (path == statsPath) {
         reply = statsReply(request);
+    } else if (const std::optional<PageReply> page = m_operations.page(
+                   {methodName(request.method()), request.url(), request.body(), request.value("Referer")})) {
+        reply.status = page->location.isEmpty() ? page->status : 303;
+        reply.contentType = "text/html; charset=utf-8";
+        reply.body = page->body;
+        reply.location = page->location;
     } else {
         return false;
     }

@@ -185,10 +185,15 @@ Json electricityCustomFields(const DormRoomRecord &room)
 const std::vector<std::string> requiredCustomFields = {"areaId", "buildingId"};
 
 // The sample student's campus-card and electricity state, one instance shared by the handlers.
-class CampusBackend final
+class CampusBackend final : public CardCashier
 {
 public:
     explicit CampusBackend(OperationHandler currentSession);
+
+    std::optional<qint64> orderCents(const std::string &orderNo) const override;
+    bool pay(const std::string &orderNo) override;
+    std::optional<std::string> latestUnpaid() const override;
+    std::string balanceText() const override { return moneyText(m_balanceCents); }
 
     OperationResult profile(const Json &payload);
     OperationResult schedule(const Json &payload);
@@ -235,7 +240,52 @@ private:
     // gets the same order and is not charged twice.
     std::map<std::pair<std::string, std::string>, Json> m_payments;
     int m_orderCount = 0;
+    // Card top-up orders by number, for the cashier pages, and the order of their creation.
+    struct CardOrder
+    {
+        qint64 cents = 0;
+        bool paid = false;
+    };
+    std::map<std::string, CardOrder> m_cardOrders;
+    std::vector<std::string> m_cardOrderNumbers;
 };
+
+std::optional<qint64> CampusBackend::orderCents(const std::string &orderNo) const
+{
+    const auto found = m_cardOrders.find(orderNo);
+    if (found == m_cardOrders.end())
+        return std::nullopt;
+    return found->second.cents;
+}
+
+bool CampusBackend::pay(const std::string &orderNo)
+{
+    const auto found = m_cardOrders.find(orderNo);
+    if (found == m_cardOrders.end())
+        return false;
+    if (found->second.paid)
+        return true;
+    found->second.paid = true;
+    m_balanceCents += found->second.cents;
+    CardTransactionRecord topUp;
+    topUp.time = campusNow();
+    topUp.summary = "充值";
+    topUp.merchant = "学校收银台";
+    topUp.cents = found->second.cents;
+    topUp.tradeType = 2;
+    topUp.journo = "T" + orderNo;
+    m_transactions.insert(m_transactions.begin(), topUp);
+    return true;
+}
+
+std::optional<std::string> CampusBackend::latestUnpaid() const
+{
+    for (auto it = m_cardOrderNumbers.rbegin(); it != m_cardOrderNumbers.rend(); ++it) {
+        if (!m_cardOrders.at(*it).paid)
+            return *it;
+    }
+    return std::nullopt;
+}
 
 CampusBackend::CampusBackend(OperationHandler currentSession)
     : m_currentSession(std::move(currentSession))
@@ -250,6 +300,8 @@ ControlResult CampusBackend::reset(const Json &)
     m_transactions = m_data.transactions();
     m_rooms = CampusSampleData::rooms();
     m_payments.clear();
+    m_cardOrders.clear();
+    m_cardOrderNumbers.clear();
     m_schedule.reset();
     m_auditGrade = false;
     m_examUnderWay.reset();
@@ -527,6 +579,8 @@ OperationResult CampusBackend::cardOrder(const Json &payload)
     Json order = {{"amount", amount}, {"payMethod", *method}, {"partnerJourno", orderNo},
         {"payResult", cardResult(method->at("code").get<std::string>(), orderNo, amount, returnUrl)}};
     m_payments[{"card", *operationId}] = order;
+    m_cardOrders[orderNo] = {*cents, false};
+    m_cardOrderNumbers.push_back(orderNo);
     return order;
 }
 
@@ -628,7 +682,9 @@ OperationResult CampusBackend::electricityPay(const Json &payload)
 
 } // namespace
 
-void addCampusOperations(OperationRegistry &registry)
+CardCashier::~CardCashier() = default;
+
+std::shared_ptr<CardCashier> addCampusOperations(OperationRegistry &registry)
 {
     // The sign-in operations own the sessions; a copy of their check shares their state.
     const OperationHandler *current = registry.find("sessions/current");
@@ -659,6 +715,7 @@ void addCampusOperations(OperationRegistry &registry)
         [backend](const Json &body) -> ControlResult { return backend->addExamUnderWay(body); });
     registry.addControl(
         "campus_spend", [backend](const Json &body) -> ControlResult { return backend->spend(body); });
+    return backend;
 }
 
 } // namespace qihe::dev_backend

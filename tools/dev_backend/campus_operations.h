@@ -1,14 +1,36 @@
 #pragma once
 
+#include <memory>
+#include <optional>
+#include <string>
+
 namespace qihe::dev_backend {
 
 class OperationRegistry;
+
+/// What the school's cashier pages may do to the sample card: read a card top-up order and pay it.
+class CardCashier
+{
+public:
+    virtual ~CardCashier();
+
+    /// The amount of the card top-up order `orderNo`, in cents; none for an unknown order.
+    virtual std::optional<qint64> orderCents(const std::string &orderNo) const = 0;
+    /// Pays the order once: the balance rises by its amount and a top-up with a new serial heads
+    /// the transactions. A second payment changes nothing. False for an unknown order.
+    virtual bool pay(const std::string &orderNo) = 0;
+    /// The latest card top-up order not yet paid.
+    virtual std::optional<std::string> latestUnpaid() const = 0;
+    /// The balance as the backend writes it ("128.45").
+    virtual std::string balanceText() const = 0;
+};
 
 /// The campus operations for the sample student: profile, timetable with its term calendar, grades,
 /// exams, campus-card balance, transactions, payment code and top-up configuration, card top-up
 /// orders, and the dormitory electricity (reading, configuration, payment from the card balance),
 /// plus the immediate test-control scenario "campus_reset". Every operation needs a live session
 /// token in "accessToken", checked through "sessions/current": register the sign-in operations first.
-void addCampusOperations(OperationRegistry &registry);
+/// Returns the card's cashier, for the cashier pages.
+std::shared_ptr<CardCashier> addCampusOperations(OperationRegistry &registry);
 
 } // namespace qihe::dev_backend

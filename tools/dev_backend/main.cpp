@@ -3,6 +3,7 @@
 #include "auth_operations.h"
 #include "backend_server.h"
 #include "campus_operations.h"
+#include "cashier_pages.h"
 #include "dev_operations.h"
 #include "operations.h"
 #include "ops_operations.h"
@@ -123,7 +124,7 @@ int main(int argc, char *argv[])
     addDevOperations(operations);
     addAuthOperations(operations);
     addPasswordResetOperations(operations);
-    addCampusOperations(operations); // after the sign-in: it checks their sessions
+    addCashierPages(operations, addCampusOperations(operations)); // after the sign-in: it checks their sessions
     addOpsOperations(operations);
     WechatPages wechatPages(operations);
 

@@ -33,6 +33,20 @@ const ControlHandler *OperationRegistry::findControl(const std::string &scenario
     return found == m_controls.end() ? nullptr : &found->second;
 }
 
+void OperationRegistry::addPages(PageHandler handler)
+{
+    m_pages.push_back(std::move(handler));
+}
+
+std::optional<PageReply> OperationRegistry::page(const PageRequest &request) const
+{
+    for (const PageHandler &handler : m_pages) {
+        if (std::optional<PageReply> reply = handler(request))
+            return reply;
+    }
+    return std::nullopt;
+}
+
 Json errorObject(const OperationError &error)
 {
     Json object = {{"code", error.code}, {"message", error.message}};

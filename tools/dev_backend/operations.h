@@ -2,8 +2,12 @@
 
 #include "backend_json.h"
 
+#include <QByteArray>
+#include <QUrl>
+
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -40,6 +44,26 @@ using ControlResult = std::variant<Json, ControlRefusal>;
 /// body is posted to "/__test/control" (served with --test-control only, to loopback peers).
 using ControlHandler = std::function<ControlResult(const Json &body)>;
 
+/// One request for a web page the backend serves beside its operations (the school's cashier).
+struct PageRequest
+{
+    QByteArray method; // "GET", "POST"
+    QUrl url;
+    QByteArray body;
+    QByteArray referer; // the Referer header as sent, empty without one
+};
+
+/// A web page, or a redirect to `location` (303) when that is set.
+struct PageReply
+{
+    int status = 200;
+    QByteArray body;
+    QByteArray location;
+};
+
+/// Answers the pages it serves and none for every other request.
+using PageHandler = std::function<std::optional<PageReply>(const PageRequest &request)>;
+
 /// The operations the backend serves, keyed by operation path ("auth/login", without "/api/v2/").
 /// Each feature registers its operations from its own file with an add...Operations(registry) function.
 class OperationRegistry final
@@ -60,9 +84,15 @@ public:
     /// The handler of the immediate control scenario `scenario`, or null.
     const ControlHandler *findControl(const std::string &scenario) const;
 
+    /// Registers web pages (answered in the order registered).
+    void addPages(PageHandler handler);
+    /// The first page that answers `request`.
+    std::optional<PageReply> page(const PageRequest &request) const;
+
 private:
     std::map<std::string, OperationHandler> m_handlers;
     std::map<std::string, ControlHandler> m_controls;
+    std::vector<PageHandler> m_pages;
 };
 
 /// The error object of the reply: {"code", "message"} followed by the details' other members.

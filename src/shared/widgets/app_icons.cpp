@@ -176,6 +176,7 @@ constexpr Row kIcons[] = {
         u"L19.5 15 L4.5 15 Z M6.5 15 L6.5 20 M17.5 15 L17.5 20"},
     // Two speech bubbles: a conversation with the maintainers.
     {u"forum", u"M4 5 L15 5 L15 13 L8 13 L4 16.5 Z M18 9 L20 9 L20 20 L16.5 17 L9 17 L9 15.5"},
+    {u"checklist", u"M3.5 6.5 L5.5 8.5 L9 5 M3.5 15.5 L5.5 17.5 L9 14 M12 7 L21 7 M12 16 L21 16"},
 };
 
 const Row *rowOf(QStringView name)

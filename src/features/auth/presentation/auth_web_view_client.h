@@ -14,7 +14,7 @@ struct AuthNavigationRequest
     bool isMainFrame = true;
 };
 
-/// The page that shows the embedded sign-in web view (src/features/auth/webview): the view decides
+/// The page that shows the embedded web view (src/features/auth/webview): the view decides
 /// nothing itself and reports every event here. A QObject implements it and declares
 /// Q_INTERFACES(qihe::auth::AuthWebViewClient); QML gives that object to the view's "client".
 ///
@@ -34,6 +34,11 @@ public:
     /// The page failed to load (cancelled loads and loads the page's own policy blocked do not
     /// count).
     virtual void onMainFrameError() = 0;
+    /// A load of the page began / ended well.
+    virtual void onLoadStarted() { }
+    virtual void onLoadFinished() { }
+    /// The view could not be made at all (the web engine is missing); by default a page failure.
+    virtual void onViewUnavailable() { onMainFrameError(); }
 };
 
 } // namespace qihe::auth

@@ -16,6 +16,8 @@
 
 #include <qihe/build_settings.h>
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace qihe::campus {
@@ -25,6 +27,15 @@ namespace {
 const QString kPasswordLengthMessage = QStringLiteral("请输入 6 位支付密码");
 constexpr int kPasswordLength = 6;
 constexpr int kOtherStudentMaxLength = 16;
+
+// The arrival watch: every 3 s at first, every 8 s from two minutes on, nothing after ten.
+using std::chrono::microseconds;
+constexpr microseconds kWatchFast = std::chrono::seconds(3);
+constexpr microseconds kWatchSlow = std::chrono::seconds(8);
+constexpr microseconds kWatchSlowFrom = std::chrono::seconds(120);
+constexpr microseconds kWatchLimit = std::chrono::seconds(600);
+constexpr qsizetype kWatchedTransactions = 10;
+constexpr double kAmountTolerance = 0.005;
 
 bool acceptsSubmit(PaymentPhase phase)
 {
@@ -65,6 +76,27 @@ QCoro::Task<> afterSubmit(QPointer<RechargeFlowModel> flow, async::LifePtr life,
     if (!flow || life->destroyed)
         co_return;
     ended();
+}
+
+QCoro::Task<> afterLoads(QPointer<RechargeFlowModel> flow, async::LifePtr life, async::Completion balance,
+    async::Completion transactions, std::function<void()> loaded)
+{
+    co_await balance;
+    co_await transactions;
+    if (!flow || life->destroyed)
+        co_return;
+    loaded();
+}
+
+// A transaction's amount from its digits, point and minus sign alone ("¥50.00元" reads 50).
+std::optional<double> transactionAmount(const QString &text)
+{
+    QString kept;
+    for (const QChar c : text) {
+        if ((c >= u'0' && c <= u'9') || c == u'.' || c == u'-')
+            kept += c;
+    }
+    return optionalNumber(kept);
 }
 
 } // namespace
@@ -475,8 +507,11 @@ void RechargeFlowModel::confirm()
         return;
     const QString password = std::exchange(m_password, QString());
 
-    m_baselineBalance = mainBalance();
+    // The watch's baseline: a balance or list that is cached or left over from a failed load may
+    // be older than money already on its way, so it is no baseline at all.
+    m_baselineBalance = freshBalance();
     m_knownSerials.clear();
+    m_serialsKnown = freshTransactions();
     for (const CardTransaction &transaction : m_campus->transactions().state().items) {
         if (!transaction.journo().isEmpty())
             m_knownSerials.insert(transaction.journo());
@@ -549,6 +584,7 @@ void RechargeFlowModel::confirmArrived()
 {
     if (!m_campus)
         return;
+    m_watchTimer.cancel();
     m_campus->payments().beginNewPayment(true);
     m_watching = false;
     m_doneTitle = QStringLiteral("充值完成");
@@ -575,8 +611,109 @@ void RechargeFlowModel::paymentPageClosed()
 
 void RechargeFlowModel::startWatch()
 {
-    // The arrival watch of a card top-up begins here once the cashier page has closed; until it
-    // exists the student ends the pending step with "已到账" or "稍后再看".
+    // Only a top-up of the student's own card is watched; the rest ends with "已到账" or
+    // "稍后再看".
+    if (!m_campus || electric())
+        return;
+    const PaymentController &payments = m_campus->payments();
+    const std::optional<QString> &other = payments.state().otherStudentId();
+    if ((other && !other->isEmpty()) || payments.phase() != PaymentPhase::awaitingExternalPayment)
+        return;
+    // Every visit to the cashier ticks again within the window that began with the first.
+    if (!m_watchStart)
+        m_watchStart = m_campus->clock().now();
+    m_watching = true;
+    emit changed();
+    scheduleWatch(microseconds::zero());
+}
+
+void RechargeFlowModel::scheduleWatch(microseconds delay)
+{
+    m_watchTimer.cancel();
+    m_watchTimer = m_campus->timers().singleShot(delay, [this] { tickWatch(); });
+}
+
+void RechargeFlowModel::tickWatch()
+{
+    // A tick that finds another waiting for its loads, or the pending step gone, ends the watch
+    // without a word (the waiting tick schedules the next one).
+    if (m_ticking || !m_campus || !m_watchStart || m_step != Step::Pending)
+        return;
+    const microseconds elapsed = m_campus->clock().now() - *m_watchStart;
+    if (elapsed > kWatchLimit) {
+        m_watchTimer.cancel();
+        m_watching = false;
+        emit changed();
+        return;
+    }
+    m_ticking = true;
+    const async::Completion balance = m_campus->loadBalance(true);
+    const async::Completion transactions = m_campus->transactions().load();
+    async::runDetached(afterLoads(this, m_life, balance, transactions, [this, elapsed] { tickLoaded(elapsed); }));
+}
+
+void RechargeFlowModel::tickLoaded(microseconds elapsed)
+{
+    m_ticking = false;
+    if (!m_campus || m_step != Step::Pending)
+        return;
+    if (!arrived()) {
+        scheduleWatch(elapsed >= kWatchSlowFrom ? kWatchSlow : kWatchFast);
+        return;
+    }
+    m_watchTimer.cancel();
+    m_campus->payments().beginNewPayment(true);
+    m_watching = false;
+    m_doneTitle = QStringLiteral("充值已到账");
+    m_donePrefix = QStringLiteral("+¥");
+    go(Step::Done);
+}
+
+std::optional<double> RechargeFlowModel::freshBalance() const
+{
+    if (!m_campus)
+        return std::nullopt;
+    const auto &state = m_campus->balance().state();
+    if (state.fromCache || state.phase == ResourcePhase::failure)
+        return std::nullopt;
+    return mainBalance();
+}
+
+bool RechargeFlowModel::freshTransactions() const
+{
+    if (!m_campus)
+        return false;
+    const TransactionsState &state = m_campus->transactions().state();
+    return state.hasLoaded && !state.fromCache && !state.failure;
+}
+
+std::optional<PaymentResult> RechargeFlowModel::paymentResult() const
+{
+    if (!m_campus || !m_campus->payments().state().order())
+        return std::nullopt;
+    return m_campus->payments().state().order()->payResult();
+}
+
+bool RechargeFlowModel::arrived() const
+{
+    const std::optional<double> amount = optionalNumber(m_normalised);
+    if (!amount || !m_campus)
+        return false;
+    const std::optional<double> balance = freshBalance();
+    if (balance && m_baselineBalance && *balance >= *m_baselineBalance + *amount - kAmountTolerance)
+        return true;
+    if (!m_serialsKnown || !freshTransactions())
+        return false;
+    const QList<CardTransaction> &items = m_campus->transactions().state().items;
+    for (qsizetype i = 0; i < std::min(items.size(), kWatchedTransactions); ++i) {
+        const CardTransaction &transaction = items[i];
+        if (transaction.journo().isEmpty() || m_knownSerials.contains(transaction.journo()))
+            continue;
+        const std::optional<double> value = transactionAmount(transaction.amount());
+        if (value && *value > 0 && std::abs(*value - *amount) < kAmountTolerance)
+            return true;
+    }
+    return false;
 }
 
 void RechargeFlowModel::pressKey(Pad pad, const QString &key)

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "core/async/clock.h"
 #include "core/async/completion.h"
 #include "core/async/life.h"
+#include "core/async/timer_handle.h"
 #include "features/campus/domain/pay_method.h"
+#include "features/campus/domain/payment_result.h"
 #include "features/campus/presentation/recharge_form.h"
 
 #include <QObject>
@@ -188,6 +191,13 @@ public:
     QString doneDetail() const;
     /// The amount as normalised when the student pressed next.
     const QString &normalisedAmount() const noexcept { return m_normalised; }
+    /// The money of the open top-up shows on the card: the main balance, freshly loaded, has
+    /// risen by the amount since the submit (within 0.005), or one of the first ten fresh
+    /// transactions that were not listed at the submit carries the amount. Evidence read from the
+    /// cache or left over from a failed load never counts.
+    bool arrived() const;
+    /// How to pay the open order, for the cashier page; none without an order.
+    std::optional<PaymentResult> paymentResult() const;
 
     /// After the sheet's first frame: a payment that completed is cleared, then the
     /// configuration loads.
@@ -247,6 +257,11 @@ private:
     void refresh();
     void openPayment();
     void startWatch();
+    void scheduleWatch(std::chrono::microseconds delay);
+    void tickWatch();
+    void tickLoaded(std::chrono::microseconds elapsed);
+    std::optional<double> freshBalance() const;
+    bool freshTransactions() const;
     void edit(Pad pad, std::optional<QString> text);
     void submitEnded();
     void onLifecycle(Qt::ApplicationState state);
@@ -277,7 +292,12 @@ private:
     // Taken before each submit, for the arrival watch of a card top-up.
     std::optional<double> m_baselineBalance;
     QSet<QString> m_knownSerials;
+    // The list at the submit was a fresh one: only then can a new serial be told from an old one.
+    bool m_serialsKnown = false;
     bool m_watching = false;
+    bool m_ticking = false;
+    std::optional<async::Instant> m_watchStart;
+    async::TimerHandle m_watchTimer;
 };
 
 } // namespace qihe::campus

@@ -232,6 +232,23 @@ void CampusScenario::serveRecharge(const QString &reply)
     qihe::testing::serveRecharge(*m_repository, reply);
 }
 
+void CampusScenario::payAtCashier()
+{
+    const qsizetype order = m_repository->calls.lastIndexOf(QStringLiteral("createCardOrder"));
+    if (order < 0)
+        return;
+    const double amount = QString::fromStdString(m_repository->arguments[order]["amount"].get<std::string>()).toDouble();
+    auto served = m_repository->onBalance;
+    m_repository->onBalance = [served, amount] {
+        QList<campus::CardAccount> accounts = served();
+        if (!accounts.isEmpty()) {
+            accounts[0] = campus::CardAccount(
+                accounts[0].typeName(), QString::number(accounts[0].balance().toDouble() + amount, 'f', 2));
+        }
+        return accounts;
+    };
+}
+
 bool CampusScenario::saveImage(QQuickItem *item, const QString &name) const
 {
     const QString folder = qEnvironmentVariable("QIHE_SCREENSHOT_DIR");

@@ -85,6 +85,9 @@ public:
     Q_INVOKABLE QObject *appLifecycle();
     /// Serves the recharge samples, orders ending as `reply` says (see recharge_samples.h).
     Q_INVOKABLE void serveRecharge(const QString &reply);
+    /// The latest card top-up is paid at the school's cashier: the main balance served from now
+    /// on is higher by its amount.
+    Q_INVOKABLE void payAtCashier();
     /// Writes `item` as drawn to `name`.png in QIHE_SCREENSHOT_DIR; true when written.
     Q_INVOKABLE bool saveImage(QQuickItem *item, const QString &name) const;
     /// Whether photographs are asked for (QIHE_SCREENSHOT_DIR is set).
