@@ -240,7 +240,7 @@ Item {
             CardScenario.serveFeatures({});
             mouseClick(item("card.code"));
             tryCompare(nav, "depth", 2);
-            verify(within(nav.currentRoute.content, "campusCodeSheet"));
+            verify(within(nav.currentRoute.content, "code.sheet"));
         }
 
         function test_signOutKeepsTheLastView() {
