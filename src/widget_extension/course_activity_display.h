@@ -48,7 +48,7 @@ public:
     static QString startLabel(qint64 startsAt);
     /// The countdown at `nowMs` over showAt..startsAt (startsAt..startsAt when showAt is
     /// later): minutes, ":" and two-digit seconds, without hours; the whole interval before it
-    /// begins, "0:00" once it has run out. Part seconds count as a whole second.
+    /// begins, "0:00" once it has run out. A started second counts as a whole one.
     static QString countdownAt(qint64 showAt, qint64 startsAt, qint64 nowMs);
 
     QUrl url() const { return QUrl(QString::fromUtf16(kUrl)); }
