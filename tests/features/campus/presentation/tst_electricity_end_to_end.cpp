@@ -2,16 +2,13 @@
 // the room keypad shows its reading and is remembered for the next sign-in, ten yuan paid
 // inside the sheet raise the reading, a room running low, and a room the school does not know.
 
-#include "core/network/platform_client.h"
+#include "local_backend_session.h"
+
 #include "core/platform/app_lifecycle.h"
-#include "features/auth/auth/auth_factory.h"
-#include "features/campus/campus/campus_controller.h"
-#include "features/campus/campus/campus_factory.h"
 #include "features/campus/data/campus_store.h"
 #include "features/campus/presentation/electricity_sheet_model.h"
 #include "features/campus/presentation/recharge_flow_model.h"
 #include "features/campus/presentation/room_keypad_model.h"
-#include "support/backend_fixture_client.h"
 #include "support/memory_secure_storage.h"
 #include "support/wait_for_future.h"
 
@@ -26,35 +23,20 @@ using namespace Qt::StringLiterals;
 using View = ElectricitySheetModel::View;
 using Reading = ElectricitySheetModel::Reading;
 
-namespace {
-
-const QString kStudent = u"2024010101"_s;
-const QString kPassword = u"qihe-demo-2024"_s;
-
-} // namespace
-
 class ElectricityEndToEndTest : public QObject
 {
     Q_OBJECT
 
-    BackendFixtureClient backend;
     // The campus side's store: the remembered room lives here across sign-ins.
     std::shared_ptr<MemorySecureStorage> store = std::make_shared<MemorySecureStorage>();
-    std::unique_ptr<auth::AuthController> auth;
-    std::unique_ptr<CampusController> campus;
+    LocalBackendSession session;
     platform::AppLifecycle lifecycle;
-
-    std::shared_ptr<network::HttpClient> client() const
-    {
-        return network::platformClient(network::HttpClientOptions {.baseUrl = backend.origin().toString(),
-            .extraCaFile = backend.folder() + u"/certs/ca.pem"_s});
-    }
 
     std::unique_ptr<ElectricitySheetModel> openSheet()
     {
         auto sheet = std::make_unique<ElectricitySheetModel>();
-        sheet->setCampus(campus.get());
-        sheet->setAuth(auth.get());
+        sheet->setCampus(session.campus());
+        sheet->setAuth(session.auth());
         sheet->start();
         return sheet;
     }
@@ -79,39 +61,10 @@ class ElectricityEndToEndTest : public QObject
         return sheet.reading() != Reading::Skeleton && !sheet.refreshing();
     }
 
-    void signIn()
-    {
-        auth = auth::createAuthController(client(), std::make_shared<MemorySecureStorage>());
-        QCoro::waitFor(auth->signIn(kStudent, kPassword));
-        QCOMPARE(auth->state().phase(), auth::AuthPhase::authenticated);
-        campus = createCampusController(auth.get(), client(), store);
-    }
-
-    void signOut()
-    {
-        if (campus) {
-            campus->payments().beginNewPayment(true);
-            campus->dispose();
-            campus.reset();
-        }
-        if (auth && auth->state().phase() == auth::AuthPhase::authenticated)
-            QCoro::waitFor(auth->signOut());
-        if (auth)
-            auth->dispose();
-        auth.reset();
-    }
-
 private slots:
-    void initTestCase()
-    {
-        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-            QSKIP("needs the private D-Bus session with a keyring that scripts/test starts");
-        QVERIFY2(backend.isValid(), qPrintable(backend.errorString()));
-        QVERIFY(backend.control(Json {{"scenario", "campus_reset"}}));
-        signIn();
-    }
+    void initTestCase() { session.start(store); }
 
-    void cleanupTestCase() { signOut(); }
+    void cleanupTestCase() { session.signOut(LocalBackendSession::OpenPayment::closed); }
 
     void roomTypedOnTheKeypad()
     {
@@ -125,15 +78,16 @@ private slots:
         QCOMPARE(sheet->valueText(), u"23.56"_s);
         QVERIFY(!sheet->low());
         // The campus controller remembers the room once its reading is in.
-        const QString roomItem = campusItemName(u"pref.room"_s, client()->baseUrl() + u'|' + kStudent);
+        const QString roomItem = campusItemName(
+            u"pref.room"_s, session.client()->baseUrl() + u'|' + LocalBackendSession::student());
         QTRY_COMPARE_WITH_TIMEOUT(store->writtenValues(roomItem), QStringList {u"6#312"_s}, 20000);
     }
 
     // The next sign-in opens on the remembered room's reading.
     void rememberedForTheNextSignIn()
     {
-        signOut();
-        signIn();
+        session.signOut(LocalBackendSession::OpenPayment::closed);
+        session.signIn();
         const auto sheet = openSheet();
         QCOMPARE(sheet->view(), View::Room); // nothing known until the restore
         QTRY_COMPARE_WITH_TIMEOUT(sheet->view(), View::Reading, 20000);
@@ -151,7 +105,7 @@ private slots:
         QTRY_COMPARE(sheet->view(), View::Recharge);
 
         RechargeFlowModel flow;
-        flow.setCampus(campus.get());
+        flow.setCampus(session.campus());
         flow.setLifecycle(&lifecycle);
         flow.setRoom(sheet->rechargeRoom());
         flow.start();

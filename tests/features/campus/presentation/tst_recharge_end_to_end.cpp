@@ -2,15 +2,11 @@
 // paid from the card balance with the sample password, a wrong password, and a broken reply to
 // the payment that leaves the outcome open for the next sheet.
 
-#include "core/network/platform_client.h"
+#include "local_backend_session.h"
+
 #include "core/platform/app_lifecycle.h"
 #include "core/platform/secure_storage.h"
-#include "features/auth/auth/auth_factory.h"
-#include "features/campus/campus/campus_controller.h"
-#include "features/campus/campus/campus_factory.h"
 #include "features/campus/presentation/recharge_flow_model.h"
-#include "support/backend_fixture_client.h"
-#include "support/memory_secure_storage.h"
 #include "support/wait_for_future.h"
 
 #include <QSignalSpy>
@@ -26,8 +22,6 @@ using Step = RechargeFlowModel::Step;
 
 namespace {
 
-const QString kStudent = u"2024010101"_s;
-const QString kPassword = u"qihe-demo-2024"_s;
 const QString kRoom = u"6#312"_s;
 
 } // namespace
@@ -36,22 +30,13 @@ class RechargeEndToEndTest : public QObject
 {
     Q_OBJECT
 
-    BackendFixtureClient backend;
-    std::shared_ptr<platform::SecureStorage> secure;
-    std::unique_ptr<auth::AuthController> auth;
-    std::unique_ptr<CampusController> campus;
+    LocalBackendSession session;
     platform::AppLifecycle lifecycle;
-
-    std::shared_ptr<network::HttpClient> client() const
-    {
-        return network::platformClient(network::HttpClientOptions {.baseUrl = backend.origin().toString(),
-            .extraCaFile = backend.folder() + u"/certs/ca.pem"_s});
-    }
 
     std::unique_ptr<RechargeFlowModel> openSheet()
     {
         auto flow = std::make_unique<RechargeFlowModel>();
-        flow->setCampus(campus.get());
+        flow->setCampus(session.campus());
         flow->setLifecycle(&lifecycle);
         flow->setRoom(kRoom);
         flow->start();
@@ -77,36 +62,20 @@ class RechargeEndToEndTest : public QObject
 private slots:
     void initTestCase()
     {
-        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-            QSKIP("needs the private D-Bus session with a keyring that scripts/test starts");
-        QVERIFY2(backend.isValid(), qPrintable(backend.errorString()));
-        QVERIFY(backend.control(Json {{"scenario", "campus_reset"}}));
-        secure = platform::platformSecureStorage();
-        auth = auth::createAuthController(client(), std::make_shared<MemorySecureStorage>());
-        QCoro::waitFor(auth->signIn(kStudent, kPassword));
-        QCOMPARE(auth->state().phase(), auth::AuthPhase::authenticated);
-        campus = createCampusController(auth.get(), client(), secure);
+        session.start(platform::platformSecureStorage());
+        if (!session.campus())
+            return; // skipped, or failed on the way
         // The reading the electricity sheet shows before it opens the payment.
-        waitForFuture(campus->loadElectricity(kRoom));
-        QCOMPARE(campus->electricity().state().phase, ResourcePhase::ready);
+        waitForFuture(session.campus()->loadElectricity(kRoom));
+        QCOMPARE(session.campus()->electricity().state().phase, ResourcePhase::ready);
     }
 
-    void cleanupTestCase()
-    {
-        if (campus) {
-            campus->payments().beginNewPayment(true);
-            campus->dispose();
-        }
-        if (auth && auth->state().phase() == auth::AuthPhase::authenticated)
-            QCoro::waitFor(auth->signOut());
-        if (auth)
-            auth->dispose();
-    }
+    void cleanupTestCase() { session.signOut(LocalBackendSession::OpenPayment::closed); }
 
     void paidFromTheCardBalance()
     {
         const auto flow = openSheet();
-        const QString before = campus->electricity().state().data->remainingElectricity().value();
+        const QString before = session.campus()->electricity().state().data->remainingElectricity().value();
         QCOMPARE(flow->needsPassword(), true);
         pay(*flow, u"246810"_s);
 
@@ -127,25 +96,25 @@ private slots:
         pay(*flow, u"111111"_s);
 
         QCOMPARE(flow->step(), Step::Form);
-        QCOMPARE(campus->payments().phase(), PaymentPhase::failed);
+        QCOMPARE(session.campus()->payments().phase(), PaymentPhase::failed);
         QVERIFY(!flow->errorText().isEmpty());
-        QCOMPARE(flow->errorText(), campus->payments().failureMessage());
+        QCOMPARE(flow->errorText(), session.campus()->payments().failureMessage());
         QCOMPARE(flow->passwordCount(), 0);
         QVERIFY(!flow->busy());
     }
 
     void aBrokenReplyLeavesTheOutcomeOpen()
     {
-        campus->payments().beginNewPayment();
-        QVERIFY(backend.control(Json {{"scenario", "malformed"}, {"variant", "bad_tag"},
-            {"path", "electricity/recharge/pay"}}));
+        session.campus()->payments().beginNewPayment();
+        QVERIFY(session.backend().control(
+            Json {{"scenario", "malformed"}, {"variant", "bad_tag"}, {"path", "electricity/recharge/pay"}}));
         {
             const auto flow = openSheet();
             pay(*flow, u"246810"_s);
             QCOMPARE(flow->step(), Step::Pending);
-            QCOMPARE(campus->payments().phase(), PaymentPhase::outcomeUnknown);
+            QCOMPARE(session.campus()->payments().phase(), PaymentPhase::outcomeUnknown);
             QVERIFY(!flow->pendingMessage().isEmpty());
-            QCOMPARE(flow->pendingMessage(), campus->payments().failureMessage());
+            QCOMPARE(flow->pendingMessage(), session.campus()->payments().failureMessage());
             flow->close(); // "稍后再看": the payment stays open
         }
 
