@@ -4,6 +4,7 @@
 // draws them with the plug-in: the title, the start time and the countdown at the render instant.
 
 #include "app_documents.h"
+#include "renderer_home.h"
 
 #include "core/async/virtual_timer_source.h"
 #include "features/auth/application/auth_controller.h"
@@ -17,8 +18,6 @@
 #include <QCoroTask>
 #include <QDateTime>
 #include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
 
@@ -30,29 +29,23 @@ namespace {
 
 const async::Instant kMorning = campusInstant(QStringLiteral("2025-03-13 07:00"));
 
+using Run = RendererHome::Run;
+
 } // namespace
 
 class TestCourseActivityRoundTrip : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir home;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // The host and the renderer find the App Group folder in the same (throw-away) place.
+    RendererHome home;
 
 private slots:
     void initTestCase()
     {
-        QVERIFY(home.isValid());
-        // The host and the renderer find the App Group folder in the same (throw-away) place; the
-        // renderer runs far from campus time.
-        qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-        QDir(home.path()).mkpath(QStringLiteral("runtime"));
-        QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
-            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("TZ"), QStringLiteral("America/Los_Angeles"));
+        QVERIFY(home.setUp());
+        // The renderer runs far from campus time.
+        home.setRendererVariable(QStringLiteral("TZ"), QStringLiteral("America/Los_Angeles"));
     }
 
     void planHostFileRenderer()
@@ -90,14 +83,12 @@ private slots:
 
         const qint64 at = first.showAt + 5 * 60'000;
         const QString prefix = home.filePath(QStringLiteral("activity"));
-        QProcess process;
-        process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(LESSONPEEK_RENDER),
-            {QStringLiteral("--activities"), QStringLiteral("--at"), QString::number(at), QStringLiteral("--output"), prefix});
-        QVERIFY(process.waitForFinished(60'000));
-        QCOMPARE(process.exitCode(), 0);
-        QCOMPARE(process.readAllStandardError(), QByteArray());
-        const QList<QByteArray> lines = process.readAllStandardOutput().trimmed().split('\n');
+        const Run drawn = home.render({QStringLiteral("--activities"), QStringLiteral("--at"),
+            QString::number(at), QStringLiteral("--output"), prefix});
+        QVERIFY(drawn.finished);
+        QCOMPARE(drawn.exitCode, 0);
+        QCOMPARE(drawn.err, QByteArray());
+        const QList<QByteArray> lines = drawn.out.trimmed().split('\n');
         QCOMPARE(lines.size(), 5);
 
         const QString start = QDateTime::fromMSecsSinceEpoch(first.startsAt, QTimeZone(8 * 3600)).toString(QStringLiteral("HH:mm"));
@@ -123,10 +114,10 @@ private slots:
         timers.advanceTo(async::Instant(std::chrono::milliseconds(first.startsAt)));
         drainEvents(100);
         QVERIFY(activities.activities().first().isStale);
-        process.start(QStringLiteral(LESSONPEEK_RENDER), {QStringLiteral("--activities"), QStringLiteral("--at"),
+        const Run drawnStale = home.render({QStringLiteral("--activities"), QStringLiteral("--at"),
             QString::number(first.startsAt), QStringLiteral("--output"), prefix});
-        QVERIFY(process.waitForFinished(60'000));
-        const Json stale = Json::parse(process.readAllStandardOutput().split('\n').first().toStdString());
+        QVERIFY(drawnStale.finished);
+        const Json stale = Json::parse(drawnStale.out.split('\n').first().toStdString());
         QVERIFY(stale.at("stale").get<bool>());
         QVERIFY(std::find(stale.at("texts").begin(), stale.at("texts").end(), Json("已上课")) != stale.at("texts").end());
 
@@ -167,15 +158,13 @@ private slots:
         QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
         out.write(file);
         out.close();
-        QProcess process;
-        process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(LESSONPEEK_RENDER), {QStringLiteral("--attributes"), path, QStringLiteral("--at"),
+        const Run run = home.render({QStringLiteral("--attributes"), path, QStringLiteral("--at"),
             QStringLiteral("0"), QStringLiteral("--output"), home.filePath(QStringLiteral("hand"))});
-        QVERIFY(process.waitForFinished(60'000));
-        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(process.exitCode(), exitCode);
+        QVERIFY(run.finished);
+        QCOMPARE(run.exitStatus, QProcess::NormalExit);
+        QCOMPARE(run.exitCode, exitCode);
         QString marks;
-        for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
+        for (const QByteArray &line : run.out.split('\n')) {
             if (!line.isEmpty())
                 marks += Json::parse(line.toStdString()).at("drawn").get<bool>() ? u'+' : u'-';
         }

@@ -2,19 +2,15 @@
 // from what the host app coded, looked at item by item. The plug-in only draws: a context it
 // cannot decode gives no view, and nothing it draws logs a message.
 
-#include "widget_framework/widget_framework.h"
+#include "plugin_view_test.h"
 
-#include <QPluginLoader>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QRegularExpression>
-#include <QSGRendererInterface>
 #include <QTest>
 
 #include <memory>
 
 using namespace qihe::widgetkit;
+using namespace qihe::testing;
 using Json = nlohmann::ordered_json;
 
 Q_DECLARE_METATYPE(Json)
@@ -44,20 +40,6 @@ Instant at(qint64 milliseconds)
     return Instant(std::chrono::milliseconds(milliseconds));
 }
 
-// The shown item of that name: hidden presentations are passed over.
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root->isVisible())
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
 QColor tintOf(bool onDark)
 {
     const auto channel = [&](int shift) {
@@ -69,69 +51,37 @@ QColor tintOf(bool onDark)
 
 } // namespace
 
-class TestCourseLiveActivityView : public QObject
+// The presentations in a 360 by 200 window; the look-ups pass hidden presentations over.
+class TestCourseLiveActivityView : public PluginViewTest
 {
     Q_OBJECT
 
-    QPluginLoader loader {QStringLiteral(LESSONPEEK_PLUGIN)};
-    WidgetBundle *bundle = nullptr;
-    QQmlEngine *engine = nullptr;
-    std::unique_ptr<QQuickWindow> window;
-    std::unique_ptr<QQuickItem> view;
+public:
+    TestCourseLiveActivityView()
+        : PluginViewTest(QSize(360, 200), Lookup::shownItem)
+    { }
 
+private:
     QQuickItem *show(const ActivityViewContext &context, ActivityPresentation presentation,
         ColorScheme scheme = ColorScheme::light)
     {
-        view.reset();
-        view.reset(bundle->createActivityView(kKind, context, presentation, {scheme, {17, 0}}, *engine));
-        if (!view)
-            return nullptr;
-        view->setParentItem(window->contentItem());
-        view->setWidth(360);
-        view->setHeight(200);
-        window->show();
-        if (!QTest::qWaitForWindowExposed(window.get()))
-            return nullptr;
-        window->grabWindow();
-        return view.get();
-    }
-
-    QString textOf(const QString &name) const
-    {
-        QQuickItem *item = findItem(view.get(), name);
-        return item && item->isVisible() ? item->property("text").toString() : QStringLiteral("<hidden>");
-    }
-
-    bool visible(const QString &name) const
-    {
-        QQuickItem *item = findItem(view.get(), name);
-        return item && item->isVisible();
+        return present([&] {
+            return bundle->createActivityView(kKind, context, presentation, {scheme, {17, 0}}, *engine);
+        });
     }
 
     QColor colourOf(const QString &name) const
     {
-        QQuickItem *item = findItem(view.get(), name);
+        QQuickItem *item = findItem(name);
         return item ? item->property("color").value<QColor>() : QColor();
     }
 
 private slots:
-    void initTestCase()
-    {
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-        bundle = qobject_cast<WidgetBundle *>(loader.instance());
-        QVERIFY2(bundle, qPrintable(loader.errorString()));
-        engine = new QQmlEngine(this);
-        window = std::make_unique<QQuickWindow>();
-        window->resize(360, 200);
-    }
+    void initTestCase() { QVERIFY2(loadPlugin(), qPrintable(loader.errorString())); }
 
     void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
 
-    void cleanupTestCase()
-    {
-        view.reset();
-        window.reset();
-    }
+    void cleanupTestCase() { closeWindow(); }
 
     // What does not decode is drawn nowhere, and never brings the plug-in down.
     void undecodableDrawsNothing_data()
@@ -235,7 +185,7 @@ private slots:
         QCOMPARE(textOf(QStringLiteral("lessonpeek.activity.status.text")), status);
         QCOMPARE(visible(QStringLiteral("lessonpeek.activity.status.tag")), tag);
         QCOMPARE(textOf(QStringLiteral("lessonpeek.activity.countdown")), countdown);
-        QCOMPARE(findItem(view.get(), QStringLiteral("lessonpeek.activity.countdown"))->property("spokenLabel").toString(),
+        QCOMPARE(findItem(QStringLiteral("lessonpeek.activity.countdown"))->property("spokenLabel").toString(),
             isStale ? QStringLiteral("已上课") : QStringLiteral("距离上课"));
         QCOMPARE(textOf(QStringLiteral("lessonpeek.activity.title")), QStringLiteral("高等数学"));
         QCOMPARE(textOf(QStringLiteral("lessonpeek.activity.location")), QStringLiteral("实验楼A305"));

@@ -4,6 +4,7 @@
 // app's state.
 
 #include "app_documents.h"
+#include "renderer_home.h"
 
 #include "core/async/virtual_timer_source.h"
 #include "features/auth/application/auth_controller.h"
@@ -15,9 +16,7 @@
 
 #include <QCoroTask>
 #include <QFile>
-#include <QProcess>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace qihe;
@@ -28,12 +27,7 @@ namespace {
 
 const async::Instant kMorning = campusInstant(QStringLiteral("2025-03-13 07:00"));
 
-struct Run
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Run = RendererHome::Run;
 
 } // namespace
 
@@ -41,22 +35,8 @@ class TestLessonPeekRoundTrip : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir home;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-
-    Run render(const QStringList &arguments) const
-    {
-        QProcess process;
-        process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(LESSONPEEK_RENDER), arguments);
-        Run run;
-        if (!process.waitForFinished(60'000))
-            return run;
-        run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        run.out = process.readAllStandardOutput();
-        run.err = process.readAllStandardError();
-        return run;
-    }
+    // The host and the renderer find the App Group file in the same (throw-away) place.
+    RendererHome home;
 
     static QString textOf(const nlohmann::ordered_json &entry, const char *key)
     {
@@ -65,18 +45,7 @@ class TestLessonPeekRoundTrip : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(home.isValid());
-        // The host and the renderer find the App Group file in the same (throw-away) place.
-        qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-        QDir(home.path()).mkpath(QStringLiteral("runtime"));
-        QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
-            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    }
+    void initTestCase() { QVERIFY(home.setUp()); }
 
     void bridgeHostFileRenderer()
     {
@@ -107,7 +76,7 @@ private slots:
         const nlohmann::ordered_json sent = nlohmann::ordered_json::parse(stored->toStdString());
 
         const QString now = QString::number(qint64(epochMilliseconds(kMorning)));
-        const Run timeline = render({QStringLiteral("--now"), now, QStringLiteral("--timeline")});
+        const Run timeline = home.render({QStringLiteral("--now"), now, QStringLiteral("--timeline")});
         QCOMPARE(timeline.exitCode, 0);
         QCOMPARE(timeline.err, QByteArray());
         const nlohmann::ordered_json shown = nlohmann::ordered_json::parse(timeline.out.toStdString());
@@ -128,7 +97,7 @@ private slots:
         // Rendering prints nothing and leaves the two pictures.
         const QString prefix = home.filePath(QStringLiteral("in-class"));
         const QString inClass = QString::number(qint64(epochMilliseconds(kMorning + 90min)));
-        const Run picture = render({QStringLiteral("--now"), now, QStringLiteral("--at"), inClass,
+        const Run picture = home.render({QStringLiteral("--now"), now, QStringLiteral("--at"), inClass,
             QStringLiteral("--output"), prefix});
         QCOMPARE(picture.exitCode, 0);
         QCOMPARE(picture.err, QByteArray());
@@ -141,7 +110,7 @@ private slots:
         bridge.clear();
         drainEvents(200);
         QCOMPARE(reloads.count(), 2);
-        const Run cleared = render({QStringLiteral("--now"), now, QStringLiteral("--timeline")});
+        const Run cleared = home.render({QStringLiteral("--now"), now, QStringLiteral("--timeline")});
         const nlohmann::ordered_json empty = nlohmann::ordered_json::parse(cleared.out.toStdString());
         QCOMPARE(empty.at("entries").size(), std::size_t(361));
         for (const auto &entry : empty.at("entries"))

@@ -1,15 +1,11 @@
 // The LessonPeek plug-in as the widget host sees it: what the bundle offers, and the widget's
 // view of an entry, made by the loaded plug-in and looked at item by item.
 
-#include "widget_extension/widget_snapshot.h"
-#include "widget_framework/widget_framework.h"
+#include "plugin_view_test.h"
 
-#include <QPluginLoader>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
+#include "widget_extension/widget_snapshot.h"
+
 #include <QRegularExpression>
-#include <QSGRendererInterface>
 #include <QTest>
 
 #include <cmath>
@@ -19,21 +15,11 @@
 using namespace qihe;
 using namespace qihe::lessonpeek;
 using namespace qihe::widgetkit;
+using namespace qihe::testing;
 
 namespace {
 
 const QString kKind = QStringLiteral("LessonPeek");
-
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
 
 void collect(QQuickItem *root, const QString &prefix, QStringList &names)
 {
@@ -55,64 +41,30 @@ WidgetSnapshot snapshotWith(WidgetSnapshot::Status status, const QString &title)
 
 Q_DECLARE_METATYPE(std::optional<qihe::lessonpeek::WidgetSnapshot>)
 
-class TestLessonPeekView : public QObject
+class TestLessonPeekView : public PluginViewTest
 {
     Q_OBJECT
 
-    QPluginLoader loader {QStringLiteral(LESSONPEEK_PLUGIN)};
-    WidgetBundle *bundle = nullptr;
-    QQmlEngine *engine = nullptr;
-    std::unique_ptr<QQuickWindow> window;
-    std::unique_ptr<QQuickItem> view;
+public:
+    TestLessonPeekView()
+        : PluginViewTest(QSize(338, 158), Lookup::anyItem)
+    { }
 
+private:
     // Shows the view of an entry holding `snapshot` in a widget-sized window.
     QQuickItem *show(const std::optional<WidgetSnapshot> &snapshot, ColorScheme scheme = ColorScheme::light)
     {
-        view.reset();
         const TimelineEntry entry {Instant {}, snapshot ? QVariant::fromValue(*snapshot) : QVariant()};
-        view.reset(bundle->createView(kKind, entry, {scheme, {17, 0}}, *engine));
-        if (!view)
-            return nullptr;
-        view->setParentItem(window->contentItem());
-        view->setSize(QSizeF(338, 158));
-        window->show();
-        if (!QTest::qWaitForWindowExposed(window.get()))
-            return nullptr;
-        window->grabWindow(); // lays out and draws once
-        return view.get();
-    }
-
-    QString textOf(const QString &name) const
-    {
-        QQuickItem *item = findItem(view.get(), name);
-        return item && item->isVisible() ? item->property("text").toString() : QStringLiteral("<hidden>");
-    }
-
-    bool visible(const QString &name) const
-    {
-        QQuickItem *item = findItem(view.get(), name);
-        return item && item->isVisible();
+        return present([&] { return bundle->createView(kKind, entry, {scheme, {17, 0}}, *engine); });
     }
 
 private slots:
-    void initTestCase()
-    {
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-        bundle = qobject_cast<WidgetBundle *>(loader.instance());
-        QVERIFY2(bundle, qPrintable(loader.errorString()));
-        engine = new QQmlEngine(this);
-        window = std::make_unique<QQuickWindow>();
-        window->resize(338, 158);
-    }
+    void initTestCase() { QVERIFY2(loadPlugin(), qPrintable(loader.errorString())); }
 
     // The plug-in reports and logs nothing: any message while it draws fails the test.
     void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
 
-    void cleanupTestCase()
-    {
-        view.reset();
-        window.reset();
-    }
+    void cleanupTestCase() { closeWindow(); }
 
     // The medium widget everywhere; the live activity joins from 16.2 on.
     void bundleWidgets_data()
@@ -213,7 +165,7 @@ private slots:
         QFETCH(bool, shrunk);
         QFETCH(bool, cut);
         QVERIFY(show(snapshotWith(WidgetSnapshot::Status::inClass, title)));
-        QQuickItem *item = findItem(view.get(), QStringLiteral("lessonpeek.title"));
+        QQuickItem *item = findItem(QStringLiteral("lessonpeek.title"));
         const int size = item->property("fontInfo").toMap().value(QStringLiteral("pixelSize")).toInt();
         if (shrunk)
             QVERIFY2(size >= 17 && size < 21, qPrintable(QString::number(size)));
@@ -295,7 +247,7 @@ private slots:
         QVERIFY(show(snapshot));
 
         QStringList drawn;
-        collect(findItem(view.get(), QStringLiteral("lessonpeek.meta")), QStringLiteral("lessonpeek.symbol."), drawn);
+        collect(findItem(QStringLiteral("lessonpeek.meta")), QStringLiteral("lessonpeek.symbol."), drawn);
         QCOMPARE(drawn, symbols);
         QCOMPARE(visible(QStringLiteral("lessonpeek.meta")), !symbols.isEmpty());
         QCOMPARE(visible(QStringLiteral("lessonpeek.location")), !location.isEmpty());
@@ -332,8 +284,8 @@ private slots:
         QCOMPARE(visible(QStringLiteral("lessonpeek.progress")), share >= 0);
         if (share < 0)
             return;
-        QQuickItem *track = findItem(view.get(), QStringLiteral("lessonpeek.progress.track"));
-        QQuickItem *fill = findItem(view.get(), QStringLiteral("lessonpeek.progress.fill"));
+        QQuickItem *track = findItem(QStringLiteral("lessonpeek.progress.track"));
+        QQuickItem *fill = findItem(QStringLiteral("lessonpeek.progress.fill"));
         QCOMPARE(track->height(), 4.0);
         QCOMPARE(track->width(), 338.0 - 2 * 16);
         QCOMPARE(fill->width(), share == 0 ? 6.0 : track->width() * share);
@@ -362,9 +314,9 @@ private slots:
         QFETCH(QColor, accent);
         for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
             QVERIFY(show(snapshot, scheme));
-            QCOMPARE(findItem(view.get(), QStringLiteral("lessonpeek.pill.dot"))->property("color").value<QColor>(),
+            QCOMPARE(findItem(QStringLiteral("lessonpeek.pill.dot"))->property("color").value<QColor>(),
                 accent);
-            QCOMPARE(findItem(view.get(), QStringLiteral("lessonpeek.pill.label"))->property("color").value<QColor>(),
+            QCOMPARE(findItem(QStringLiteral("lessonpeek.pill.label"))->property("color").value<QColor>(),
                 accent);
         }
     }
@@ -374,10 +326,10 @@ private slots:
     {
         const std::optional<WidgetSnapshot> snapshot = snapshotWith(WidgetSnapshot::Status::free, QString());
         QVERIFY(show(snapshot, ColorScheme::light));
-        QCOMPARE(findItem(view.get(), QStringLiteral("lessonpeek.empty.title"))->property("color").value<QColor>(),
+        QCOMPARE(findItem(QStringLiteral("lessonpeek.empty.title"))->property("color").value<QColor>(),
             QColor(Qt::black));
         QVERIFY(show(snapshot, ColorScheme::dark));
-        QCOMPARE(findItem(view.get(), QStringLiteral("lessonpeek.empty.title"))->property("color").value<QColor>(),
+        QCOMPARE(findItem(QStringLiteral("lessonpeek.empty.title"))->property("color").value<QColor>(),
             QColor(Qt::white));
     }
 
