@@ -431,20 +431,25 @@ private slots:
     void loadErrorCodes_data()
     {
         QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("byGuard"); // the view's own guard blocked the request
         QTest::addColumn<bool>("failure");
-        QTest::addRow("aborted") << -3 << false;
-        QTest::addRow("blocked by the view") << -20 << false;
-        QTest::addRow("connection refused") << -102 << true;
-        QTest::addRow("name not resolved") << -105 << true;
-        QTest::addRow("certificate authority invalid") << -202 << true;
-        QTest::addRow("HTTP 404") << 404 << true;
+        QTest::addRow("aborted") << -3 << false << false;
+        QTest::addRow("blocked by the view") << -20 << true << false;
+        // The engine refuses a request of its own accord (a cross-origin Referer with a path):
+        // the page would stay blank.
+        QTest::addRow("blocked by the engine") << -20 << false << true;
+        QTest::addRow("connection refused") << -102 << false << true;
+        QTest::addRow("name not resolved") << -105 << false << true;
+        QTest::addRow("certificate authority invalid") << -202 << false << true;
+        QTest::addRow("HTTP 404") << 404 << false << true;
     }
 
     void loadErrorCodes()
     {
         QFETCH(int, code);
+        QFETCH(bool, byGuard);
         QFETCH(bool, failure);
-        QCOMPARE(countsAsPageLoadFailure(code), failure);
+        QCOMPARE(countsAsPageLoadFailure(code, byGuard), failure);
     }
 };
 
