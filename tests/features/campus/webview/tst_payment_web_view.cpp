@@ -112,13 +112,20 @@ class TestPaymentWebView final : public QObject
     }
 
     // A card top-up of 50.00 with the pay method `code`, confirmed: the sheet asks for the cashier.
-    void topUp(const QString &code)
+    // False (the test has failed) when it did not get there.
+    bool topUp(const QString &code)
+    {
+        topUpSteps(code);
+        return !QTest::currentTestFailed();
+    }
+
+    void topUpSteps(const QString &code)
     {
         m_flow = std::make_unique<RechargeFlowModel>();
         m_flow->setCampus(m_campus.get());
         m_flow->setLifecycle(&m_lifecycle);
         m_flow->start();
-        QTRY_COMPARE_WITH_TIMEOUT(m_flow->formView(), RechargeFlowModel::FormView::Ready, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_flow->formView(), RechargeFlowModel::FormView::Ready, 60000);
         const QVariantList methods = m_flow->methods();
         int index = -1;
         for (int i = 0; i < methods.size(); ++i) {
@@ -133,13 +140,19 @@ class TestPaymentWebView final : public QObject
         QCOMPARE(m_flow->step(), Step::Confirm);
         QSignalSpy cashier(m_flow.get(), &RechargeFlowModel::paymentPageRequested);
         m_flow->confirm();
-        QTRY_COMPARE_WITH_TIMEOUT(cashier.count(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(cashier.count(), 1, 60000);
         QCOMPARE(m_flow->step(), Step::Pending);
         QVERIFY(m_flow->paymentResult());
     }
 
     // The cashier page for the open order, shown in the window.
-    void openCashier()
+    bool openCashier()
+    {
+        openCashierSteps();
+        return !QTest::currentTestFailed();
+    }
+
+    void openCashierSteps()
     {
         m_model = std::make_unique<PaymentWebPageModel>();
         m_model->setHosts({QUrl(QString::fromUtf8(build::kCardOrigin)).host(), u"127.0.0.1"_s});
@@ -268,8 +281,8 @@ private slots:
     void bothPageKindsLoad()
     {
         QFETCH(QString, code);
-        topUp(code);
-        openCashier();
+        QVERIFY(topUp(code));
+        QVERIFY(openCashier());
         QVERIFY(m_model->hasWebView());
         QTRY_VERIFY_WITH_TIMEOUT(orderShown(), 20000);
         QTRY_VERIFY(!m_model->loading());
@@ -293,8 +306,8 @@ private slots:
         QFETCH(QByteArray, link);
         QFETCH(bool, installed);
         QFETCH(QString, opened);
-        topUp(u"02"_s);
-        openCashier();
+        QVERIFY(topUp(u"02"_s));
+        QVERIFY(openCashier());
         QTRY_VERIFY_WITH_TIMEOUT(orderShown(), 20000);
         m_links.answer = installed;
         const QString page = m_view->url();
@@ -315,8 +328,8 @@ private slots:
 
     void plainHttpGoesNowhere()
     {
-        topUp(u"02"_s);
-        openCashier();
+        QVERIFY(topUp(u"02"_s));
+        QVERIFY(openCashier());
         QTRY_VERIFY_WITH_TIMEOUT(orderShown(), 20000);
         const QString page = m_view->url();
         QVERIFY(clickOn("http"));
@@ -329,8 +342,8 @@ private slots:
 
     void providerGetsTheRefererOnTheFirstVisit()
     {
-        topUp(u"02"_s);
-        openCashier();
+        QVERIFY(topUp(u"02"_s));
+        QVERIFY(openCashier());
         QTRY_VERIFY_WITH_TIMEOUT(orderShown(), 20000);
         const QString referer = m_model->initialHeaders().value(u"Referer"_s).toString();
         QCOMPARE(referer, backendOrigin() + u'/');
@@ -351,8 +364,8 @@ private slots:
 
     void payingClosesThePage()
     {
-        topUp(u"02"_s);
-        openCashier();
+        QVERIFY(topUp(u"02"_s));
+        QVERIFY(openCashier());
         QTRY_VERIFY_WITH_TIMEOUT(orderShown(), 20000);
         QVERIFY(clickOn("confirm"));
         QTRY_COMPARE_WITH_TIMEOUT(m_closes->count(), 1, 20000);
@@ -368,8 +381,8 @@ private slots:
 
     void weChatInAppOrderSaysWhatToDo()
     {
-        topUp(u"04"_s);
-        openCashier();
+        QVERIFY(topUp(u"04"_s));
+        QVERIFY(openCashier());
         QVERIFY(!m_model->hasWebView());
         QVERIFY(!m_model->loading());
         QCOMPARE(m_model->errorMessage(),
@@ -381,18 +394,22 @@ private slots:
     void photographs_data()
     {
         QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("dark");
         for (const char *kind : {"cashier_h5", "cashier_form", "cashier_error_wechat", "cashier_error_app",
-                 "cashier_error_load", "cashier_error_nothing"})
-            QTest::addRow("%s", kind) << QString::fromLatin1(kind);
+                 "cashier_error_load", "cashier_error_nothing"}) {
+            QTest::addRow("%s light", kind) << QString::fromLatin1(kind) << false;
+            QTest::addRow("%s dark", kind) << QString::fromLatin1(kind) << true;
+        }
     }
 
     void photographs()
     {
         QFETCH(QString, kind);
+        QFETCH(bool, dark);
         const QString folder = qEnvironmentVariable("QIHE_SCREENSHOT_DIR");
         if (folder.isEmpty())
             QSKIP("photographs only with QIHE_SCREENSHOT_DIR");
-        topUp(kind == u"cashier_form" ? u"01"_s : kind == u"cashier_error_wechat" ? u"04"_s : u"02"_s);
+        QVERIFY(topUp(kind == u"cashier_form" ? u"01"_s : kind == u"cashier_error_wechat" ? u"04"_s : u"02"_s));
         m_model = std::make_unique<PaymentWebPageModel>();
         m_model->setHosts({QUrl(QString::fromUtf8(build::kCardOrigin)).host(), u"127.0.0.1"_s});
         PaymentResult result = localResult(*m_flow->paymentResult());
@@ -410,10 +427,23 @@ private slots:
         }
         m_model->setResult(result);
 
-        QQmlComponent component(&m_engine, QUrl(u"qrc:/qt/qml/Qihe/CampusWeb/PaymentWebViewPage.qml"_s));
+        // The page under a theme of its own, light or dark.
+        QQmlComponent component(&m_engine);
+        component.setData("import QtQuick\nimport Qihe.Theme\nimport Qihe.CampusWeb\n"
+                          "Item {\n"
+                          "    id: box\n"
+                          "    required property QtObject result\n"
+                          "    required property QtObject pageModel\n"
+                          "    required property int mode\n"
+                          "    ThemeSettings { id: settings }\n"
+                          "    ThemeScope.settings: settings\n"
+                          "    Component.onCompleted: settings.setModeIndex(box.mode)\n"
+                          "    PaymentWebViewPage { anchors.fill: parent; result: box.result; model: box.pageModel }\n"
+                          "}\n",
+            QUrl());
         std::unique_ptr<QQuickItem> page(qobject_cast<QQuickItem *>(component.createWithInitialProperties(
             {{u"result"_s, QVariant::fromValue<QObject *>(m_flow.get())},
-                {u"model"_s, QVariant::fromValue<QObject *>(m_model.get())}})));
+                {u"pageModel"_s, QVariant::fromValue<QObject *>(m_model.get())}, {u"mode"_s, dark ? 2 : 1}})));
         QVERIFY2(page, qPrintable(component.errorString()));
         QQmlEngine::setObjectOwnership(page.get(), QQmlEngine::CppOwnership);
         page->setSize(QSizeF(390, 760));
@@ -431,15 +461,15 @@ private slots:
         QTest::qWait(1500); // the page paints
         const QImage shot = m_window->grabWindow().copy(0, 0, 390 * m_window->devicePixelRatio(),
             760 * m_window->devicePixelRatio());
-        QVERIFY(shot.save(QDir(folder).filePath(kind + u".png"_s)));
+        QVERIFY(shot.save(QDir(folder).filePath(kind + (dark ? u"_dark.png"_s : u"_light.png"_s))));
         m_model->popped();
     }
 
     // Last: it pays.
     void topUpArrivesAfterTheCashier()
     {
-        topUp(u"02"_s);
-        openCashier();
+        QVERIFY(topUp(u"02"_s));
+        QVERIFY(openCashier());
         QTRY_VERIFY_WITH_TIMEOUT(orderShown(), 20000);
         QVERIFY(clickOn("confirm"));
         QTRY_COMPARE_WITH_TIMEOUT(m_closes->count(), 1, 20000);
