@@ -295,24 +295,33 @@ private slots:
         QTest::addColumn<QByteArray>("link");
         QTest::addColumn<bool>("installed");
         QTest::addColumn<QString>("opened");
-        QTest::addRow("alipays") << QByteArray("alipays") << true << u"alipays://platformapi/startapp?appId=20000067&orderNo="_s;
-        QTest::addRow("alipays, no app") << QByteArray("alipays") << false << u"alipays://platformapi/startapp?appId=20000067&orderNo="_s;
-        QTest::addRow("Android intent") << QByteArray("intent") << true << u"alipays://platformapi/startapp?orderNo="_s;
+        QTest::addColumn<bool>("byScript"); // the page's script goes there, no tap
+        const QString alipays = u"alipays://platformapi/startapp?appId=20000067&orderNo="_s;
+        QTest::addRow("alipays") << QByteArray("alipays") << true << alipays << false;
+        QTest::addRow("alipays, no app") << QByteArray("alipays") << false << alipays << false;
+        QTest::addRow("Android intent") << QByteArray("intent") << true << u"alipays://platformapi/startapp?orderNo="_s
+                                        << false;
+        QTest::addRow("alipays from the page's script") << QByteArray("alipays") << true << alipays << true;
     }
 
-    // Real clicks: a link of an unknown scheme may skip the policy, which only clicks show.
+    // Real clicks: a link of an unknown scheme may skip the policy, which only clicks show. Cashier
+    // pages also send the student on by script, without a tap.
     void paymentAppLinks()
     {
         QFETCH(QByteArray, link);
         QFETCH(bool, installed);
         QFETCH(QString, opened);
+        QFETCH(bool, byScript);
         QVERIFY(topUp(u"02"_s));
         QVERIFY(openCashier());
         QTRY_VERIFY_WITH_TIMEOUT(orderShown(), 20000);
         m_links.answer = installed;
         const QString page = m_view->url();
 
-        QVERIFY(clickOn(link.constData()));
+        if (byScript)
+            runScript(u"location.href = document.getElementById('%1').href"_s.arg(QLatin1String(link)));
+        else
+            QVERIFY(clickOn(link.constData()));
         QTRY_COMPARE(m_links.opened.size(), 1);
         QVERIFY2(m_links.opened[0].toString(QUrl::FullyEncoded).startsWith(opened),
             qPrintable(m_links.opened[0].toString()));
