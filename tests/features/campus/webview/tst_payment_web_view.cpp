@@ -19,6 +19,7 @@
 #include "support/backend_fixture_client.h"
 #include "support/memory_secure_storage.h"
 #include "support/recording_link_opener.h"
+#include "support/web_view_test.h"
 
 #include <qihe/build_settings.h>
 
@@ -26,15 +27,12 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QJSEngine>
-#include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTcpServer>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace qihe;
@@ -43,23 +41,6 @@ using namespace qihe::testing;
 using namespace Qt::StringLiterals;
 
 using Step = RechargeFlowModel::Step;
-
-/// Receives the result of a script run in the page.
-class ScriptResult final : public QObject
-{
-    Q_OBJECT
-
-public:
-    QVariant value;
-    Q_INVOKABLE void take(const QVariant &result)
-    {
-        value = result;
-        emit taken();
-    }
-
-signals:
-    void taken();
-};
 
 class TestPaymentWebView final : public QObject
 {
@@ -163,37 +144,17 @@ class TestPaymentWebView final : public QObject
             [this](const QUrl &url, const QVariantMap &headers) { m_view->loadWithHeaders(url, headers); });
         if (!m_model->hasWebView())
             return;
-        QQmlComponent component(&m_engine);
-        component.setData("import Qihe.Auth.WebView\nAuthWebView {}", QUrl());
-        QObject *object = component.createWithInitialProperties({
-            {u"client"_s, QVariant::fromValue<QObject *>(m_model.get())},
-            {u"initialUrl"_s, m_model->initialUrl()},
-            {u"initialHeaders"_s, m_model->initialHeaders()},
-            {u"initialHtml"_s, m_model->initialHtml()},
-            {u"baseUrl"_s, m_model->baseUrl()},
-        });
-        QVERIFY2(object, qPrintable(component.errorString()));
-        m_view.reset(qobject_cast<auth::AuthWebView *>(object));
-        QVERIFY(m_view);
-        QQmlEngine::setObjectOwnership(m_view.get(), QQmlEngine::CppOwnership);
-        m_view->setSize(m_window->size());
-        m_view->setParentItem(m_window->contentItem());
+        m_view = showWebView(m_engine, m_window.get(),
+            {
+                {u"client"_s, QVariant::fromValue<QObject *>(m_model.get())},
+                {u"initialUrl"_s, m_model->initialUrl()},
+                {u"initialHeaders"_s, m_model->initialHeaders()},
+                {u"initialHtml"_s, m_model->initialHtml()},
+                {u"baseUrl"_s, m_model->baseUrl()},
+            });
     }
 
-    QVariant runScript(const QString &script)
-    {
-        ScriptResult result;
-        QQmlEngine::setObjectOwnership(&result, QQmlEngine::CppOwnership);
-        const QJSValue callback = m_engine
-                                      .evaluate(u"(function (holder) { return function (r) { holder.take(r); }; })"_s)
-                                      .call({m_engine.newQObject(&result)});
-        QMetaObject::invokeMethod(
-            m_view->engineView(), "runJavaScript", Q_ARG(QString, script), Q_ARG(QJSValue, callback));
-        QSignalSpy taken(&result, &ScriptResult::taken);
-        if (!taken.wait(10000))
-            return {};
-        return result.value;
-    }
+    QVariant runScript(const QString &script) { return runPageScript(m_engine, m_view->engineView(), script); }
 
     QString textOf(const char *id)
     {
@@ -207,15 +168,10 @@ class TestPaymentWebView final : public QObject
 
     bool clickOn(const char *id)
     {
-        const QVariantList point
-            = runScript(u"(function () { var t = document.getElementById('%1'); if (!t) return null; "
-                        "t.scrollIntoView(); var r = t.getBoundingClientRect(); "
-                        "return [r.left + r.width / 2, r.top + r.height / 2]; })()"_s.arg(QLatin1String(id)))
-                  .toList();
-        if (point.size() != 2)
-            return false;
-        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, QPoint(point[0].toInt(), point[1].toInt()));
-        return true;
+        return clickAtPagePoint(m_window.get(),
+            runScript(u"(function () { var t = document.getElementById('%1'); if (!t) return null; "
+                      "t.scrollIntoView(); var r = t.getBoundingClientRect(); "
+                      "return [r.left + r.width / 2, r.top + r.height / 2]; })()"_s.arg(QLatin1String(id))));
     }
 
     QStringList referers(bool clear)
@@ -493,34 +449,12 @@ private slots:
     }
 };
 
-// Makes a throw-away NSS database in `home` that trusts the backend fixture's CA: the web engine
-// checks certificates through NSS, not through Qt.
-static bool trustFixtureCa(const QString &home)
-{
-    const QString database = QDir(home).filePath(u".pki/nssdb"_s);
-    const QString ca = qEnvironmentVariable("QIHE_BACKEND_DIR") + u"/certs/ca.pem"_s;
-    if (!QDir().mkpath(database) || !QFile::exists(ca))
-        return false;
-    const QString sql = u"sql:"_s + database;
-    return QProcess::execute(u"certutil"_s, {"-d", sql, "-N", "--empty-password"}) == 0
-        && QProcess::execute(u"certutil"_s, {"-d", sql, "-A", "-t", "C,,", "-n", "qihe-test-ca", "-i", ca}) == 0;
-}
-
 int main(int argc, char *argv[])
 {
-    QTemporaryDir home;
-    if (!home.isValid())
-        return 1;
-    qputenv("HOME", QFile::encodeName(home.path()));
-    auth::prepareWebEngine();
-    QGuiApplication app(argc, argv);
-    if (!trustFixtureCa(home.path())) {
-        qCritical("cannot make the NSS database (certutil from libnss3-tools, and QIHE_BACKEND_DIR)");
-        return 1;
-    }
-    qmlRegisterType<auth::AuthWebView>("Qihe.Auth.WebView", 1, 0, "AuthWebView");
-    TestPaymentWebView test;
-    return QTest::qExec(&test, argc, argv);
+    return runWebEngineTest(argc, argv, [&] {
+        TestPaymentWebView test;
+        return QTest::qExec(&test, argc, argv);
+    });
 }
 
 #include "tst_payment_web_view.moc"
