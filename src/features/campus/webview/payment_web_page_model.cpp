@@ -102,13 +102,7 @@ bool PaymentWebPageModel::shouldAllowNavigation(const auth::AuthNavigationReques
         return false;
     }
     case PaymentNavigationAction::CloseAfterFrame:
-        if (!m_closing) {
-            m_closing = true;
-            QTimer::singleShot(0, this, [this] {
-                if (!m_gone)
-                    emit closeRequested();
-            });
-        }
+        closeAfterFrame();
         return false;
     }
     return false;
@@ -135,15 +129,22 @@ void PaymentWebPageModel::onUrlChanged(const QString &url)
 {
     // A change of the fragment alone raises no navigation request: the school's success address
     // is also seen here.
-    if (m_gone || m_closing)
+    if (m_gone)
         return;
-    if (decidePaymentNavigation(url, true, context()).action == PaymentNavigationAction::CloseAfterFrame) {
-        m_closing = true;
-        QTimer::singleShot(0, this, [this] {
-            if (!m_gone)
-                emit closeRequested();
-        });
-    }
+    if (decidePaymentNavigation(url, true, context()).action == PaymentNavigationAction::CloseAfterFrame)
+        closeAfterFrame();
+}
+
+void PaymentWebPageModel::closeAfterFrame()
+{
+    // Once: the decision is returned to the engine first.
+    if (m_closing)
+        return;
+    m_closing = true;
+    QTimer::singleShot(0, this, [this] {
+        if (!m_gone)
+            emit closeRequested();
+    });
 }
 
 void PaymentWebPageModel::onProgress(int) { }

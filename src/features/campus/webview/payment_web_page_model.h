@@ -87,6 +87,7 @@ signals:
 
 private:
     void launch(const QUrl &external);
+    void closeAfterFrame();
     void fail(const QString &message);
     PaymentNavigationContext context() const;
 
