@@ -21,6 +21,8 @@ Window {
     /// The WeChat sign-in page with its embedded web view, by address: only the App library
     /// links it (it loads the web engine); empty elsewhere.
     property url wechatPage
+    /// The school's cashier page for card top-ups, by address, likewise (empty elsewhere).
+    property url cashierPage
     /// The system's light or dark preference (a platform SystemColorScheme with `dark`), which the
     /// theme mode "system" follows; light without one.
     property QtObject systemColors: null
@@ -144,6 +146,7 @@ Window {
             id: shell
             objectName: "home"
             model: window.root.createHomeShell()
+            Component.onCompleted: shell.model.cashierPage = window.cashierPage
             // The model follows the lifecycle and the widget's routes: it goes with the shell.
             Component.onDestruction: shell.model.destroy()
         }

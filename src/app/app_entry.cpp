@@ -29,6 +29,8 @@ namespace {
 const QUrl kRootScreen(QStringLiteral("qrc:/qt/qml/Qihe/App/QiheApp.qml"));
 // The WeChat sign-in page: its module loads the web engine, so only this library links it.
 const QUrl kWechatPage(QStringLiteral("qrc:/qt/qml/Qihe/AuthWeb/WechatPage.qml"));
+// The school's cashier page for card top-ups, in a web view as well.
+const QUrl kCashierPage(QStringLiteral("qrc:/qt/qml/Qihe/CampusWeb/PaymentWebViewPage.qml"));
 
 AppFactories realFactories()
 {
@@ -101,6 +103,7 @@ int runQiheApp(int argc, char **argv, AppHost host)
     engine->setInitialProperties({
         {QStringLiteral("root"), QVariant::fromValue(&root)},
         {QStringLiteral("wechatPage"), kWechatPage},
+        {QStringLiteral("cashierPage"), kCashierPage},
         {QStringLiteral("systemColors"), QVariant::fromValue(systemColors.get())},
     });
     engine->load(kRootScreen);

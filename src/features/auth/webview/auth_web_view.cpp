@@ -2,6 +2,7 @@
 
 #include "features/auth/presentation/auth_web_view_client.h"
 
+#include <QMetaMethod>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -27,11 +28,19 @@ QUrl withoutFragment(const QUrl &url)
     return url.adjusted(QUrl::RemoveFragment);
 }
 
+// Schemes the engine loads in the page; any other address it hands to the desktop.
+bool loadsInView(const QUrl &url)
+{
+    static const QStringList schemes {QStringLiteral("https"), QStringLiteral("http"), QStringLiteral("about"),
+        QStringLiteral("data"), QStringLiteral("blob")};
+    return schemes.contains(url.scheme().toLower());
+}
+
 } // namespace
 
-bool countsAsPageLoadFailure(int errorCode)
+bool countsAsPageLoadFailure(int errorCode, bool blockedByGuard)
 {
-    return errorCode != kErrAborted && errorCode != kErrBlockedByClient;
+    return errorCode != kErrAborted && !(errorCode == kErrBlockedByClient && blockedByGuard);
 }
 
 /// Sees every request of the view's profile before it reaches the network, on the UI thread.
@@ -51,8 +60,17 @@ public:
             return;
         if (!m_view
             || !m_view->allowsRequest(
-                info.requestUrl(), type == QWebEngineUrlRequestInfo::ResourceTypeMainFrame))
+                info.requestUrl(), type == QWebEngineUrlRequestInfo::ResourceTypeMainFrame)) {
+            if (m_view)
+                m_view->noteBlocked(info.requestUrl());
             info.block(true);
+            return;
+        }
+        if (type != QWebEngineUrlRequestInfo::ResourceTypeMainFrame)
+            return;
+        const QVariantMap headers = m_view->takeHeaders(info.requestUrl());
+        for (auto it = headers.cbegin(); it != headers.cend(); ++it)
+            info.setHttpHeader(it.key().toUtf8(), it.value().toString().toUtf8());
     }
 
 private:
@@ -86,6 +104,66 @@ void AuthWebView::setInitialUrl(const QUrl &url)
     emit initialUrlChanged();
     if (m_view && !m_loaded)
         loadInitialUrl();
+}
+
+void AuthWebView::setInitialHeaders(const QVariantMap &headers)
+{
+    if (headers == m_initialHeaders)
+        return;
+    m_initialHeaders = headers;
+    emit initialUrlChanged();
+}
+
+void AuthWebView::setInitialHtml(const QString &html)
+{
+    if (html == m_initialHtml)
+        return;
+    m_initialHtml = html;
+    emit initialUrlChanged();
+    if (m_view && !m_loaded)
+        loadInitialUrl();
+}
+
+void AuthWebView::setBaseUrl(const QUrl &url)
+{
+    if (url == m_baseUrl)
+        return;
+    m_baseUrl = url;
+    emit initialUrlChanged();
+}
+
+void AuthWebView::loadWithHeaders(const QUrl &url, const QVariantMap &headers)
+{
+    if (!m_view || !url.isValid())
+        return;
+    loadUrl(url, headers);
+}
+
+void AuthWebView::loadUrl(const QUrl &url, const QVariantMap &headers)
+{
+    if (!headers.isEmpty()) {
+        m_headers.append({withoutFragment(url), headers});
+        if (m_headers.size() > kAllowedKept)
+            m_headers.removeFirst();
+    }
+    m_view->setProperty("url", url);
+}
+
+QVariantMap AuthWebView::takeHeaders(const QUrl &url)
+{
+    const QUrl key = withoutFragment(url);
+    for (qsizetype i = 0; i < m_headers.size(); ++i) {
+        if (m_headers[i].first == key)
+            return m_headers.takeAt(i).second;
+    }
+    return {};
+}
+
+void AuthWebView::noteBlocked(const QUrl &url)
+{
+    m_blocked.append(withoutFragment(url));
+    if (m_blocked.size() > kAllowedKept)
+        m_blocked.removeFirst();
 }
 
 void AuthWebView::setClient(QObject *client)
@@ -146,12 +224,17 @@ void AuthWebView::ensureView()
         m_profile = nullptr;
         m_broken = true;
         if (AuthWebViewClient *client = currentClient())
-            client->onMainFrameError();
+            client->onViewUnavailable();
         return;
     }
     view->setProperty("profile", QVariant::fromValue(m_profile));
-    if (auto *settings = view->property("settings").value<QObject *>())
+    if (auto *settings = view->property("settings").value<QObject *>()) {
         settings->setProperty("javascriptEnabled", true);
+        // Every navigation to an address of a scheme the engine does not load itself (a payment
+        // app's, WeChat's) reaches the client's policy, whether a tap or the page's script started
+        // it; navigationRequested() never lets the engine hand one to the desktop.
+        settings->setProperty("unknownUrlSchemePolicy", 3); // AllowAllUnknownUrlSchemes
+    }
     component.completeCreate();
     m_view = view;
     m_view->setParentItem(this);
@@ -163,16 +246,34 @@ void AuthWebView::ensureView()
         SLOT(loadingChanged(QWebEngineLoadingInfo)));
     connect(m_view, SIGNAL(urlChanged()), this, SLOT(engineUrlChanged()));
     connect(m_view, SIGNAL(loadProgressChanged()), this, SLOT(engineProgressChanged()));
+    // With a receiver the engine no longer writes the page's console to the app's log. The signal
+    // is found by name: its parameter type is spelled differently across Qt's private headers.
+    const QMetaObject *engineType = m_view->metaObject();
+    for (int i = 0; i < engineType->methodCount(); ++i) {
+        const QMetaMethod signal = engineType->method(i);
+        if (signal.methodType() == QMetaMethod::Signal && signal.name() == "javaScriptConsoleMessage") {
+            connect(m_view, signal, this, metaObject()->method(metaObject()->indexOfSlot("dropConsoleMessage()")));
+            break;
+        }
+    }
     loadInitialUrl();
 }
 
 void AuthWebView::loadInitialUrl()
 {
-    if (m_loaded || m_initialUrl.isEmpty())
+    if (m_loaded)
         return;
-    m_loaded = true;
-    m_view->setProperty("url", m_initialUrl);
+    if (!m_initialUrl.isEmpty()) {
+        m_loaded = true;
+        loadUrl(m_initialUrl, m_initialHeaders);
+    } else if (!m_initialHtml.isEmpty()) {
+        m_loaded = true;
+        m_ownHtml = true;
+        QMetaObject::invokeMethod(m_view, "loadHtml", Q_ARG(QString, m_initialHtml), Q_ARG(QUrl, m_baseUrl));
+    }
 }
+
+void AuthWebView::dropConsoleMessage() { }
 
 bool AuthWebView::decide(const QUrl &url, bool isMainFrame)
 {
@@ -183,14 +284,28 @@ bool AuthWebView::decide(const QUrl &url, bool isMainFrame)
 void AuthWebView::navigationRequested(QWebEngineNavigationRequest *request)
 {
     const QUrl url = request->url();
-    if (!decide(url, request->isMainFrame())) {
+    // The view's own document arrives as a data: address once; it is no navigation of the page.
+    if (m_ownHtml && request->isMainFrame() && url.scheme() == u"data") {
+        m_ownHtml = false;
+        allowOnce(url);
+        request->accept();
+        return;
+    }
+    // The client opens what leaves the app itself: an address the engine would hand to the
+    // desktop is refused even when the client lets it through.
+    if (!decide(url, request->isMainFrame()) || !loadsInView(url)) {
         request->reject();
         return;
     }
+    allowOnce(url);
+    request->accept();
+}
+
+void AuthWebView::allowOnce(const QUrl &url)
+{
     m_allowed.append(withoutFragment(url));
     if (m_allowed.size() > kAllowedKept)
         m_allowed.removeFirst();
-    request->accept();
 }
 
 bool AuthWebView::allowsRequest(const QUrl &url, bool isMainFrame)
@@ -202,8 +317,21 @@ bool AuthWebView::allowsRequest(const QUrl &url, bool isMainFrame)
 
 void AuthWebView::loadingChanged(const QWebEngineLoadingInfo &info)
 {
-    if (info.status() != QWebEngineLoadingInfo::LoadFailedStatus
-        || !countsAsPageLoadFailure(info.errorCode()))
+    AuthWebViewClient *current = currentClient();
+    if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+        if (current)
+            current->onLoadStarted();
+        return;
+    }
+    if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus) {
+        if (current)
+            current->onLoadFinished();
+        return;
+    }
+    if (info.status() != QWebEngineLoadingInfo::LoadFailedStatus)
+        return;
+    const bool blockedByGuard = m_blocked.removeOne(withoutFragment(info.url()));
+    if (!countsAsPageLoadFailure(info.errorCode(), blockedByGuard))
         return;
     emit mainFrameError(info.errorCode());
     if (AuthWebViewClient *client = currentClient())

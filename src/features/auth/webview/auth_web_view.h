@@ -5,6 +5,9 @@
 #include <QQuickItem>
 #include <QString>
 #include <QUrl>
+#include <QVariantMap>
+
+#include <utility>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNavigationRequest>
 #include <QtQml/qqmlregistration.h>
@@ -18,11 +21,13 @@ class NavigationGuard;
 
 /// Whether a failed load of the page counts as the page failing to load. Two of Chromium's network
 /// errors do not: ERR_ABORTED (-3), a load cancelled by a newer one or refused by the client's
-/// navigation policy, and ERR_BLOCKED_BY_CLIENT (-20), a request the view's own guard blocked.
-bool countsAsPageLoadFailure(int errorCode);
+/// navigation policy, and ERR_BLOCKED_BY_CLIENT (-20) when it is a request the view's own guard
+/// blocked (`blockedByGuard`). The engine blocks requests of its own with -20 too (a cross-origin
+/// Referer with a path): those are failures, never a silently blank page.
+bool countsAsPageLoadFailure(int errorCode, bool blockedByGuard = true);
 
-/// The embedded sign-in web view, over QtWebEngine Quick: the school's pages are shown in it, and
-/// it decides nothing itself. Every navigation goes to its client's shouldAllowNavigation() (the
+/// The app's embedded web view, over QtWebEngine Quick (the WeChat sign-in page and the school's
+/// cashier page): the school's pages are shown in it, and it decides nothing itself. Every navigation goes to its client's shouldAllowNavigation() (the
 /// page's own, its frames', server redirects); address changes, load progress and load failures go
 /// to the client's other callbacks, as the client is at the moment of the event.
 ///
@@ -32,9 +37,15 @@ bool countsAsPageLoadFailure(int errorCode);
 /// nothing loads.
 ///
 /// The view creates its web engine view (an off-the-record profile of its own, JavaScript on) when
-/// it is first shown (complete and in a window) and then loads `initialUrl` with a plain GET; later changes
-/// of `initialUrl` load nothing: a page that needs another address builds a new view. Certificate errors are
-/// never overridden (the engine trusts the system's NSS database). New windows are not opened.
+/// it is first shown (complete and in a window) and then loads `initialUrl` with a GET carrying
+/// `initialHeaders`, or else `initialHtml` under `baseUrl`; later changes of these load nothing: a
+/// page that needs another address builds a new view or calls loadWithHeaders(). Extra headers go
+/// on through the request guard (Qt 6.4's Quick view cannot load a request). The view's own HTML
+/// reaches the engine as a data: address and passes without asking the client; every other
+/// data: navigation is asked about like any. The engine opens no address of an unknown scheme by
+/// itself, and the page's console messages are dropped (they may carry what the page was given).
+/// Certificate errors are never overridden (the engine trusts the system's NSS database). New
+/// windows are not opened.
 ///
 /// Needs prepareWebEngine() before the application object exists. Not final: QML derives from the
 /// types it creates.
@@ -52,6 +63,11 @@ class AuthWebView : public QQuickItem
     Q_PROPERTY(QString url READ url NOTIFY urlChanged)
     /// The load progress, 0..100.
     Q_PROPERTY(int progress READ progress NOTIFY progressChanged)
+    /// Extra request headers (name to text) of the first load of `initialUrl`.
+    Q_PROPERTY(QVariantMap initialHeaders READ initialHeaders WRITE setInitialHeaders NOTIFY initialUrlChanged)
+    /// A document loaded, under `baseUrl`, when there is no `initialUrl`.
+    Q_PROPERTY(QString initialHtml READ initialHtml WRITE setInitialHtml NOTIFY initialUrlChanged)
+    Q_PROPERTY(QUrl baseUrl READ baseUrl WRITE setBaseUrl NOTIFY initialUrlChanged)
 
 public:
     explicit AuthWebView(QQuickItem *parent = nullptr);
@@ -63,6 +79,16 @@ public:
     void setClient(QObject *client);
     QString url() const { return m_url; }
     int progress() const { return m_progress; }
+    QVariantMap initialHeaders() const { return m_initialHeaders; }
+    void setInitialHeaders(const QVariantMap &headers);
+    QString initialHtml() const { return m_initialHtml; }
+    void setInitialHtml(const QString &html);
+    QUrl baseUrl() const { return m_baseUrl; }
+    void setBaseUrl(const QUrl &url);
+
+    /// Loads `url` in the page with the extra request `headers` (name to text). The navigation
+    /// is asked about like any other.
+    Q_INVOKABLE void loadWithHeaders(const QUrl &url, const QVariantMap &headers);
 
     /// The web engine's view item, once created (tests run scripts in it).
     QQuickItem *engineView() const { return m_view; }
@@ -85,12 +111,19 @@ private slots:
     void loadingChanged(const QWebEngineLoadingInfo &info);
     void engineUrlChanged();
     void engineProgressChanged();
+    void dropConsoleMessage();
 
 private:
     friend class NavigationGuard;
 
     void ensureView();
     void loadInitialUrl();
+    void loadUrl(const QUrl &url, const QVariantMap &headers);
+    // The guard's part for a request it lets through: the extra headers meant for it.
+    QVariantMap takeHeaders(const QUrl &url);
+    void noteBlocked(const QUrl &url);
+    // The guard lets the network request of an accepted navigation through once.
+    void allowOnce(const QUrl &url);
     AuthWebViewClient *currentClient() const;
     bool decide(const QUrl &url, bool isMainFrame);
     // The guard's question for a request of the page or of a frame: true when the navigation was
@@ -109,6 +142,15 @@ private:
     QQuickItem *m_view = nullptr;
     // Navigations the client allowed whose network request the guard has not seen yet.
     QList<QUrl> m_allowed;
+    // Requests the guard blocked, whose failed load is no page failure.
+    QList<QUrl> m_blocked;
+    // Extra headers of the view's own loads, by address, until their request goes out.
+    QList<std::pair<QUrl, QVariantMap>> m_headers;
+    QVariantMap m_initialHeaders;
+    QString m_initialHtml;
+    QUrl m_baseUrl;
+    // The view's own HTML is being loaded: its data: navigation passes.
+    bool m_ownHtml = false;
 };
 
 /// Readies QtWebEngine for the sign-in web view: Chromium's flags for a closed network

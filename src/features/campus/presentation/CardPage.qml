@@ -23,6 +23,8 @@ Item {
     required property QtObject ops
     /// The app's lifecycle, handed on to the top-up and the payment code.
     property QtObject lifecycle: null
+    /// The school's cashier page by address (empty: the top-up offers no cashier).
+    property url cashierPage
     readonly property CardPageModel model: cardModel
     readonly property var theme: ThemeScope.theme
     readonly property int crossFade: AppMotion.reduced ? 0 : 250
@@ -31,6 +33,14 @@ Item {
 
     function navigator(): AppNavigator {
         return page.AppNavigator.navigator;
+    }
+
+    /// The cashier page's component, loaded at the first top-up; null without one.
+    function cashier(): Component {
+        if (page.cashierPage.toString() === "")
+            return null;
+        const component = Qt.createComponent(page.cashierPage);
+        return component.status === Component.Ready ? component : null;
     }
 
     function showDetails(row: var) {
@@ -57,7 +67,7 @@ Item {
         onRechargeRequested: {
             const navigator = page.navigator();
             if (navigator)
-                RechargeRoutes.showRechargeSheet(navigator, page.campus, page.lifecycle, null);
+                RechargeRoutes.showRechargeSheet(navigator, page.campus, page.lifecycle, page.cashier());
         }
         onMessageRequested: (text, durationMs) => toast.show(text, durationMs)
     }

@@ -73,6 +73,7 @@ Item {
             campus: page.shell.campus
             ops: page.shell.ops
             lifecycle: page.shell.lifecycle
+            cashierPage: page.shell.cashierPage
         }
     }
 

@@ -86,6 +86,14 @@ QObject *HomeShellModel::lifecycleObject() const
     return m_lifecycle;
 }
 
+void HomeShellModel::setCashierPage(const QUrl &page)
+{
+    if (page == m_cashierPage)
+        return;
+    m_cashierPage = page;
+    Q_EMIT cashierPageChanged();
+}
+
 QList<int> HomeShellModel::builtTabs() const
 {
     return QList<int>(m_built.begin(), m_built.end());

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
 Q_MOC_INCLUDE("features/ops/presentation/announcement_center_model.h")
@@ -63,6 +64,9 @@ class HomeShellModel final : public QObject
     Q_PROPERTY(qihe::ops::OpsController *ops READ ops CONSTANT)
     /// The app's lifecycle, for the sheets the shell's pages open (the top-up watches it).
     Q_PROPERTY(QObject *lifecycle READ lifecycleObject CONSTANT)
+    /// The school's cashier page for a card top-up, by address: its module loads the web engine,
+    /// so only the app sets it; empty elsewhere (the top-up then offers no cashier).
+    Q_PROPERTY(QUrl cashierPage READ cashierPage WRITE setCashierPage NOTIFY cashierPageChanged)
 
 public:
     /// Runs a callback once after the shell's first frame.
@@ -91,6 +95,8 @@ public:
     CampusController *campus() const;
     ops::OpsController *ops() const;
     QObject *lifecycleObject() const;
+    QUrl cashierPage() const { return m_cashierPage; }
+    void setCashierPage(const QUrl &page);
 
     /// Selects a tab; the selected one again does nothing. The timetable loads its term and the
     /// mine tab the profile on every selection.
@@ -124,6 +130,7 @@ signals:
     void selectedTabChanged();
     void activeChanged();
     void refreshingChanged();
+    void cashierPageChanged();
     /// Push the announcement center (with this shell's route handling).
     void announcementsRequested();
     /// Push the feedback page.
@@ -142,6 +149,7 @@ private:
     QPointer<auth::AuthController> m_auth;
     QPointer<CampusController> m_campus;
     QPointer<platform::AppLifecycle> m_lifecycle;
+    QUrl m_cashierPage;
     QPointer<ops::OpsController> m_ops;
     AfterFrame m_afterFrame;
     async::LifePtr m_life = std::make_shared<async::Life>();

@@ -17,20 +17,18 @@
 #include "support/backend_fixture_client.h"
 #include "support/memory_secure_storage.h"
 #include "support/recording_link_opener.h"
+#include "support/web_view_test.h"
 
 #include <qihe/build_settings.h>
 
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QJSEngine>
-#include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTcpServer>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace qihe;
@@ -148,23 +146,6 @@ private:
     WechatPageModel *m_model;
 };
 
-/// Receives the result of a script run in the page.
-class ScriptResult final : public QObject
-{
-    Q_OBJECT
-
-public:
-    QVariant value;
-    Q_INVOKABLE void take(const QVariant &result)
-    {
-        value = result;
-        emit taken();
-    }
-
-signals:
-    void taken();
-};
-
 class TestAuthWebView final : public QObject
 {
     Q_OBJECT
@@ -181,36 +162,12 @@ class TestAuthWebView final : public QObject
 
     void showWebView(const QUrl &initialUrl)
     {
-        QQmlComponent component(&m_engine);
-        component.setData("import Qihe.Auth.WebView\nAuthWebView {}", QUrl());
-        QObject *object = component.createWithInitialProperties(
+        m_view = testing::showWebView(m_engine, m_window.get(),
             {{QStringLiteral("client"), QVariant::fromValue<QObject *>(m_client.get())},
                 {QStringLiteral("initialUrl"), initialUrl}});
-        QVERIFY2(object, qPrintable(component.errorString()));
-        m_view.reset(qobject_cast<AuthWebView *>(object));
-        QVERIFY(m_view);
-        QQmlEngine::setObjectOwnership(m_view.get(), QQmlEngine::CppOwnership);
-        m_view->setSize(m_window->size());
-        m_view->setParentItem(m_window->contentItem());
     }
 
-    QVariant runScript(const QString &script)
-    {
-        ScriptResult result;
-        QQmlEngine::setObjectOwnership(&result, QQmlEngine::CppOwnership);
-        const QJSValue callback = m_engine
-                                      .evaluate(QStringLiteral("(function (holder) { return function (r) { "
-                                                               "holder.take(r); }; })"))
-                                      .call({m_engine.newQObject(&result)});
-        QMetaObject::invokeMethod(
-            m_view->engineView(), "runJavaScript", Q_ARG(QString, script), Q_ARG(QJSValue, callback));
-        // A spy's event loop, not QTest::qWaitFor: that one sleeps between passes, which starves the
-        // web engine's work on this thread.
-        QSignalSpy taken(&result, &ScriptResult::taken);
-        if (!taken.wait(10000))
-            return {};
-        return result.value;
-    }
+    QVariant runScript(const QString &script) { return testing::runPageScript(m_engine, m_view->engineView(), script); }
 
     // Clicks the middle of the element `id` of the page, or of its QR frame when `inFrame`.
     bool clickOn(const char *id, bool inFrame)
@@ -228,11 +185,7 @@ class TestAuthWebView final : public QObject
             })())")
                                    .arg(inFrame ? QStringLiteral("true") : QStringLiteral("false"),
                                        element.arg(QLatin1String(id)));
-        const QVariantList point = runScript(script).toList();
-        if (point.size() != 2)
-            return false;
-        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, QPoint(point[0].toInt(), point[1].toInt()));
-        return true;
+        return testing::clickAtPagePoint(m_window.get(), runScript(script));
     }
 
     // The page has settled: fully loaded and its QR frame shown.
@@ -431,56 +384,38 @@ private slots:
     void loadErrorCodes_data()
     {
         QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("byGuard"); // the view's own guard blocked the request
         QTest::addColumn<bool>("failure");
-        QTest::addRow("aborted") << -3 << false;
-        QTest::addRow("blocked by the view") << -20 << false;
-        QTest::addRow("connection refused") << -102 << true;
-        QTest::addRow("name not resolved") << -105 << true;
-        QTest::addRow("certificate authority invalid") << -202 << true;
-        QTest::addRow("HTTP 404") << 404 << true;
+        QTest::addRow("aborted") << -3 << false << false;
+        QTest::addRow("blocked by the view") << -20 << true << false;
+        // The engine refuses a request of its own accord (a cross-origin Referer with a path):
+        // the page would stay blank.
+        QTest::addRow("blocked by the engine") << -20 << false << true;
+        QTest::addRow("connection refused") << -102 << false << true;
+        QTest::addRow("name not resolved") << -105 << false << true;
+        QTest::addRow("certificate authority invalid") << -202 << false << true;
+        QTest::addRow("HTTP 404") << 404 << false << true;
     }
 
     void loadErrorCodes()
     {
         QFETCH(int, code);
+        QFETCH(bool, byGuard);
         QFETCH(bool, failure);
-        QCOMPARE(countsAsPageLoadFailure(code), failure);
+        QCOMPARE(countsAsPageLoadFailure(code, byGuard), failure);
     }
 };
 
 // Makes a throw-away NSS database in `home` that trusts the backend fixture's CA: the web engine
 // checks certificates through NSS, not through Qt.
-static bool trustFixtureCa(const QString &home)
-{
-    const QString database = QDir(home).filePath(QStringLiteral(".pki/nssdb"));
-    const QString ca = qEnvironmentVariable("QIHE_BACKEND_DIR") + QStringLiteral("/certs/ca.pem");
-    if (!QDir().mkpath(database) || !QFile::exists(ca))
-        return false;
-    const QString sql = QStringLiteral("sql:") + database;
-    return QProcess::execute(QStringLiteral("certutil"), {"-d", sql, "-N", "--empty-password"}) == 0
-        && QProcess::execute(
-               QStringLiteral("certutil"), {"-d", sql, "-A", "-t", "C,,", "-n", "qihe-test-ca", "-i", ca})
-        == 0;
-}
-
 int main(int argc, char *argv[])
 {
-    // A home of its own, set before the web engine starts: it reads the NSS database from there.
-    QTemporaryDir home;
-    if (!home.isValid())
-        return 1;
-    qputenv("HOME", QFile::encodeName(home.path()));
-    prepareWebEngine();
-    QGuiApplication app(argc, argv);
-    if (!trustFixtureCa(home.path())) {
-        qCritical("cannot make the NSS database (certutil from libnss3-tools, and QIHE_BACKEND_DIR)");
-        return 1;
-    }
-    qmlRegisterType<AuthWebView>("Qihe.Auth.WebView", 1, 0, "AuthWebView");
-    TestLoadErrorCodes codes;
-    TestAuthWebView view;
-    const int failedCodes = QTest::qExec(&codes, argc, argv);
-    return failedCodes | QTest::qExec(&view, argc, argv);
+    return testing::runWebEngineTest(argc, argv, [&] {
+        TestLoadErrorCodes codes;
+        TestAuthWebView view;
+        const int failedCodes = QTest::qExec(&codes, argc, argv);
+        return failedCodes | QTest::qExec(&view, argc, argv);
+    });
 }
 
 #include "tst_auth_web_view.moc"

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "features/auth/presentation/auth_web_view_client.h"
+#include "features/campus/domain/payment_result.h"
+#include "features/campus/presentation/payment_navigation.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QUrl>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+namespace qihe::campus {
+
+/// The school's cashier page in the embedded web view: what it loads for the open order (the h5
+/// address with the order's Referer, or the page that posts the school's form), what it does
+/// with every navigation (decidePaymentNavigation), the loading line and the error panel's
+/// message. It never learns whether the payment went through: the recharge sheet checks the
+/// balance and the transactions once the page has closed.
+///
+/// QML makes one per visit with the recharge sheet's model as `flow` (or, in tests, sets a result
+/// with setResult()), hands it to the web view as its client and closes the page when it asks.
+class PaymentWebPageModel : public QObject, public auth::AuthWebViewClient
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_DISABLE_COPY_MOVE(PaymentWebPageModel)
+    Q_INTERFACES(qihe::auth::AuthWebViewClient)
+    /// The recharge sheet's RechargeFlowModel; its open order is the one paid.
+    Q_PROPERTY(QObject *flow READ flow WRITE setFlow NOTIFY changed)
+    /// A web view is shown (the order offers a page to load).
+    Q_PROPERTY(bool hasWebView READ hasWebView NOTIFY changed)
+    Q_PROPERTY(QUrl initialUrl READ initialUrl NOTIFY changed)
+    Q_PROPERTY(QVariantMap initialHeaders READ initialHeaders NOTIFY changed)
+    Q_PROPERTY(QString initialHtml READ initialHtml NOTIFY changed)
+    Q_PROPERTY(QUrl baseUrl READ baseUrl NOTIFY changed)
+    Q_PROPERTY(bool loading READ loading NOTIFY changed)
+    /// The error panel's message; empty: no panel.
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY changed)
+    Q_PROPERTY(bool launching READ launching NOTIFY changed)
+    /// The school's card web host, under the title.
+    Q_PROPERTY(QString cardHost READ cardHost CONSTANT)
+
+public:
+    explicit PaymentWebPageModel(QObject *parent = nullptr);
+    ~PaymentWebPageModel() override;
+
+    QObject *flow() const { return m_flow; }
+    void setFlow(QObject *flow);
+    /// The order's payment result; the page's content follows it.
+    void setResult(const std::optional<PaymentResult> &result);
+    /// The hosts the decisions use (the build's by default).
+    void setHosts(const PaymentHosts &hosts) { m_hosts = hosts; }
+
+    bool hasWebView() const { return m_hasWebView; }
+    QUrl initialUrl() const { return m_initialUrl; }
+    QVariantMap initialHeaders() const { return m_initialHeaders; }
+    QString initialHtml() const { return m_initialHtml; }
+    QUrl baseUrl() const { return m_baseUrl; }
+    bool loading() const { return m_loading; }
+    QString errorMessage() const { return m_error; }
+    bool launching() const { return m_launching; }
+    QString cardHost() const { return m_hosts.cardHost; }
+    const QSet<QString> &visited() const { return m_visited; }
+
+    bool shouldAllowNavigation(const auth::AuthNavigationRequest &request) override;
+    void onUrlChanged(const QString &url) override;
+    void onProgress(int progress) override;
+    void onMainFrameError() override;
+    void onLoadStarted() override;
+    void onLoadFinished() override;
+    void onViewUnavailable() override;
+
+    /// The page is gone: nothing more is reported or opened.
+    Q_INVOKABLE void popped();
+
+signals:
+    void changed();
+    /// Load `url` again with the order's extra headers (the provider's cashier wants its Referer).
+    void reloadRequested(const QUrl &url, const QVariantMap &headers);
+    /// The school's success address was reached: close the page after the current frame.
+    void closeRequested();
+
+private:
+    void launch(const QUrl &external);
+    void closeAfterFrame();
+    void fail(const QString &message);
+    PaymentNavigationContext context() const;
+
+    QPointer<QObject> m_flow;
+    std::optional<PaymentResult> m_result;
+    PaymentHosts m_hosts = PaymentHosts::fromBuild();
+    bool m_hasWebView = false;
+    QUrl m_initialUrl;
+    QVariantMap m_initialHeaders;
+    QString m_initialHtml;
+    QUrl m_baseUrl;
+    bool m_loading = true;
+    QString m_error;
+    QSet<QString> m_visited;
+    bool m_launching = false;
+    bool m_closing = false;
+    bool m_gone = false;
+};
+
+} // namespace qihe::campus
