@@ -5,6 +5,7 @@
 #include "features/campus/campus/campus_controller.h"
 #include "features/ops/application/ops_controller.h"
 #include "features/ops/domain/feature_keys.h"
+#include "features/ops/presentation/page_effects.h"
 #include "shared/widgets/haptics.h"
 
 #include <QCoroFuture>
@@ -261,7 +262,7 @@ void CardPageModel::openCode()
     const ops::FeatureToggle toggle
         = m_ops ? m_ops->feature(ops::kFeatureCampusCardCode) : ops::FeatureToggle();
     if (const std::optional<QString> message = card::codeBlockedMessage(toggle))
-        emit messageRequested(*message, kMessageMs);
+        emit messageRequested(*message, ops::kMessageDurationMs);
     else
         emit codeRequested();
 }
@@ -292,7 +293,7 @@ void CardPageModel::decideRecharge()
         = m_ops ? m_ops->feature(ops::kFeatureCampusCardRecharge) : ops::FeatureToggle();
     if (const std::optional<QString> message
         = card::rechargeBlockedMessage(toggle, m_campus->payments().phase()))
-        emit messageRequested(*message, kMessageMs);
+        emit messageRequested(*message, ops::kMessageDurationMs);
     else
         emit rechargeRequested();
 }

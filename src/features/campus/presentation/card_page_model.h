@@ -97,8 +97,6 @@ public:
     enum class Footer { FooterFailure, FooterLoading, FooterMore, FooterEnd };
     Q_ENUM(Footer)
 
-    static constexpr int kMessageMs = 4000;
-
     explicit CardPageModel(QObject *parent = nullptr);
     ~CardPageModel() override;
 

@@ -8,6 +8,7 @@
 #include "features/campus/presentation/campus_format.h"
 #include "features/ops/application/ops_controller.h"
 #include "features/ops/domain/feature_keys.h"
+#include "features/ops/presentation/page_effects.h"
 
 #include <QCoroFuture>
 
@@ -17,8 +18,6 @@
 namespace qihe::campus {
 
 namespace {
-
-constexpr int kMessageMs = 4000;
 
 // The saved room arrives (or not), then the current room's reading is asked for.
 QCoro::Task<> restoreThenLoad(QPointer<ElectricitySheetModel> sheet, QPointer<CampusController> campus,
@@ -314,7 +313,8 @@ void ElectricitySheetModel::decideRecharge()
     }
     const QString notice = text::trimmed(toggle.notice());
     Q_EMIT messageRequested(
-        notice.isEmpty() ? QStringLiteral(u"宿舍电费充值功能暂时停用，请稍后再试") : notice, kMessageMs);
+        notice.isEmpty() ? QStringLiteral(u"宿舍电费充值功能暂时停用，请稍后再试") : notice,
+        ops::kMessageDurationMs);
 }
 
 } // namespace qihe::campus

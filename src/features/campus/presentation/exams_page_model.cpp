@@ -1,6 +1,5 @@
 #include "exams_page_model.h"
 
-#include "features/auth/application/auth_controller.h"
 #include "features/campus/campus/campus_controller.h"
 #include "features/campus/domain/campus_time.h"
 #include "features/campus/domain/widget_snapshot_builder.h"
@@ -137,39 +136,25 @@ ExamsView ExamsView::of(const QList<Exam> &exams, async::Instant now)
 }
 
 ExamsPageModel::ExamsPageModel(QObject *parent)
-    : QObject(parent)
+    : CampusPageModel(parent)
 { }
 
 ExamsPageModel::~ExamsPageModel() = default;
 
-auth::AuthController *ExamsPageModel::auth() const
+ResourceControllerBase &ExamsPageModel::resourceOf(CampusController &campus) const
 {
-    return m_auth;
+    return campus.exams();
 }
 
-CampusController *ExamsPageModel::campus() const
+Completion ExamsPageModel::loadFrom(CampusController &campus, bool refresh) const
 {
-    return m_campus;
+    return campus.loadExams(refresh);
 }
 
-void ExamsPageModel::setAuth(auth::AuthController *auth)
+void ExamsPageModel::adoptCampus(CampusController *campus)
 {
-    if (m_auth == auth)
-        return;
-    m_auth = auth;
-    emit controllersChanged();
-    follow();
-}
-
-void ExamsPageModel::setCampus(CampusController *campus)
-{
-    if (m_campus == campus)
-        return;
-    m_campus = campus;
-    emit controllersChanged();
     // The repaint counts from the page's creation, not from minute boundaries.
     m_repaint = campus ? campus->timers().repeating(kRepaint, [this] { rebuild(); }) : async::TimerHandle();
-    follow();
 }
 
 QString ExamsPageModel::upcomingTrailing() const
@@ -187,30 +172,13 @@ QString ExamsPageModel::finishedTrailing() const
     return sessions(m_view.finished.size());
 }
 
-void ExamsPageModel::follow()
-{
-    for (const QMetaObject::Connection &connection : std::as_const(m_connections))
-        disconnect(connection);
-    m_connections.clear();
-    if (m_auth)
-        m_connections.append(connect(m_auth, &auth::AuthController::stateChanged, this, &ExamsPageModel::rebuild));
-    if (m_campus)
-        m_connections.append(connect(&m_campus->exams(), &ResourceControllerBase::changed, this, &ExamsPageModel::rebuild));
-    rebuild();
-}
-
-bool ExamsPageModel::signedIn() const
-{
-    return m_auth && m_auth->state().phase() == auth::AuthPhase::authenticated;
-}
-
 void ExamsPageModel::rebuild()
 {
-    if (!m_campus || !m_auth)
+    if (!campus() || !auth())
         return;
     ++m_builds;
-    const ResourceState<QList<Exam>> &state = m_memo.read([this] { return m_campus->exams().state(); }, signedIn());
-    const async::Instant now = m_campus->clock().now();
+    const ResourceState<QList<Exam>> &state = m_memo.read([this] { return campus()->exams().state(); }, signedIn());
+    const async::Instant now = campus()->clock().now();
     m_failureMessage.clear();
     m_staleText.clear();
     if (!state.data) {
@@ -231,29 +199,6 @@ void ExamsPageModel::rebuild()
     if (state.failure)
         m_staleText = format::updatedText(state.updatedAt, now) + QStringLiteral(" · 刷新失败，下拉重试");
     emit changed();
-}
-
-void ExamsPageModel::load()
-{
-    if (m_campus && !m_campus->isDisposed())
-        m_campus->loadExams();
-}
-
-void ExamsPageModel::retry()
-{
-    load();
-}
-
-void ExamsPageModel::refresh()
-{
-    if (!m_campus || m_campus->isDisposed())
-        return;
-    if (++m_refreshes == 1)
-        emit refreshingChanged();
-    m_campus->loadExams(true).then(this, [this] {
-        if (--m_refreshes == 0)
-            emit refreshingChanged();
-    });
 }
 
 void ExamsPageModel::toggleFinished()

@@ -4,26 +4,16 @@
 #include "features/campus/application/resource_controller.h"
 #include "features/campus/domain/exam.h"
 #include "features/campus/domain/exam_occurrence.h"
+#include "features/campus/presentation/campus_page_model.h"
 #include "features/campus/presentation/signed_in_memo.h"
 
 #include <QList>
-#include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
-Q_MOC_INCLUDE("features/auth/application/auth_controller.h")
-Q_MOC_INCLUDE("features/campus/campus/campus_controller.h")
-
-namespace qihe::auth {
-class AuthController;
-}
-
 namespace qihe::campus {
-
-class CampusController;
 
 /// The countdown line of the next exam at `now`: "进行中 · 还剩 …" once it started; "还有 …" in
 /// minutes while the start is under 3 hours away; else "今天 HH:mm 开始", "明天 HH:mm 开始" or
@@ -65,15 +55,12 @@ QVariantMap examDetail(const ExamOccurrence &occurrence);
 /// It follows the sign-in controller and the campus controller's exams and rebuilds whenever
 /// either notifies, and every 60 s from its creation on the campus controller's timers, reading
 /// the campus controller's clock once per build; while the student is being signed out it keeps
-/// the last signed-in list. The timer stops when the model goes.
-class ExamsPageModel : public QObject
+/// the last signed-in list (CampusPageModel). The timer stops when the model goes.
+class ExamsPageModel : public qihe::campus::CampusPageModel
 {
     Q_OBJECT
     QML_ELEMENT
     Q_DISABLE_COPY_MOVE(ExamsPageModel)
-    Q_PROPERTY(qihe::auth::AuthController *auth READ auth WRITE setAuth NOTIFY controllersChanged REQUIRED)
-    Q_PROPERTY(qihe::campus::CampusController *campus READ campus WRITE setCampus NOTIFY controllersChanged REQUIRED)
-
     Q_PROPERTY(Shown shown READ shown NOTIFY changed)
     Q_PROPERTY(QString failureMessage READ failureMessage NOTIFY changed)
     Q_PROPERTY(QString staleText READ staleText NOTIFY changed)
@@ -88,7 +75,6 @@ class ExamsPageModel : public QObject
     /// The list is empty: the "暂无考试安排" panel follows the next-exam panel.
     Q_PROPERTY(bool noExams READ noExams NOTIFY changed)
     Q_PROPERTY(bool finishedExpanded READ finishedExpanded NOTIFY changed)
-    Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
 
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(QString loadingLabel READ loadingLabel CONSTANT)
@@ -113,11 +99,6 @@ public:
     explicit ExamsPageModel(QObject *parent = nullptr);
     ~ExamsPageModel() override;
 
-    auth::AuthController *auth() const;
-    CampusController *campus() const;
-    void setAuth(auth::AuthController *auth);
-    void setCampus(CampusController *campus);
-
     Shown shown() const { return m_shown; }
     const QString &failureMessage() const { return m_failureMessage; }
     const QString &staleText() const { return m_staleText; }
@@ -130,7 +111,6 @@ public:
     QString finishedTrailing() const;
     bool noExams() const { return m_noExams; }
     bool finishedExpanded() const { return m_expanded; }
-    bool refreshing() const { return m_refreshes > 0; }
     const ExamsView &view() const { return m_view; }
     /// How many builds ran (tests tell a repaint from none).
     int builds() const { return m_builds; }
@@ -147,10 +127,6 @@ public:
     static QString finishedTitle() { return QStringLiteral("已结束"); }
     static QString undatedBadge() { return QStringLiteral("待定"); }
 
-    /// The page's first frame: the exams, answered from fresh data when there is some.
-    Q_INVOKABLE void load();
-    Q_INVOKABLE void refresh();
-    Q_INVOKABLE void retry();
     /// The "已结束" header: folds the finished exams in or out.
     Q_INVOKABLE void toggleFinished();
     /// The detail sheet of row `index` of `section` ("upcoming" for the rows after the next
@@ -158,18 +134,14 @@ public:
     Q_INVOKABLE QVariantMap detail(const QString &section, int index) const;
 
 signals:
-    void controllersChanged();
     void changed();
-    void refreshingChanged();
 
 private:
-    void follow();
-    void rebuild();
-    bool signedIn() const;
+    ResourceControllerBase &resourceOf(CampusController &campus) const override;
+    Completion loadFrom(CampusController &campus, bool refresh) const override;
+    void rebuild() override;
+    void adoptCampus(CampusController *campus) override;
 
-    QPointer<auth::AuthController> m_auth;
-    QPointer<CampusController> m_campus;
-    QList<QMetaObject::Connection> m_connections;
     async::TimerHandle m_repaint;
     SignedInMemo<ResourceState<QList<Exam>>> m_memo;
     Shown m_shown = Shown::Loading;
@@ -178,7 +150,6 @@ private:
     ExamsView m_view;
     bool m_noExams = false;
     bool m_expanded = false;
-    int m_refreshes = 0;
     int m_builds = 0;
 };
 

@@ -1,6 +1,5 @@
 #include "grades_page_model.h"
 
-#include "features/auth/application/auth_controller.h"
 #include "features/campus/campus/campus_controller.h"
 #include "features/campus/presentation/campus_format.h"
 #include "shared/widgets/haptics.h"
@@ -209,37 +208,19 @@ GradesView GradesView::of(const Grades &grades, const std::optional<QString> &se
 }
 
 GradesPageModel::GradesPageModel(QObject *parent)
-    : QObject(parent)
+    : CampusPageModel(parent)
 { }
 
 GradesPageModel::~GradesPageModel() = default;
 
-auth::AuthController *GradesPageModel::auth() const
+ResourceControllerBase &GradesPageModel::resourceOf(CampusController &campus) const
 {
-    return m_auth;
+    return campus.grades();
 }
 
-CampusController *GradesPageModel::campus() const
+Completion GradesPageModel::loadFrom(CampusController &campus, bool refresh) const
 {
-    return m_campus;
-}
-
-void GradesPageModel::setAuth(auth::AuthController *auth)
-{
-    if (m_auth == auth)
-        return;
-    m_auth = auth;
-    emit controllersChanged();
-    follow();
-}
-
-void GradesPageModel::setCampus(CampusController *campus)
-{
-    if (m_campus == campus)
-        return;
-    m_campus = campus;
-    emit controllersChanged();
-    follow();
+    return campus.loadGrades(refresh);
 }
 
 QString GradesPageModel::closingNote()
@@ -253,28 +234,11 @@ QString GradesPageModel::bodyKey() const
     return m_view.effectiveTerm ? QStringLiteral("term:") + *m_view.effectiveTerm : QStringLiteral("all");
 }
 
-void GradesPageModel::follow()
-{
-    for (const QMetaObject::Connection &connection : std::as_const(m_connections))
-        disconnect(connection);
-    m_connections.clear();
-    if (m_auth)
-        m_connections.append(connect(m_auth, &auth::AuthController::stateChanged, this, &GradesPageModel::rebuild));
-    if (m_campus)
-        m_connections.append(connect(&m_campus->grades(), &ResourceControllerBase::changed, this, &GradesPageModel::rebuild));
-    rebuild();
-}
-
-bool GradesPageModel::signedIn() const
-{
-    return m_auth && m_auth->state().phase() == auth::AuthPhase::authenticated;
-}
-
 void GradesPageModel::rebuild()
 {
-    if (!m_campus || !m_auth)
+    if (!campus() || !auth())
         return;
-    const ResourceState<Grades> &state = m_memo.read([this] { return m_campus->grades().state(); }, signedIn());
+    const ResourceState<Grades> &state = m_memo.read([this] { return campus()->grades().state(); }, signedIn());
     m_failureMessage.clear();
     m_staleText.clear();
     if (!state.data) {
@@ -291,33 +255,10 @@ void GradesPageModel::rebuild()
     m_shown = Shown::Grades;
     m_view = GradesView::of(*state.data, m_selected);
     if (state.failure) {
-        m_staleText = format::updatedText(state.updatedAt, m_campus->clock().now())
+        m_staleText = format::updatedText(state.updatedAt, campus()->clock().now())
             + QStringLiteral(" · 刷新失败，下拉重试");
     }
     emit changed();
-}
-
-void GradesPageModel::load()
-{
-    if (m_campus && !m_campus->isDisposed())
-        m_campus->loadGrades();
-}
-
-void GradesPageModel::retry()
-{
-    load();
-}
-
-void GradesPageModel::refresh()
-{
-    if (!m_campus || m_campus->isDisposed())
-        return;
-    if (++m_refreshes == 1)
-        emit refreshingChanged();
-    m_campus->loadGrades(true).then(this, [this] {
-        if (--m_refreshes == 0)
-            emit refreshingChanged();
-    });
 }
 
 void GradesPageModel::chooseTerm(int index)

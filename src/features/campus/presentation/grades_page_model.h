@@ -2,11 +2,10 @@
 
 #include "features/campus/application/resource_controller.h"
 #include "features/campus/domain/grades.h"
+#include "features/campus/presentation/campus_page_model.h"
 #include "features/campus/presentation/signed_in_memo.h"
 
 #include <QList>
-#include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -16,16 +15,7 @@
 
 #include <optional>
 
-Q_MOC_INCLUDE("features/auth/application/auth_controller.h")
-Q_MOC_INCLUDE("features/campus/campus/campus_controller.h")
-
-namespace qihe::auth {
-class AuthController;
-}
-
 namespace qihe::campus {
-
-class CampusController;
 
 /// What the grades page shows of one `Grades` and the student's chosen term. The page computes
 /// no average and no credit sum: every figure is one of the backend's summaries; the view only
@@ -74,17 +64,15 @@ QVariantMap gradeDetail(const Grade &grade);
 /// make-up and failed sections and a detail sheet per grade.
 ///
 /// It follows the sign-in controller and the campus controller's grades and rebuilds whenever
-/// either notifies; while the student is being signed out it keeps the last signed-in view.
+/// either notifies; while the student is being signed out it keeps the last signed-in view
+/// (CampusPageModel).
 /// The chosen term lives as long as the page: a term that disappears after a reload is shown as
 /// all terms and chosen again when it comes back.
-class GradesPageModel : public QObject
+class GradesPageModel : public qihe::campus::CampusPageModel
 {
     Q_OBJECT
     QML_ELEMENT
     Q_DISABLE_COPY_MOVE(GradesPageModel)
-    Q_PROPERTY(qihe::auth::AuthController *auth READ auth WRITE setAuth NOTIFY controllersChanged REQUIRED)
-    Q_PROPERTY(qihe::campus::CampusController *campus READ campus WRITE setCampus NOTIFY controllersChanged REQUIRED)
-
     Q_PROPERTY(Shown shown READ shown NOTIFY changed)
     Q_PROPERTY(QString failureMessage READ failureMessage NOTIFY changed)
     /// The note over older data after a failed refresh; empty when there is none.
@@ -99,7 +87,6 @@ class GradesPageModel : public QObject
     Q_PROPERTY(QVariantList body READ body NOTIFY changed)
     /// Changes with the shown term: the body list cross-fades then.
     Q_PROPERTY(QString bodyKey READ bodyKey NOTIFY changed)
-    Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
 
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(QString loadingLabel READ loadingLabel CONSTANT)
@@ -115,11 +102,6 @@ public:
     explicit GradesPageModel(QObject *parent = nullptr);
     ~GradesPageModel() override;
 
-    auth::AuthController *auth() const;
-    CampusController *campus() const;
-    void setAuth(auth::AuthController *auth);
-    void setCampus(CampusController *campus);
-
     Shown shown() const { return m_shown; }
     const QString &failureMessage() const { return m_failureMessage; }
     const QString &staleText() const { return m_staleText; }
@@ -132,7 +114,6 @@ public:
     const QString &auditNote() const { return m_view.auditNote; }
     const QVariantList &body() const { return m_view.body; }
     QString bodyKey() const;
-    bool refreshing() const { return m_refreshes > 0; }
     /// The chosen term as stored (it may not be shown).
     const std::optional<QString> &selectedTerm() const { return m_selected; }
 
@@ -143,12 +124,6 @@ public:
     static QString missingGpaLine() { return QStringLiteral("暂无可计算绩点的课程"); }
     static QString closingNote();
 
-    /// The page's first frame: the grades, answered from fresh data when there is some.
-    Q_INVOKABLE void load();
-    /// Pull to refresh: a forced reload; `refreshing` stays set until it ends.
-    Q_INVOKABLE void refresh();
-    /// The failure panel's "重试".
-    Q_INVOKABLE void retry();
     /// A term pill: 0 for all terms, else the index among termLabels. Stored even when it is
     /// the one shown.
     Q_INVOKABLE void chooseTerm(int index);
@@ -156,25 +131,19 @@ public:
     Q_INVOKABLE QVariantMap detail(int id) const;
 
 signals:
-    void controllersChanged();
     void changed();
-    void refreshingChanged();
 
 private:
-    void follow();
-    void rebuild();
-    bool signedIn() const;
+    ResourceControllerBase &resourceOf(CampusController &campus) const override;
+    Completion loadFrom(CampusController &campus, bool refresh) const override;
+    void rebuild() override;
 
-    QPointer<auth::AuthController> m_auth;
-    QPointer<CampusController> m_campus;
-    QList<QMetaObject::Connection> m_connections;
     SignedInMemo<ResourceState<Grades>> m_memo;
     std::optional<QString> m_selected;
     Shown m_shown = Shown::Loading;
     QString m_failureMessage;
     QString m_staleText;
     GradesView m_view;
-    int m_refreshes = 0;
 };
 
 } // namespace qihe::campus

@@ -9,12 +9,11 @@
 #include "features/ops/domain/feature_keys.h"
 #include "features/ops/presentation/announcement_banners_model.h"
 #include "features/ops/presentation/module_notice_model.h"
+#include "features/ops/presentation/page_effects.h"
 
 namespace qihe::campus {
 
 namespace {
-
-constexpr int kMessageMs = 4000;
 
 QVariantMap entry(const QString &key, QStringView feature, const QString &pageTitle, const QString &icon,
     home::EntryHue hue, const QString &title, const home::EntryValue &value, const QString &subtitle = {})
@@ -196,7 +195,8 @@ void HomeTabModel::openElectricity()
         return;
     }
     const QString notice = text::trimmed(toggle.notice());
-    Q_EMIT messageRequested(notice.isEmpty() ? QStringLiteral("宿舍电费查询暂时停用，请稍后再试") : notice, kMessageMs);
+    Q_EMIT messageRequested(
+        notice.isEmpty() ? QStringLiteral("宿舍电费查询暂时停用，请稍后再试") : notice, ops::kMessageDurationMs);
 }
 
 QColor EntryHueLooks::of(int hue, bool dark)

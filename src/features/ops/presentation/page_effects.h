@@ -4,8 +4,9 @@
 
 namespace qihe::ops {
 
-/// How long the service-operations pages show a transient message (their messageRequested
-/// signal carries it for the message area).
+/// How long a transient message shows in the message capsule (OpsToast): the service-operations
+/// pages and the campus pages that use the capsule alike (their messageRequested signal carries
+/// it for the message area).
 inline constexpr int kMessageDurationMs = 4000;
 
 /// Opens a link of a service-operations page outside the app: the text is trimmed and parsed
