@@ -40,7 +40,9 @@ class RechargeEndToEndTest : public QObject
         flow->setLifecycle(&lifecycle);
         flow->setRoom(kRoom);
         flow->start();
-        QTest::qWaitFor([&] { return flow->formView() != RechargeFlowModel::FormView::Skeleton; }, 20000);
+        // The callers check the form that came.
+        static_cast<void>(
+            QTest::qWaitFor([&] { return flow->formView() != RechargeFlowModel::FormView::Skeleton; }, 20000));
         return flow;
     }
 
