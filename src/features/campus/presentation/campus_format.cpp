@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <iterator>
 
 namespace qihe::campus::format {
 
@@ -54,15 +55,25 @@ bool isWellFormed(QStringView text)
     return true;
 }
 
-QString withoutWhiteSpace(QStringView text)
+bool isWhiteSpaceUnit(QChar c)
 {
+    // Every white-space character lies in the Basic Multilingual Plane: a surrogate never is one.
+    // Printable ASCII and the CJK ranges (past U+3000, but for U+FEFF) hold none.
+    const char16_t u = c.unicode();
+    if ((u > 0x20 && u < 0x85) || (u > 0x3000 && u != 0xFEFF))
+        return false;
+    return text::isWhiteSpace(u);
+}
+
+QString withoutWhiteSpace(const QString &text)
+{
+    const auto first = std::find_if(text.cbegin(), text.cend(), isWhiteSpaceUnit);
+    if (first == text.cend())
+        return text;
     QString result;
     result.reserve(text.size());
-    // Every white-space character lies in the Basic Multilingual Plane: a surrogate never is one.
-    for (const QChar c : text) {
-        if (!text::isWhiteSpace(c.unicode()))
-            result.append(c);
-    }
+    result.append(text.cbegin(), first - text.cbegin());
+    std::copy_if(first, text.cend(), std::back_inserter(result), [](QChar c) { return !isWhiteSpaceUnit(c); });
     return result;
 }
 
@@ -113,13 +124,17 @@ QStringView roomAfterBrackets(QStringView text)
 
 void dropRoomWords(QString &text, bool wellFormed)
 {
+    // Read through a view: the text is usually the course's own, shared until something changes.
     static const QString training = QStringLiteral("工科实训楼");
-    if (text.contains(training))
+    if (text.contains(training.front()) && text.contains(training))
         text.replace(training, QStringLiteral("实训"));
-    if (text.endsWith(u"教室"))
+    QStringView view(text);
+    if (view.size() >= 2 && view.back() == u'室' && view[view.size() - 2] == u'教') {
         text.chop(2);
+        view = text;
+    }
     // "…101室": the room number alone.
-    if (wellFormed && text.size() >= 2 && text.back() == u'室' && isAsciiDigit(text[text.size() - 2]))
+    if (wellFormed && view.size() >= 2 && view.back() == u'室' && isAsciiDigit(view[view.size() - 2]))
         text.chop(1);
 }
 
@@ -136,6 +151,8 @@ bool startsLikeRoom(QStringView text)
 QStringView withoutBuildingPrefix(QStringView text)
 {
     static const char16_t *const prefixes[] = {u"教学楼", u"教学区", u"实验楼", u"综合楼", u"教"};
+    if (text.isEmpty() || (text.front() != u'教' && text.front() != u'实' && text.front() != u'综'))
+        return text;
     for (const char16_t *prefix : prefixes) {
         const QStringView word(prefix);
         if (text.size() > word.size() && text.startsWith(word) && startsLikeRoom(text.sliced(word.size())))
@@ -176,6 +193,10 @@ QString clockOf(async::Instant t)
 
 QString two(int n)
 {
+    if (n >= 0 && n <= 99) {
+        const QChar digits[] = {QChar(u'0' + n / 10), QChar(u'0' + n % 10)};
+        return QString(digits, 2);
+    }
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
 
@@ -208,7 +229,7 @@ QString weekdayName(int weekday)
 QString civilDateText(CampusDate date)
 {
     const year_month_day ymd(date);
-    return QStringLiteral("%1月%2日 ").arg(unsigned(ymd.month())).arg(unsigned(ymd.day()))
+    return QString::number(unsigned(ymd.month())) + u'月' + QString::number(unsigned(ymd.day())) + QStringLiteral("日 ")
         + weekdayName(int(std::chrono::weekday(date).iso_encoding()));
 }
 
