@@ -31,11 +31,23 @@ void placeInLanes(std::span<const RowSpan> dayBlocks, std::span<GridLane> lanes)
 {
     QVarLengthArray<int, 32> order(qsizetype(dayBlocks.size()));
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    const auto before = [&](int a, int b) {
         const RowSpan &x = dayBlocks[a];
         const RowSpan &y = dayBlocks[b];
         return x.start != y.start ? x.start < y.start : x.end < y.end;
-    });
+    };
+    // A day holds a handful of classes: an insertion sort (stable too) spares the merge buffer.
+    if (order.size() <= 16) {
+        for (qsizetype i = 1; i < order.size(); ++i) {
+            const int moving = order[i];
+            qsizetype j = i;
+            for (; j > 0 && before(moving, order[j - 1]); --j)
+                order[j] = order[j - 1];
+            order[j] = moving;
+        }
+    } else {
+        std::stable_sort(order.begin(), order.end(), before);
+    }
     QVarLengthArray<int, 8> laneEnds;
     qsizetype next = 0;
     while (next < order.size()) {
