@@ -8,15 +8,14 @@ namespace qihe::campus {
 
 ScheduleCourse::ScheduleCourse(
     QString day, QString title, QString teacher, QString weeks, QString sections, QString location)
-    : m_day(std::move(day))
-    , m_title(std::move(title))
-    , m_teacher(std::move(teacher))
-    , m_weeks(std::move(weeks))
-    , m_sections(std::move(sections))
-    , m_location(std::move(location))
-    , m_parsed(std::make_shared<const Parsed>(
-          Parsed {courseWeekday(m_day), parseSchoolNumbers(m_weeks, true), parseSchoolNumbers(m_sections)}))
-{ }
+{
+    std::optional<int> weekday = courseWeekday(day);
+    std::optional<std::set<int>> weekNumbers = parseSchoolNumbers(weeks, true);
+    std::optional<std::set<int>> sectionNumbers = parseSchoolNumbers(sections);
+    m_d = std::make_shared<const Data>(Data {std::move(day), std::move(title), std::move(teacher), std::move(weeks),
+        std::move(sections), std::move(location), std::move(weekday), std::move(weekNumbers),
+        std::move(sectionNumbers)});
+}
 
 ScheduleCourse ScheduleCourse::fromJson(const Json &object)
 {

@@ -24,45 +24,47 @@ public:
     static ScheduleCourse fromJson(const Json &object);
 
     /// The weekday as the school writes it ("星期三", "周三", "3").
-    const QString &day() const { return m_day; }
+    const QString &day() const { return m_d->day; }
     /// The course name, never blank.
-    const QString &title() const { return m_title; }
-    const QString &teacher() const { return m_teacher; }
+    const QString &title() const { return m_d->title; }
+    const QString &teacher() const { return m_d->teacher; }
     /// The teaching weeks as the school writes them ("1-16周", "1-8双,9-12").
-    const QString &weeks() const { return m_weeks; }
+    const QString &weeks() const { return m_d->weeks; }
     /// The class periods as the school writes them ("1-2节", "1-3-5").
-    const QString &sections() const { return m_sections; }
+    const QString &sections() const { return m_d->sections; }
     /// The room.
-    const QString &location() const { return m_location; }
+    const QString &location() const { return m_d->location; }
 
     // The school's texts read once, when the course is made: the planner asks for them on every
     // day of the term. None where a text cannot be read.
-    const std::optional<int> &weekday() const { return m_parsed->weekday; }
-    const std::optional<std::set<int>> &weekNumbers() const { return m_parsed->weeks; }
-    const std::optional<std::set<int>> &sectionNumbers() const { return m_parsed->sections; }
+    const std::optional<int> &weekday() const { return m_d->weekday; }
+    const std::optional<std::set<int>> &weekNumbers() const { return m_d->weekNumbers; }
+    const std::optional<std::set<int>> &sectionNumbers() const { return m_d->sectionNumbers; }
 
     /// Equal when the school's texts are equal (the parsed forms follow from them).
     friend bool operator==(const ScheduleCourse &a, const ScheduleCourse &b)
     {
-        return a.m_day == b.m_day && a.m_title == b.m_title && a.m_teacher == b.m_teacher
-            && a.m_weeks == b.m_weeks && a.m_sections == b.m_sections && a.m_location == b.m_location;
+        return a.m_d == b.m_d
+            || (a.day() == b.day() && a.title() == b.title() && a.teacher() == b.teacher()
+                && a.weeks() == b.weeks() && a.sections() == b.sections() && a.location() == b.location());
     }
 
 private:
-    struct Parsed
+    // Shared by every copy: classes, blocks and rows of a timetable copy a course many times.
+    struct Data
     {
+        QString day;
+        QString title;
+        QString teacher;
+        QString weeks;
+        QString sections;
+        QString location;
         std::optional<int> weekday;
-        std::optional<std::set<int>> weeks;
-        std::optional<std::set<int>> sections;
+        std::optional<std::set<int>> weekNumbers;
+        std::optional<std::set<int>> sectionNumbers;
     };
 
-    QString m_day;
-    QString m_title;
-    QString m_teacher;
-    QString m_weeks;
-    QString m_sections;
-    QString m_location;
-    std::shared_ptr<const Parsed> m_parsed;
+    std::shared_ptr<const Data> m_d;
 };
 
 } // namespace qihe::campus

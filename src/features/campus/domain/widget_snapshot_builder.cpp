@@ -289,9 +289,12 @@ QString WidgetSnapshotBuilder::clockOf(async::Instant instant)
 {
     const CampusTime campus = campusNow(instant);
     const std::chrono::hh_mm_ss clock(campus - std::chrono::floor<std::chrono::days>(campus));
-    return QStringLiteral("%1:%2")
-        .arg(clock.hours().count(), 2, 10, QLatin1Char('0'))
-        .arg(clock.minutes().count(), 2, 10, QLatin1Char('0'));
+    // Hours 0-23 and minutes 0-59: always two digits each.
+    const auto hours = int(clock.hours().count());
+    const auto minutes = int(clock.minutes().count());
+    const QChar text[] = {QChar(u'0' + hours / 10), QChar(u'0' + hours % 10), QChar(u':'),
+        QChar(u'0' + minutes / 10), QChar(u'0' + minutes % 10)};
+    return QString(text, 5);
 }
 
 } // namespace qihe::campus

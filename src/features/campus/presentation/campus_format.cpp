@@ -5,6 +5,9 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <iterator>
+
 namespace qihe::campus::format {
 
 using namespace std::chrono;
@@ -21,66 +24,159 @@ qsizetype codePoints(QStringView text)
     return count;
 }
 
-bool hasDigit(QStringView text)
+bool isAsciiDigit(QChar c)
 {
-    for (const QChar c : text) {
-        if (c >= u'0' && c <= u'9')
-            return true;
-    }
-    return false;
+    return c >= u'0' && c <= u'9';
 }
 
-QString withoutWhiteSpace(QStringView text)
+bool isAsciiLetter(QChar c)
 {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+bool hasDigit(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), isAsciiDigit);
+}
+
+// Every surrogate is one half of a pair. Of a room text that is not, only white space, "工科实训楼"
+// and a closing "教室" are dropped: brackets, room numbers and separators are not looked for.
+bool isWellFormed(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isLowSurrogate())
+            return false;
+        if (text[i].isHighSurrogate()) {
+            if (i + 1 == text.size() || !text[i + 1].isLowSurrogate())
+                return false;
+            ++i;
+        }
+    }
+    return true;
+}
+
+bool isWhiteSpaceUnit(QChar c)
+{
+    // Every white-space character lies in the Basic Multilingual Plane: a surrogate never is one.
+    // Printable ASCII and the CJK ranges (past U+3000, but for U+FEFF) hold none.
+    const char16_t u = c.unicode();
+    if ((u > 0x20 && u < 0x85) || (u > 0x3000 && u != 0xFEFF))
+        return false;
+    return text::isWhiteSpace(u);
+}
+
+QString withoutWhiteSpace(const QString &text)
+{
+    const auto first = std::find_if(text.cbegin(), text.cend(), isWhiteSpaceUnit);
+    if (first == text.cend())
+        return text;
     QString result;
     result.reserve(text.size());
-    // Every white-space character lies in the Basic Multilingual Plane: a surrogate never is one.
-    for (const QChar c : text) {
-        if (!text::isWhiteSpace(c.unicode()))
-            result.append(c);
-    }
+    result.append(text.cbegin(), first - text.cbegin());
+    std::copy_if(first, text.cend(), std::back_inserter(result), [](QChar c) { return !isWhiteSpaceUnit(c); });
     return result;
 }
 
-// The last bracketed part in 【】 or []: the text after it, or inside it when nothing follows,
-// stands for the room when it holds a digit.
-QString roomAfterBrackets(const QString &text)
+bool isOpeningBracket(QChar c)
 {
-    static const QRegularExpression bracketed(QStringLiteral("[【\\[]([^】\\]]+)[】\\]]"));
-    QRegularExpressionMatch last;
-    for (auto it = bracketed.globalMatch(text); it.hasNext();)
-        last = it.next();
-    if (!last.hasMatch())
+    return c == u'【' || c == u'[';
+}
+
+bool isClosingBracket(QChar c)
+{
+    return c == u'】' || c == u']';
+}
+
+// The last bracketed part in 【】 or []: the text after it, or inside it when nothing follows,
+// stands for the room when it holds a digit. Read left to right: a part opens at 【 or [ and
+// closes at the first 】 or ] after it, holds at least one character (opening brackets included),
+// and the next part is looked for after it.
+QStringView roomAfterBrackets(QStringView text)
+{
+    qsizetype lastOpen = -1;
+    qsizetype lastClose = -1;
+    qsizetype from = 0;
+    const qsizetype n = text.size();
+    while (from < n) {
+        qsizetype open = from;
+        while (open < n && !isOpeningBracket(text[open]))
+            ++open;
+        qsizetype close = open + 1;
+        while (close < n && !isClosingBracket(text[close]))
+            ++close;
+        if (close >= n)
+            break;
+        if (close == open + 1) {
+            from = close;
+            continue;
+        }
+        lastOpen = open;
+        lastClose = close;
+        from = close + 1;
+    }
+    if (lastOpen < 0)
         return text;
-    QString candidate = text.mid(last.capturedEnd());
+    QStringView candidate = text.sliced(lastClose + 1);
     if (candidate.isEmpty())
-        candidate = last.captured(1);
+        candidate = text.sliced(lastOpen + 1, lastClose - lastOpen - 1);
     return hasDigit(candidate) ? candidate : text;
 }
 
-QString withoutRoomWords(QString text)
+void dropRoomWords(QString &text, bool wellFormed)
 {
-    static const QRegularExpression numberedRoom(QStringLiteral("([0-9])室\\z"));
-    text.replace(QStringLiteral("工科实训楼"), QStringLiteral("实训"));
-    if (text.endsWith(QStringLiteral("教室")))
+    // Read through a view: the text is usually the course's own, shared until something changes.
+    static const QString training = QStringLiteral("工科实训楼");
+    if (text.contains(training.front()) && text.contains(training))
+        text.replace(training, QStringLiteral("实训"));
+    QStringView view(text);
+    if (view.size() >= 2 && view.back() == u'室' && view[view.size() - 2] == u'教') {
         text.chop(2);
-    text.replace(numberedRoom, QStringLiteral("\\1"));
+        view = text;
+    }
+    // "…101室": the room number alone.
+    if (wellFormed && view.size() >= 2 && view.back() == u'室' && isAsciiDigit(view[view.size() - 2]))
+        text.chop(1);
+}
+
+// A room number: a digit, or one Latin letter and a digit.
+bool startsLikeRoom(QStringView text)
+{
+    if (text.isEmpty())
+        return false;
+    if (isAsciiDigit(text[0]))
+        return true;
+    return text.size() > 1 && isAsciiLetter(text[0]) && isAsciiDigit(text[1]);
+}
+
+QStringView withoutBuildingPrefix(QStringView text)
+{
+    static const char16_t *const prefixes[] = {u"教学楼", u"教学区", u"实验楼", u"综合楼", u"教"};
+    if (text.isEmpty() || (text.front() != u'教' && text.front() != u'实' && text.front() != u'综'))
+        return text;
+    for (const char16_t *prefix : prefixes) {
+        const QStringView word(prefix);
+        if (text.size() > word.size() && text.startsWith(word) && startsLikeRoom(text.sliced(word.size())))
+            return text.sliced(word.size());
+    }
     return text;
 }
 
-QString withoutBuildingPrefix(const QString &text)
+bool isSeparator(QChar c)
 {
-    static const QRegularExpression roomStart(QStringLiteral("^[A-Za-z]?[0-9]"));
-    static const QString prefixes[] = {QStringLiteral("教学楼"), QStringLiteral("教学区"),
-        QStringLiteral("实验楼"), QStringLiteral("综合楼"), QStringLiteral("教")};
-    for (const QString &prefix : prefixes) {
-        if (text.size() > prefix.size() && text.startsWith(prefix)) {
-            const QString rest = text.mid(prefix.size());
-            if (roomStart.match(rest).hasMatch())
-                return rest;
-        }
+    switch (c.unicode()) {
+    case u'-':
+    case u'—':
+    case u'·':
+    case u'/':
+    case u'、':
+    case u'(':
+    case u')':
+    case u'（':
+    case u'）':
+        return true;
+    default:
+        return false;
     }
-    return text;
 }
 
 int capturedNumber(const QRegularExpressionMatch &match, int group)
@@ -97,6 +193,10 @@ QString clockOf(async::Instant t)
 
 QString two(int n)
 {
+    if (n >= 0 && n <= 99) {
+        const QChar digits[] = {QChar(u'0' + n / 10), QChar(u'0' + n % 10)};
+        return QString(digits, 2);
+    }
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
 
@@ -129,7 +229,7 @@ QString weekdayName(int weekday)
 QString civilDateText(CampusDate date)
 {
     const year_month_day ymd(date);
-    return QStringLiteral("%1月%2日 ").arg(unsigned(ymd.month())).arg(unsigned(ymd.day()))
+    return QString::number(unsigned(ymd.month())) + u'月' + QString::number(unsigned(ymd.day())) + QStringLiteral("日 ")
         + weekdayName(int(std::chrono::weekday(date).iso_encoding()));
 }
 
@@ -215,15 +315,27 @@ QString joinMeta(const QStringList &parts)
 
 QString compactLocation(const QString &text)
 {
-    QString room = withoutWhiteSpace(text::trimmed(text));
+    QString room = withoutWhiteSpace(text);
     if (room.isEmpty())
         return room;
-    room = withoutBuildingPrefix(withoutRoomWords(roomAfterBrackets(room)));
-    if (codePoints(room) <= 8)
+    const bool wellFormed = isWellFormed(room);
+    if (wellFormed) {
+        const QStringView kept = roomAfterBrackets(room);
+        if (kept.size() != room.size())
+            room = kept.toString();
+    }
+    dropRoomWords(room, wellFormed);
+    if (wellFormed) {
+        const QStringView rest = withoutBuildingPrefix(room);
+        if (rest.size() != room.size())
+            room = rest.toString();
+    }
+    if (!wellFormed || codePoints(room) <= 8)
         return room;
-    static const QRegularExpression separator(QStringLiteral("[-—·/、()（）]"));
-    const QString first = room.section(separator, 0, 0);
-    return codePoints(first) > 1 ? first : room;
+    // Long: the first piece before a separator, when it is more than one character.
+    const auto separator = std::find_if(room.cbegin(), room.cend(), isSeparator);
+    const QStringView first = QStringView(room).first(separator - room.cbegin());
+    return codePoints(first) > 1 ? first.toString() : room;
 }
 
 std::optional<CampusTime> parseSchoolTimestamp(const QString &text)

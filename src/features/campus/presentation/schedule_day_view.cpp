@@ -1,5 +1,6 @@
 #include "schedule_day_view.h"
 
+#include "core/text/white_space.h"
 #include "features/campus/presentation/campus_format.h"
 
 #include <algorithm>
@@ -10,13 +11,25 @@ namespace qihe::campus {
 
 namespace {
 
+// The parts that are not blank, joined by " · " (as format::joinMeta does, without the list).
+void appendMeta(QString &meta, const QString &part)
+{
+    if (text::isBlank(part))
+        return;
+    if (!meta.isEmpty())
+        meta += QStringLiteral(" · ");
+    meta += part;
+}
+
 QString metaOf(const ScheduleCourse &course, bool withWeeks)
 {
-    QStringList parts {course.location(), format::sectionsText(course.sections())};
+    QString meta;
+    appendMeta(meta, course.location());
+    appendMeta(meta, format::sectionsText(course.sections()));
     if (withWeeks)
-        parts.append(format::weeksText(course.weeks()));
-    parts.append(course.teacher());
-    return format::joinMeta(parts);
+        appendMeta(meta, format::weeksText(course.weeks()));
+    appendMeta(meta, course.teacher());
+    return meta;
 }
 
 } // namespace
@@ -29,7 +42,9 @@ ScheduleDayView ScheduleDayView::of(const TermModel &model, int week, int day)
 
     if (!model.hasCalendar()) {
         view.title = format::weekdayName(day);
-        for (const ScheduleCourse &course : model.plainDay(day))
+        const QList<ScheduleCourse> courses = model.plainDay(day);
+        view.rows.reserve(courses.size());
+        for (const ScheduleCourse &course : courses)
             view.rows.append(ClassRow {course, std::nullopt, {}, {}, ClassState::normal, false, metaOf(course, true)});
         if (view.rows.isEmpty())
             view.notice = QStringLiteral("这天没有课");
@@ -52,6 +67,7 @@ ScheduleDayView ScheduleDayView::of(const TermModel &model, int week, int day)
             view.notice = QStringLiteral("尚未开课");
         const async::Instant now = model.now();
         if (const DaySchedule *plan = model.plan(week, day)) {
+            view.rows.reserve(plan->courses().size() + plan->unresolved().size());
             for (const CourseOccurrence &occurrence : plan->courses()) {
                 ClassState state = ClassState::normal;
                 if (today && occurrence.isOngoing(now))

@@ -143,8 +143,15 @@ QList<TermBlock> TermModel::blocks(int week) const
     QList<TermBlock> placed;
     const QList<TermRow> &grid = rows();
     if (m_hasCalendar) {
+        const DaySchedule *days[7];
+        qsizetype count = 0;
         for (int weekday = 1; weekday <= 7; ++weekday) {
-            const DaySchedule *day = plan(week, weekday);
+            days[weekday - 1] = plan(week, weekday);
+            count += days[weekday - 1] ? days[weekday - 1]->courses().size() : 0;
+        }
+        placed.reserve(count);
+        for (int weekday = 1; weekday <= 7; ++weekday) {
+            const DaySchedule *day = days[weekday - 1];
             if (!day)
                 continue;
             for (const CourseOccurrence &occurrence : day->courses()) {
@@ -164,7 +171,7 @@ QList<TermBlock> TermModel::blocks(int week) const
                     }
                 }
                 if (first >= 0)
-                    placed.append(TermBlock {occurrence.course(), weekday, first, last, occurrence});
+                    placed.emplace_back(TermBlock {occurrence.course(), weekday, first, last, occurrence});
             }
         }
         return placed;
@@ -185,11 +192,15 @@ const QList<TermRow> &TermModel::rows() const
         return *m_rows;
     QList<TermRow> built;
     if (m_hasCalendar && !m_calendar->sectionTimes().isEmpty()) {
-        for (const SectionTime &time : m_calendar->orderedSectionTimes()) {
+        const QList<SectionTime> ordered = m_calendar->orderedSectionTimes();
+        built.reserve(ordered.size());
+        for (const SectionTime &time : ordered) {
             QString label = QString::number(time.startSection());
-            if (time.endSection() != time.startSection())
-                label += QLatin1Char('-') + QString::number(time.endSection());
-            built.append(TermRow {label, time.startMinute(), time.endMinute()});
+            if (time.endSection() != time.startSection()) {
+                label += QLatin1Char('-');
+                label += QString::number(time.endSection());
+            }
+            built.append(TermRow {std::move(label), time.startMinute(), time.endMinute()});
         }
     } else {
         int highest = 0;

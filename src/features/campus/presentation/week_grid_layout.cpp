@@ -2,9 +2,13 @@
 
 #include "features/campus/presentation/campus_format.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numeric>
+#include <span>
 
 namespace qihe::campus {
 
@@ -22,18 +26,29 @@ constexpr double kPlaceSize = 10.5;
 constexpr double kPlaceLineHeight = 1.25;
 constexpr double kPlaceGap = 5;
 
-} // namespace
-
-QList<GridLane> assignLanes(const QList<RowSpan> &dayBlocks)
+// The lanes of one day's blocks (see assignLanes), written to `lanes` in the same order.
+void placeInLanes(std::span<const RowSpan> dayBlocks, std::span<GridLane> lanes)
 {
-    QList<int> order(dayBlocks.size());
+    QVarLengthArray<int, 32> order(qsizetype(dayBlocks.size()));
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    const auto before = [&](int a, int b) {
         const RowSpan &x = dayBlocks[a];
         const RowSpan &y = dayBlocks[b];
         return x.start != y.start ? x.start < y.start : x.end < y.end;
-    });
-    QList<GridLane> lanes(dayBlocks.size());
+    };
+    // A day holds a handful of classes: an insertion sort (stable too) spares the merge buffer.
+    if (order.size() <= 16) {
+        for (qsizetype i = 1; i < order.size(); ++i) {
+            const int moving = order[i];
+            qsizetype j = i;
+            for (; j > 0 && before(moving, order[j - 1]); --j)
+                order[j] = order[j - 1];
+            order[j] = moving;
+        }
+    } else {
+        std::stable_sort(order.begin(), order.end(), before);
+    }
+    QVarLengthArray<int, 8> laneEnds;
     qsizetype next = 0;
     while (next < order.size()) {
         qsizetype end = next;
@@ -42,7 +57,7 @@ QList<GridLane> assignLanes(const QList<RowSpan> &dayBlocks)
             ++end;
             reach = std::max(reach, dayBlocks[order[end]].end);
         }
-        QList<int> laneEnds;
+        laneEnds.clear();
         for (qsizetype k = next; k <= end; ++k) {
             const RowSpan &block = dayBlocks[order[k]];
             qsizetype lane = 0;
@@ -58,6 +73,15 @@ QList<GridLane> assignLanes(const QList<RowSpan> &dayBlocks)
             lanes[order[k]].count = int(laneEnds.size());
         next = end + 1;
     }
+}
+
+} // namespace
+
+QList<GridLane> assignLanes(const QList<RowSpan> &dayBlocks)
+{
+    QList<GridLane> lanes(dayBlocks.size());
+    placeInLanes(std::span<const RowSpan>(dayBlocks.constData(), size_t(dayBlocks.size())),
+        std::span<GridLane>(lanes.data(), size_t(lanes.size())));
     return lanes;
 }
 
@@ -100,11 +124,15 @@ WeekGridLayout WeekGridLayout::compute(const TermModel &model, int week, double 
     grid.minDayWidth = (weekend ? kSevenDayWidth : kFiveDayWidth) * textScale;
 
     // Lanes per day.
-    QList<GridLane> lanes(grid.blocks.size());
-    QList<int> dayLanes(grid.days, 1);
+    QVarLengthArray<GridLane, 64> lanes(grid.blocks.size());
+    std::array<int, 7> dayLanes;
+    dayLanes.fill(1);
+    QVarLengthArray<RowSpan, 32> ofDay;
+    QVarLengthArray<int, 32> indexes;
+    QVarLengthArray<GridLane, 32> placed;
     for (int d = 1; d <= grid.days; ++d) {
-        QList<RowSpan> ofDay;
-        QList<int> indexes;
+        ofDay.clear();
+        indexes.clear();
         for (int k = 0; k < grid.blocks.size(); ++k) {
             const TermBlock &block = grid.blocks[k];
             if (block.weekday == d) {
@@ -112,8 +140,10 @@ WeekGridLayout WeekGridLayout::compute(const TermModel &model, int week, double 
                 indexes.append(k);
             }
         }
-        const QList<GridLane> placed = assignLanes(ofDay);
-        for (int k = 0; k < placed.size(); ++k) {
+        placed.resize(ofDay.size());
+        placeInLanes(std::span<const RowSpan>(ofDay.data(), size_t(ofDay.size())),
+            std::span<GridLane>(placed.data(), size_t(placed.size())));
+        for (qsizetype k = 0; k < placed.size(); ++k) {
             lanes[indexes[k]] = placed[k];
             dayLanes[d - 1] = std::max(dayLanes[d - 1], placed[k].count);
         }
@@ -123,6 +153,8 @@ WeekGridLayout WeekGridLayout::compute(const TermModel &model, int week, double 
     grid.margin = std::max(kMinMargin, (width - kMaxContentWidth) / 2);
     grid.innerWidth = width - 2 * grid.margin;
     double sum = 0;
+    grid.dayWidths.reserve(grid.days);
+    grid.lefts.reserve(grid.days);
     for (int d = 0; d < grid.days; ++d) {
         grid.dayWidths.append(grid.minDayWidth * dayLanes[d]);
         sum += grid.dayWidths.last();
@@ -151,6 +183,7 @@ WeekGridLayout WeekGridLayout::compute(const TermModel &model, int week, double 
     // Tiles.
     const double placeHeight = kPlaceSize * textScale * kPlaceLineHeight;
     const double titleLine = kTitleSize * textScale * kTitleLineHeight;
+    grid.tiles.reserve(grid.blocks.size());
     for (int k = 0; k < grid.blocks.size(); ++k) {
         const TermBlock &block = grid.blocks[k];
         if (block.weekday > grid.days)
@@ -168,7 +201,7 @@ WeekGridLayout WeekGridLayout::compute(const TermModel &model, int week, double 
         const double innerHeight = tile.rect.height() - 2 * kTilePadY;
         const double used = tile.place.isEmpty() ? 0 : placeHeight + kPlaceGap;
         tile.titleLines = std::max(1, int(std::floor((innerHeight - used) / titleLine)));
-        grid.tiles.append(tile);
+        grid.tiles.append(std::move(tile));
     }
     return grid;
 }

@@ -244,6 +244,12 @@ private Q_SLOTS:
         QTest::addRow("the last bracket counts") << "[北区][A2]" << "A2";
         QTest::addRow("bracket without a digit stays") << "【南校区】体育馆" << "【南校区】体育馆";
         QTest::addRow("室 not after a digit stays") << "音乐室" << "音乐室";
+        QTest::addRow("empty brackets are no part") << "[][A1]" << "A1";
+        QTest::addRow("a part closes at the first closing bracket") << "【东[B12】" << "东[B12";
+        QTest::addRow("unclosed bracket stays") << "]A1[" << "]A1[";
+        QTest::addRow("教室 then 室 after the number") << "101室教室" << "101";
+        const QString broken = QStringLiteral("教学楼A101室") + QChar(0xD800);
+        QTest::addRow("a lone surrogate leaves the room as written") << broken << broken;
         QTest::addRow("one-character first piece keeps the whole") << "A-多媒体教学实验中心一楼" << "A-多媒体教学实验中心一楼";
         // Eight code points beyond the Basic Multilingual Plane are sixteen UTF-16 units.
         QTest::addRow("eight astral characters fit")
