@@ -23,6 +23,11 @@ public:
     /// Throws invalidResponseFailure() on the first breach.
     static ScheduleCourse fromJson(const Json &object);
 
+    // Copied, never moved from: a copy is one reference to the shared record, and a course that
+    // was moved from stays readable.
+    ScheduleCourse(const ScheduleCourse &) = default;
+    ScheduleCourse &operator=(const ScheduleCourse &) = default;
+
     /// The weekday as the school writes it ("星期三", "周三", "3").
     const QString &day() const { return m_d->day; }
     /// The course name, never blank.

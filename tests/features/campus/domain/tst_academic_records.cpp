@@ -105,6 +105,22 @@ private slots:
         QCOMPARE(schedule.courses().last().title(), QStringLiteral("形势与政策"));
     }
 
+    // Copies share one record; a course handed on with std::move stays whole and readable.
+    void courseCopiesStayWhole()
+    {
+        ScheduleCourse course(QStringLiteral("星期三"), QStringLiteral("数据结构"), QStringLiteral("陈明"),
+            QStringLiteral("1-16周"), QStringLiteral("5-8节"), QStringLiteral("信息楼B102"));
+        const ScheduleCourse copy = course;
+        const ScheduleCourse taken = std::move(course);
+        QCOMPARE(taken, copy);
+        QCOMPARE(course.title(), QStringLiteral("数据结构")); // NOLINT(bugprone-use-after-move)
+        QCOMPARE(course.weekday(), std::optional<int>(3));
+        ScheduleCourse assigned(QStringLiteral("星期一"), QStringLiteral("高等数学"), {}, {}, {}, {});
+        assigned = std::move(course);
+        QCOMPARE(assigned.location(), QStringLiteral("信息楼B102"));
+        QCOMPARE(course.location(), QStringLiteral("信息楼B102")); // NOLINT(bugprone-use-after-move)
+    }
+
     // clang-format off
     void timetableReplies_data()
     {
