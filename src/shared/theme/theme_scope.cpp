@@ -83,6 +83,11 @@ AppTheme *ThemeScope::themeOf(QObject *object)
 
 void ThemeScope::findParentScope()
 {
+    // An item taken out of its tree keeps what it inherited until it is placed again. This is
+    // also how an item leaves its tree while it is being destroyed: a change of theme then would
+    // run the bindings of objects already half torn down. Nothing of a detached item is drawn.
+    if (auto *item = qobject_cast<QQuickItem *>(m_owner); item && !item->parentItem() && m_parent)
+        return;
     QObject *parentObject = scopeParentOf(m_owner);
     setParentScope(parentObject ? attachedScope(parentObject) : nullptr);
 }

@@ -41,6 +41,21 @@ Item {
         color: ThemeScope.theme.primary
     }
 
+    // An item moved out of a dark scope and later into a light one.
+    ThemeSettings { id: darkSettings }
+    ThemeSettings { id: lightSettings }
+    Item {
+        ThemeScope.settings: darkSettings
+        Rectangle {
+            id: moving
+            color: ThemeScope.theme.surface
+        }
+    }
+    Item {
+        id: lightScope
+        ThemeScope.settings: lightSettings
+    }
+
     TestCase {
         name: "ThemeScope"
 
@@ -53,6 +68,21 @@ Item {
             settings.setModeIndex(2)
             verify(inner.ThemeScope.dark)
             verify(!outside.ThemeScope.dark)
+        }
+
+        // Taken out of its tree (as an item is while it is destroyed) an item keeps its theme and
+        // changes nothing; placed again it follows its new scope.
+        function test_detachedItemKeepsItsTheme() {
+            lightSettings.setModeIndex(1)
+            darkSettings.setModeIndex(2)
+            verify(moving.ThemeScope.dark)
+            const dark = moving.color.toString()
+            moving.parent = null
+            verify(moving.ThemeScope.dark)
+            compare(moving.color.toString(), dark)
+            moving.parent = lightScope
+            verify(!moving.ThemeScope.dark)
+            verify(moving.color.toString() !== dark)
         }
 
         // A mode change blends through in-between colours and lands exactly on the new theme; a
