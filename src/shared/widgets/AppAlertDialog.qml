@@ -51,6 +51,7 @@ Rectangle {
         spacing: 0
 
         Text {
+            textFormat: Text.PlainText
             objectName: "alert.title"
             text: dialog.title
             visible: text !== ""
@@ -64,6 +65,7 @@ Rectangle {
         }
 
         Text {
+            textFormat: Text.PlainText
             objectName: "alert.text"
             text: dialog.text
             visible: text !== ""
@@ -118,6 +120,7 @@ Rectangle {
 
         Text {
             id: actionText
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             text: action.label
             color: action.tint

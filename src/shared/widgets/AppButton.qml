@@ -126,6 +126,7 @@ PressScale {
     }
 
     component ButtonText: Text {
+        textFormat: Text.PlainText
         text: button.shownLabel
         color: button.look.foreground
         font.pixelSize: ThemeScope.theme.labelLarge.size

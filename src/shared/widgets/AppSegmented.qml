@@ -137,6 +137,7 @@ Rectangle {
                     }
 
                     contentItem: Text {
+                        textFormat: Text.PlainText
                         text: segment.text
                         color: segment.current ? segmented.look.selectedLabel : segmented.look.label
                         font.pixelSize: 14

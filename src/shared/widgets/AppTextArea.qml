@@ -102,6 +102,7 @@ ColumnLayout {
 
         Text {
             id: floatingLabel
+            textFormat: Text.PlainText
             x: 16
             y: field.floated ? 9 : (box.height - implicitHeight) / 2
             width: box.width - 32
@@ -143,6 +144,7 @@ ColumnLayout {
             }
 
             Text {
+                textFormat: Text.PlainText
                 visible: input.text === "" && input.preeditText === "" && field.focused
                 width: parent.width
                 text: field.placeholder
@@ -154,6 +156,7 @@ ColumnLayout {
 
             TextEdit {
                 id: input
+                textFormat: TextEdit.PlainText
                 width: scroller.width
                 enabled: field.enabled
                 wrapMode: field.multiLine ? TextEdit.Wrap : TextEdit.NoWrap
@@ -208,6 +211,7 @@ ColumnLayout {
 
     Text {
         id: counter
+        textFormat: Text.PlainText
         objectName: field.objectName + ".counter"
         visible: field.maxLength > 0
         text: TextLimit.counter(field.text, field.maxLength)

@@ -109,6 +109,7 @@ ColumnLayout {
             // The label at rest in the middle, or floated above the text.
             Text {
                 id: floatingLabel
+                textFormat: Text.PlainText
                 y: field.floated ? 9 : (content.height - implicitHeight) / 2
                 width: content.width
                 text: field.label
@@ -174,6 +175,7 @@ ColumnLayout {
     }
 
     Text {
+        textFormat: Text.PlainText
         visible: field.hasError
         text: field.error
         color: ThemeScope.theme.error

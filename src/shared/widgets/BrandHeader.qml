@@ -18,6 +18,7 @@ ColumnLayout {
     }
 
     Text {
+        textFormat: Text.PlainText
         text: "栖禾Duvu"
         color: ThemeScope.theme.onSurface
         font.pixelSize: ThemeScope.theme.headlineSmall.size

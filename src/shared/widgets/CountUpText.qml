@@ -82,6 +82,7 @@ Item {
 
     Text {
         id: number
+        textFormat: Text.PlainText
         width: Math.min(implicitWidth, Math.max(0, counter.width - (tail.visible ? tail.implicitWidth : 0)))
         text: counter.hasValue ? counter.prefix + MotionMath.figure(d.shown, counter.decimals)
                                : counter.prefix + counter.placeholder + counter.suffix
@@ -98,6 +99,7 @@ Item {
 
     Text {
         id: tail
+        textFormat: Text.PlainText
         visible: counter.hasValue && counter.suffix !== ""
         x: number.width
         anchors.baseline: number.baseline

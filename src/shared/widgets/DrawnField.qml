@@ -94,6 +94,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
 
             Text {
+                textFormat: Text.PlainText
                 width: texts.width
                 text: field.label
                 color: d.accent
@@ -109,6 +110,7 @@ Item {
 
                 Text {
                     id: prefixText
+                    textFormat: Text.PlainText
                     visible: KeypadRules.drawnFieldShowsPrefix(field.value, field.prefix, field.active)
                     text: field.prefix
                     color: d.valueColor
@@ -137,6 +139,7 @@ Item {
 
                     Text {
                         id: shownText
+                        textFormat: Text.PlainText
 
                         readonly property bool empty: field.value === ""
 
@@ -191,6 +194,7 @@ Item {
                 height: 1
             }
             Text {
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 visible: field.trailing !== ""
                 text: field.trailing

@@ -69,6 +69,7 @@ Column {
                 onLongPressed: key.longPressed()
             }
             Text {
+                textFormat: Text.PlainText
                 anchors.centerIn: parent
                 visible: key.icon === ""
                 text: key.character

@@ -98,6 +98,7 @@ Item {
                 }
 
                 Text {
+                    textFormat: Text.PlainText
                     text: panel.title
                     color: ThemeScope.theme.onSurface
                     font.pixelSize: ThemeScope.theme.titleLarge.size
@@ -113,6 +114,7 @@ Item {
                 }
 
                 Text {
+                    textFormat: Text.PlainText
                     visible: panel.message !== ""
                     text: panel.message
                     color: ThemeScope.theme.onSurfaceVariant

@@ -74,6 +74,7 @@ Rectangle {
             Layout.leftMargin: 12
 
             Text {
+                textFormat: Text.PlainText
                 visible: banner.title !== ""
                 text: banner.title
                 color: banner.look.foreground
@@ -87,6 +88,7 @@ Rectangle {
             }
 
             Text {
+                textFormat: Text.PlainText
                 text: banner.message
                 color: banner.look.foreground
                 font.pixelSize: ThemeScope.theme.bodyMedium.size
@@ -132,6 +134,7 @@ Rectangle {
                     }
 
                     Text {
+                        textFormat: Text.PlainText
                         text: banner.actionLabel
                         color: actionButton.enabled ? banner.look.foreground
                                                     : ThemeScope.theme.alpha(banner.look.foreground, 0.6)

@@ -13,6 +13,7 @@ Column {
     spacing: 9
 
     Text {
+        textFormat: Text.PlainText
         objectName: "lessonpeek.activity.title"
         width: parent.width
         text: details.display.title
@@ -42,6 +43,7 @@ Column {
 
         Text {
             id: room
+            textFormat: Text.PlainText
 
             objectName: "lessonpeek.activity.location"
             x: pin.width + 4
@@ -56,6 +58,7 @@ Column {
 
         Text {
             id: start
+            textFormat: Text.PlainText
 
             objectName: "lessonpeek.activity.start"
             anchors.right: parent.right

@@ -27,6 +27,7 @@ Row {
     }
 
     Text {
+        textFormat: Text.PlainText
         objectName: "lessonpeek.activity.status.text"
         anchors.verticalCenter: parent.verticalCenter
         text: status.display.statusText(status.island)
@@ -50,6 +51,7 @@ Row {
 
         Text {
             id: tag
+            textFormat: Text.PlainText
 
             anchors.centerIn: parent
             text: "测试"

@@ -4,6 +4,7 @@ import QtQuick
 // line at the trailing edge, shrinking to 85 % of its size before it would overflow its frame.
 Text {
     id: countdown
+    textFormat: Text.PlainText
 
     required property var display
     required property string family

@@ -63,6 +63,7 @@ Rectangle {
                     }
 
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "lessonpeek.pill.label"
                         text: view.content.pillLabel
                         color: view.content.accent
@@ -75,6 +76,7 @@ Rectangle {
 
             Text {
                 id: trailing
+                textFormat: Text.PlainText
 
                 objectName: "lessonpeek.trailing"
                 visible: view.content.trailing !== ""
@@ -92,6 +94,7 @@ Rectangle {
         }
 
         Text {
+            textFormat: Text.PlainText
             objectName: "lessonpeek.title"
             width: parent.width
             text: view.content.title
@@ -132,6 +135,7 @@ Rectangle {
                     }
 
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "lessonpeek.meta.text"
                         text: metaItem.modelData.text
                         color: view.content.secondaryText
@@ -159,6 +163,7 @@ Rectangle {
             }
 
             Text {
+                textFormat: Text.PlainText
                 objectName: "lessonpeek.location.text"
                 width: parent.width - pin.width - parent.spacing
                 text: view.content.location
@@ -189,6 +194,7 @@ Rectangle {
         spacing: 4
 
         Text {
+            textFormat: Text.PlainText
             objectName: "lessonpeek.empty.title"
             text: view.content.emptyTitle
             color: view.content.primaryText
@@ -199,6 +205,7 @@ Rectangle {
         }
 
         Text {
+            textFormat: Text.PlainText
             objectName: "lessonpeek.empty.subtitle"
             text: view.content.emptySubtitle
             color: view.content.secondaryText

@@ -35,6 +35,7 @@ ColumnLayout {
 
     Text {
         id: heading
+        textFormat: Text.PlainText
         objectName: "login.heading"
         // The two pieces share a line when they fit, else each takes its own.
         text: greeting.texts.welcome + (oneLine.advanceWidth <= greeting.width ? "" : "\n")
@@ -54,6 +55,7 @@ ColumnLayout {
     }
 
     Text {
+        textFormat: Text.PlainText
         objectName: "login.subtitle"
         text: greeting.texts.subtitle
         color: ThemeScope.theme.onSurfaceVariant

@@ -427,6 +427,7 @@ Item {
                         color: ThemeScope.theme.alpha(ThemeScope.theme.onSurfaceVariant, 0.18)
                     }
                     Text {
+                        textFormat: Text.PlainText
                         text: page.model.texts.otherWays
                         color: ThemeScope.theme.onSurfaceVariant
                         font.pixelSize: ThemeScope.theme.bodySmall.size
@@ -474,6 +475,7 @@ Item {
                 spacing: 2
 
                 Text {
+                    textFormat: Text.PlainText
                     text: page.model.texts.disclaimer
                     color: ThemeScope.theme.onSurfaceVariant
                     font.pixelSize: ThemeScope.theme.bodySmall.size
@@ -483,6 +485,7 @@ Item {
                     Layout.fillWidth: true
                 }
                 Text {
+                    textFormat: Text.PlainText
                     text: page.model.texts.disclaimerDetail
                     color: ThemeScope.theme.onSurfaceVariant
                     font.pixelSize: ThemeScope.theme.bodySmall.size
@@ -562,6 +565,7 @@ Item {
 
         Text {
             id: snackText
+            textFormat: Text.PlainText
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter

@@ -104,6 +104,7 @@ Item {
             }
 
             Text {
+                textFormat: Text.PlainText
                 anchors.centerIn: parent
                 text: page.model.texts.title
                 color: ThemeScope.theme.onSurface
@@ -335,6 +336,7 @@ Item {
 
         Text {
             id: snackText
+            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             x: 16
             width: parent.width - 32

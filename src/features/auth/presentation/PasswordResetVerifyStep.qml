@@ -85,6 +85,7 @@ ResetStepLayout {
                 spacing: 6
 
                 Text {
+                    textFormat: Text.PlainText
                     text: step.questionCaption
                     color: ThemeScope.theme.onSurfaceVariant
                     font.pixelSize: ThemeScope.theme.labelMedium.size
@@ -92,6 +93,7 @@ ResetStepLayout {
                     Layout.fillWidth: true
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "reset.questionText"
                     text: step.questionText
                     color: ThemeScope.theme.onSurface
@@ -160,6 +162,7 @@ ResetStepLayout {
                     Layout.fillWidth: true
 
                     Text {
+                        textFormat: Text.PlainText
                         text: step.targetCaption
                         color: ThemeScope.theme.onSurfaceVariant
                         font.pixelSize: ThemeScope.theme.labelMedium.size
@@ -167,6 +170,7 @@ ResetStepLayout {
                         Layout.fillWidth: true
                     }
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "reset.maskedTarget"
                         text: step.targetText
                         color: ThemeScope.theme.onSurface
@@ -189,6 +193,7 @@ ResetStepLayout {
         }
 
         Text {
+            textFormat: Text.PlainText
             objectName: "reset.codeNote"
             visible: step.note !== ""
             text: step.note

@@ -29,6 +29,7 @@ Column {
     }
 
     Text {
+        textFormat: Text.PlainText
         width: footer.width
         text: footer.note
         color: ThemeScope.theme.onSurfaceVariant

@@ -60,6 +60,7 @@ ColumnLayout {
         Layout.topMargin: 12
 
         Text {
+            textFormat: Text.PlainText
             text: header.caption
             color: ThemeScope.theme.onSurfaceVariant
             font.pixelSize: ThemeScope.theme.labelMedium.size
@@ -80,6 +81,7 @@ ColumnLayout {
                 color: header.countdownColor
             }
             Text {
+                textFormat: Text.PlainText
                 text: header.expiryText
                 color: header.countdownColor
                 font.family: AppFonts.tabular
@@ -91,6 +93,7 @@ ColumnLayout {
     }
 
     Text {
+        textFormat: Text.PlainText
         text: header.title
         color: ThemeScope.theme.onSurface
         font.pixelSize: ThemeScope.theme.headlineSmall.size
@@ -105,6 +108,7 @@ ColumnLayout {
     }
 
     Text {
+        textFormat: Text.PlainText
         text: header.description
         color: ThemeScope.theme.onSurfaceVariant
         font.pixelSize: ThemeScope.theme.bodyMedium.size

@@ -32,6 +32,7 @@ T.AbstractButton {
 
     // The spinner takes the label's place; the button keeps the label's size.
     contentItem: Text {
+        textFormat: Text.PlainText
         text: button.label
         color: button.busy ? "transparent"
                            : button.enabled ? ThemeScope.theme.primary

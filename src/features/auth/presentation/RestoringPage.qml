@@ -63,6 +63,7 @@ Item {
                 }
 
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "restoring.label"
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: "正在恢复登录状态…"

@@ -71,6 +71,7 @@ Item {
         }
 
         Text {
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             text: page.model.texts.title
             color: ThemeScope.theme.onSurface
@@ -171,6 +172,7 @@ Item {
                     color: countdown.tint
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "wechat.countdown"
                     anchors.verticalCenter: parent.verticalCenter
                     text: page.model.countdownText
@@ -343,6 +345,7 @@ Item {
                         spacing: 0
 
                         Text {
+                            textFormat: Text.PlainText
                             text: page.model.texts.scanHintTitle
                             color: ThemeScope.theme.onSurface
                             font.pixelSize: ThemeScope.theme.titleSmall.size
@@ -351,6 +354,7 @@ Item {
                             Layout.fillWidth: true
                         }
                         Text {
+                            textFormat: Text.PlainText
                             text: page.model.texts.scanHintText
                             color: ThemeScope.theme.onSurfaceVariant
                             font.pixelSize: ThemeScope.theme.bodySmall.size
@@ -391,6 +395,7 @@ Item {
                                     color: ThemeScope.theme.primary
                                 }
                                 Text {
+                                    textFormat: Text.PlainText
                                     anchors.verticalCenter: parent.verticalCenter
                                     text: page.model.texts.usePassword
                                     color: ThemeScope.theme.primary
@@ -432,6 +437,7 @@ Item {
 
         Text {
             id: snackText
+            textFormat: Text.PlainText
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter

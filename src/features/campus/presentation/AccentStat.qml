@@ -17,6 +17,7 @@ Column {
     spacing: 2
 
     Text {
+        textFormat: Text.PlainText
         text: stat.label
         color: CampusParts.onAccent(ThemeScope.theme, 0.78)
         font.pixelSize: ThemeScope.theme.bodySmall.size
@@ -24,6 +25,7 @@ Column {
 
     Row {
         Text {
+            textFormat: Text.PlainText
             objectName: "accentStat.value"
             anchors.baseline: unitText.baseline
             text: stat.value
@@ -34,6 +36,7 @@ Column {
         }
         Text {
             id: unitText
+            textFormat: Text.PlainText
             visible: stat.unit !== ""
             text: " " + stat.unit
             color: CampusParts.onAccent(ThemeScope.theme, 0.78)

@@ -93,6 +93,7 @@ Item {
                 spacing: 2
 
                 Text {
+                    textFormat: Text.PlainText
                     Layout.fillWidth: true
                     text: "付款码"
                     color: sheet.theme.onSurface
@@ -103,6 +104,7 @@ Item {
                 }
                 Text {
                     id: line
+                    textFormat: Text.PlainText
                     objectName: "code.line"
                     Layout.fillWidth: true
                     text: sheetModel.headerLine
@@ -256,6 +258,7 @@ Item {
                 color: sheet.theme.primary
             }
             Text {
+                textFormat: Text.PlainText
                 text: "正在获取付款码…"
                 color: sheet.theme.onSurfaceVariant
                 font.pixelSize: sheet.theme.bodyMedium.size
@@ -276,6 +279,7 @@ Item {
                 color: sheet.theme.error
             }
             Text {
+                textFormat: Text.PlainText
                 Layout.maximumWidth: column.width - 120
                 text: sheetModel.failureMessage
                 elide: Text.ElideRight
@@ -322,6 +326,7 @@ Item {
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "code.countdown"
                 Layout.maximumWidth: column.width - 100
                 text: sheetModel.countdownText

@@ -40,6 +40,7 @@ Item {
     }
 
     Text {
+        textFormat: Text.PlainText
         objectName: bar.objectKey + ".title"
         anchors.centerIn: parent
         width: Math.max(0, parent.width - 2 * 56)

@@ -97,6 +97,7 @@ Item {
                 spacing: 0
 
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "card.balanceLabel"
                     width: parent.width
                     text: cardModel.balanceLabel
@@ -119,6 +120,7 @@ Item {
                 Repeater {
                     model: cardModel.otherAccounts
                     delegate: Text {
+                        textFormat: Text.PlainText
                         required property string modelData
                         required property int index
                         objectName: "card.account." + (index + 1)
@@ -248,6 +250,7 @@ Item {
                     topPadding: index === 0 ? 0 : 20
 
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "card.group." + group.index + ".heading"
                         leftPadding: 4
                         bottomPadding: 8
@@ -329,6 +332,7 @@ Item {
                     color: action.filled ? page.theme.primary : page.theme.onPrimary
                 }
                 Text {
+                    textFormat: Text.PlainText
                     anchors.verticalCenter: parent.verticalCenter
                     text: action.label
                     color: action.filled ? page.theme.primary : page.theme.onPrimary
@@ -384,6 +388,7 @@ Item {
                 width: parent.width
                 spacing: 6
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "title"
                     width: Math.min(implicitWidth, parent.width - (chip.visible ? chip.width + 6 : 0))
                     anchors.verticalCenter: parent.verticalCenter
@@ -404,6 +409,7 @@ Item {
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "meta"
                 visible: line.hasMeta
                 width: parent.width
@@ -417,6 +423,7 @@ Item {
 
         Text {
             id: amount
+            textFormat: Text.PlainText
             objectName: "amount"
             anchors.right: parent.right
             anchors.rightMargin: 16
@@ -470,6 +477,7 @@ Item {
             objectName: "card.balanceFailure"
             spacing: 8
             Text {
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.min(implicitWidth, 240)
                 text: cardModel.balanceFailure
@@ -492,6 +500,7 @@ Item {
         Item {
             implicitHeight: 40
             Text {
+                textFormat: Text.PlainText
                 objectName: "card.noAccounts"
                 anchors.verticalCenter: parent.verticalCenter
                 text: cardModel.noAccountsText
@@ -548,6 +557,7 @@ Item {
         Item {
             implicitHeight: 48
             Text {
+                textFormat: Text.PlainText
                 objectName: "card.footer.end"
                 anchors.centerIn: parent
                 text: cardModel.endText

@@ -69,6 +69,7 @@ Flickable {
 
                     Text {
                         id: label
+                        textFormat: Text.PlainText
                         anchors.centerIn: parent
                         text: pills.labelOf(slot.modelData)
                         color: slot.isSelected ? ThemeScope.theme.onPrimary : ThemeScope.theme.onSurfaceVariant

@@ -98,6 +98,7 @@ AccentPanel {
                 color: courseCard.theme.onPrimary
             }
             Text {
+                textFormat: Text.PlainText
                 text: pill.label
                 color: courseCard.onAccent(1)
                 font.pixelSize: courseCard.theme.labelMedium.size
@@ -119,6 +120,7 @@ AccentPanel {
             color: courseCard.theme.alpha(courseCard.theme.onPrimary, 0.85)
         }
         Text {
+            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             width: Math.min(implicitWidth, meta.maxWidth - 20)
             text: meta.text
@@ -149,6 +151,7 @@ AccentPanel {
                     }
                     Text {
                         id: trailing
+                        textFormat: Text.PlainText
                         objectName: "home.courseCard.trailing"
                         anchors.verticalCenter: parent.verticalCenter
                         x: pill.width + 8
@@ -164,6 +167,7 @@ AccentPanel {
                 }
                 Item { width: 1; height: 16 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "home.courseCard.title"
                     width: parent.width
                     text: view.view.title
@@ -230,6 +234,7 @@ AccentPanel {
                 }
                 Text {
                     id: note
+                    textFormat: Text.PlainText
                     objectName: "home.courseCard.note"
                     visible: view.view.note !== ""
                     width: parent.width
@@ -274,6 +279,7 @@ AccentPanel {
                         Accessible.role: Accessible.AlertMessage
                         Accessible.name: view.view.title + "，" + view.view.message
                         Text {
+                            textFormat: Text.PlainText
                             objectName: "home.courseCard.title"
                             width: parent.width
                             text: view.view.title
@@ -283,6 +289,7 @@ AccentPanel {
                             font.weight: Font.Bold
                         }
                         Text {
+                            textFormat: Text.PlainText
                             objectName: "home.courseCard.message"
                             width: parent.width
                             text: view.view.message
@@ -317,6 +324,7 @@ AccentPanel {
                         Accessible.onPressAction: actionTap.act()
                         Text {
                             id: actionLabel
+                            textFormat: Text.PlainText
                             anchors.centerIn: parent
                             text: view.view.actionLabel
                             color: courseCard.theme.primary

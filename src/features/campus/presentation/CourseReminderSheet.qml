@@ -109,6 +109,7 @@ Item {
                             spacing: 2
                             Layout.fillWidth: true
                             Text {
+                                textFormat: Text.PlainText
                                 text: reminders.texts.leadTitle
                                 color: CampusParts.onAccent(sheet.theme, 0.78)
                                 font.pixelSize: sheet.theme.bodySmall.size
@@ -116,6 +117,7 @@ Item {
                             RowLayout {
                                 spacing: 0
                                 Text {
+                                    textFormat: Text.PlainText
                                     text: reminders.texts.leadFigure
                                     color: CampusParts.onAccent(sheet.theme, 1)
                                     font.pixelSize: 34
@@ -123,6 +125,7 @@ Item {
                                     Layout.alignment: Qt.AlignBaseline
                                 }
                                 Text {
+                                    textFormat: Text.PlainText
                                     Layout.alignment: Qt.AlignBaseline
                                     text: reminders.texts.leadUnit
                                     color: CampusParts.onAccent(sheet.theme, 0.78)
@@ -165,12 +168,14 @@ Item {
                                 spacing: 2
                                 Layout.fillWidth: true
                                 Text {
+                                    textFormat: Text.PlainText
                                     text: reminders.texts.islandTitle
                                     color: sheet.theme.onSurface
                                     font.pixelSize: sheet.theme.bodyLarge.size
                                     font.weight: 500
                                 }
                                 Text {
+                                    textFormat: Text.PlainText
                                     objectName: "reminders.island.subtitle"
                                     text: reminders.islandSubtitle
                                     color: sheet.theme.onSurfaceVariant
@@ -250,6 +255,7 @@ Item {
                     color: noticeRow.tint
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "reminders.notice.message"
                     text: noticeRow.notice.message || ""
                     color: noticeRow.tint
@@ -274,6 +280,7 @@ Item {
                 Layout.fillWidth: true
 
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "reminders.status"
                     text: reminders.status
                     color: sheet.theme.onSurfaceVariant

@@ -34,6 +34,7 @@ Flickable {
         width: Math.max(0, sheet.width - 48)
 
         Text {
+            textFormat: Text.PlainText
             objectName: "detailSheet.title"
             width: parent.width
             text: sheet.title
@@ -52,12 +53,14 @@ Flickable {
             width: parent.width
 
             Text {
+                textFormat: Text.PlainText
                 visible: sheet.label !== ""
                 text: sheet.label
                 color: ThemeScope.theme.onSurfaceVariant
                 font.pixelSize: ThemeScope.theme.bodySmall.size
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "detailSheet.valueText"
                 width: parent.width
                 text: sheet.value
@@ -86,6 +89,7 @@ Flickable {
                 spacing: 0
 
                 Text {
+                    textFormat: Text.PlainText
                     Layout.preferredWidth: 76
                     Layout.alignment: Qt.AlignTop
                     Layout.topMargin: 8
@@ -96,6 +100,7 @@ Flickable {
                     font.pixelSize: ThemeScope.theme.bodyMedium.size
                 }
                 TextEdit {
+                    textFormat: TextEdit.PlainText
                     Layout.fillWidth: true
                     Layout.topMargin: 8
                     Layout.bottomMargin: 8

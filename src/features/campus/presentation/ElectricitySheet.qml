@@ -140,6 +140,7 @@ Item {
                 color: button.emphasised ? sheet.theme.primary : CampusParts.onAccent(sheet.theme, 1)
             }
             Text {
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 text: button.label
                 color: button.emphasised ? sheet.theme.primary : CampusParts.onAccent(sheet.theme, 1)
@@ -209,6 +210,7 @@ Item {
                         Layout.fillWidth: true
                         spacing: 8
                         Text {
+                            textFormat: Text.PlainText
                             Layout.fillWidth: true
                             text: sheetModel.panelTitle
                             elide: Text.ElideRight
@@ -238,6 +240,7 @@ Item {
                     }
 
                     Text {
+                        textFormat: Text.PlainText
                         Layout.topMargin: 14
                         text: sheetModel.remainingLabel
                         color: CampusParts.onAccent(sheet.theme, 0.78)
@@ -279,6 +282,7 @@ Item {
                             }
                             Text {
                                 id: lowText
+                                textFormat: Text.PlainText
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: sheetModel.lowLabel
                                 color: sheet.theme.status.onWarningContainer
@@ -346,6 +350,7 @@ Item {
                 Layout.rightMargin: -8
             }
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 Layout.topMargin: 4
                 text: sheetModel.roomLead

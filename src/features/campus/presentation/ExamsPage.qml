@@ -125,6 +125,7 @@ Item {
                         spacing: 2
                         Layout.fillWidth: true
                         Text {
+                            textFormat: Text.PlainText
                             objectName: "exams.noNext"
                             text: pageModel.noNextTitle
                             color: CampusParts.onAccent(page.theme, 1)
@@ -133,6 +134,7 @@ Item {
                             Layout.fillWidth: true
                         }
                         Text {
+                            textFormat: Text.PlainText
                             text: pageModel.noNextLine
                             color: CampusParts.onAccent(page.theme, 0.78)
                             font.pixelSize: page.theme.bodySmall.size
@@ -155,6 +157,7 @@ Item {
                         color: CampusParts.onAccent(page.theme, 0.18)
                         Text {
                             id: pillText
+                            textFormat: Text.PlainText
                             objectName: "exams.nextPill"
                             anchors.centerIn: parent
                             text: page.next.pill ?? ""
@@ -164,6 +167,7 @@ Item {
                         }
                     }
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "exams.countdown"
                         width: parent.width
                         text: page.next.countdown ?? ""
@@ -173,6 +177,7 @@ Item {
                         wrapMode: Text.Wrap
                     }
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "exams.nextName"
                         width: parent.width
                         text: page.next.courseName ?? ""
@@ -248,6 +253,7 @@ Item {
                     contentItem: RowLayout {
                         spacing: 8
                         Text {
+                            textFormat: Text.PlainText
                             text: pageModel.finishedTitle
                             color: page.theme.onSurface
                             font.pixelSize: page.theme.titleMedium.size
@@ -255,6 +261,7 @@ Item {
                             Layout.fillWidth: true
                         }
                         Text {
+                            textFormat: Text.PlainText
                             objectName: "exams.pastCount"
                             text: pageModel.finishedTrailing
                             color: page.theme.onSurfaceVariant
@@ -323,6 +330,7 @@ Item {
             color: CampusParts.onAccent(page.theme, 0.78)
         }
         Text {
+            textFormat: Text.PlainText
             text: meta.text
             color: CampusParts.onAccent(page.theme, 0.9)
             font.pixelSize: page.theme.bodySmall.size
@@ -376,6 +384,7 @@ Item {
                 Column {
                     anchors.centerIn: parent
                     Text {
+                        textFormat: Text.PlainText
                         anchors.horizontalCenter: parent.horizontalCenter
                         visible: examRow.modelData.dated
                         text: examRow.modelData.month
@@ -383,6 +392,7 @@ Item {
                         font.pixelSize: page.theme.labelSmall.size
                     }
                     Text {
+                        textFormat: Text.PlainText
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: examRow.modelData.dated ? examRow.modelData.day : pageModel.undatedBadge
                         color: examRow.tint
@@ -399,6 +409,7 @@ Item {
                 Layout.fillWidth: true
 
                 Text {
+                    textFormat: Text.PlainText
                     text: examRow.modelData.title
                     color: page.theme.onSurface
                     font.pixelSize: page.theme.bodyLarge.size
@@ -409,6 +420,7 @@ Item {
                     Layout.fillWidth: true
                 }
                 Text {
+                    textFormat: Text.PlainText
                     text: examRow.modelData.time
                     color: page.theme.onSurfaceVariant
                     font.pixelSize: page.theme.bodySmall.size
@@ -417,6 +429,7 @@ Item {
                     Layout.fillWidth: true
                 }
                 Text {
+                    textFormat: Text.PlainText
                     visible: text !== ""
                     text: examRow.modelData.meta
                     color: page.theme.onSurfaceVariant
@@ -434,6 +447,7 @@ Item {
                 color: page.theme.alpha(page.toneColor(examRow.modelData.pillTone), 0.12)
                 Text {
                     id: dayText
+                    textFormat: Text.PlainText
                     objectName: "exams.dayPill"
                     anchors.centerIn: parent
                     text: examRow.modelData.dayPill

@@ -117,6 +117,7 @@ Item {
 
                     Text {
                         id: caption
+                        textFormat: Text.PlainText
                         objectName: "grades.caption"
                         text: pageModel.caption
                         color: CampusParts.onAccent(page.theme, 0.78)
@@ -139,6 +140,7 @@ Item {
                         color: CampusParts.onAccent(page.theme, 1)
                     }
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "grades.noGpa"
                         visible: pageModel.gpaMissing
                         text: pageModel.missingGpaLine
@@ -289,6 +291,7 @@ Item {
                 Layout.fillWidth: true
 
                 Text {
+                    textFormat: Text.PlainText
                     text: gradeRow.modelData.title
                     color: page.theme.onSurface
                     font.pixelSize: page.theme.bodyLarge.size
@@ -299,6 +302,7 @@ Item {
                     Layout.fillWidth: true
                 }
                 Text {
+                    textFormat: Text.PlainText
                     visible: text !== ""
                     text: gradeRow.modelData.meta
                     color: page.theme.onSurfaceVariant
@@ -326,6 +330,7 @@ Item {
                 Layout.alignment: Qt.AlignVCenter
 
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "grades.score"
                     text: gradeRow.modelData.score
                     color: gradeRow.modelData.failed ? page.theme.error : page.theme.onSurface
@@ -335,6 +340,7 @@ Item {
                     Layout.alignment: Qt.AlignRight
                 }
                 Text {
+                    textFormat: Text.PlainText
                     visible: text !== ""
                     text: gradeRow.modelData.gradePointLine
                     color: page.theme.onSurfaceVariant
@@ -360,6 +366,7 @@ Item {
             Layout.topMargin: 2
         }
         Text {
+            textFormat: Text.PlainText
             text: note.text
             color: page.theme.onSurfaceVariant
             font.pixelSize: page.theme.bodySmall.size

@@ -278,6 +278,7 @@ Item {
                     }
 
                     Text {
+                        textFormat: Text.PlainText
                         anchors.horizontalCenter: parent.horizontalCenter
                         anchors.top: indicator.bottom
                         anchors.topMargin: 4

@@ -88,6 +88,7 @@ Item {
                         transition: MotionMath.FadeThrough
                     }
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "home.dateLine"
                         width: parent.width
                         text: tab.model.dateLine
@@ -222,6 +223,7 @@ Item {
             Accessible.name: salutation === "" ? tab.model.greeting : tab.model.greeting + "，" + salutation
 
             Text {
+                textFormat: Text.PlainText
                 text: line.salutation === "" ? tab.model.greeting : tab.model.greeting + "，"
                 color: tab.theme.onSurface
                 font.pixelSize: tab.theme.headlineSmall.size
@@ -229,6 +231,7 @@ Item {
                 Accessible.ignored: true
             }
             Text {
+                textFormat: Text.PlainText
                 visible: line.salutation !== ""
                 text: line.salutation
                 color: tab.theme.onSurface

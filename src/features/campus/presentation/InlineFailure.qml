@@ -43,6 +43,7 @@ Rectangle {
         }
 
         Text {
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             text: strip.message
             wrapMode: Text.Wrap

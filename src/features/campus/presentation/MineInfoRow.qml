@@ -14,6 +14,7 @@ RowLayout {
     height: 48
 
     Text {
+        textFormat: Text.PlainText
         text: row.label
         color: ThemeScope.theme.onSurfaceVariant
         font.pixelSize: ThemeScope.theme.bodyMedium.size
@@ -21,6 +22,7 @@ RowLayout {
         Layout.preferredWidth: 64
     }
     Text {
+        textFormat: Text.PlainText
         text: row.value
         color: ThemeScope.theme.onSurface
         font.pixelSize: ThemeScope.theme.bodyMedium.size

@@ -41,6 +41,7 @@ Item {
             color: ThemeScope.theme.onSurfaceVariant
         }
         Text {
+            textFormat: Text.PlainText
             text: row.title
             color: ThemeScope.theme.onSurface
             font.pixelSize: ThemeScope.theme.bodyLarge.size

@@ -113,6 +113,7 @@ Item {
             property string switchSubtitle
 
             Text {
+                textFormat: Text.PlainText
                 objectName: "about.version"
                 text: mineModel.aboutVersionLine
                 color: ThemeScope.theme.onSurfaceVariant
@@ -121,6 +122,7 @@ Item {
                 Layout.fillWidth: true
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "about.text"
                 text: about.aboutText
                 color: ThemeScope.theme.onSurface
@@ -140,6 +142,7 @@ Item {
                     spacing: 2
                     Layout.fillWidth: true
                     Text {
+                        textFormat: Text.PlainText
                         text: about.switchTitle
                         color: ThemeScope.theme.onSurface
                         font.pixelSize: ThemeScope.theme.bodyLarge.size
@@ -148,6 +151,7 @@ Item {
                         Layout.fillWidth: true
                     }
                     Text {
+                        textFormat: Text.PlainText
                         text: about.switchSubtitle
                         color: ThemeScope.theme.onSurfaceVariant
                         font.pixelSize: ThemeScope.theme.bodySmall.size
@@ -200,6 +204,7 @@ Item {
                     radius: 8
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "mine.name"
                     visible: !mineModel.nameLoading
                     anchors.verticalCenter: parent.verticalCenter
@@ -214,6 +219,7 @@ Item {
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "mine.studentId"
                 visible: mineModel.idLine !== ""
                 text: mineModel.idLine
@@ -279,6 +285,7 @@ Item {
 
                             Text {
                                 id: badgeText
+                                textFormat: Text.PlainText
                                 anchors.centerIn: parent
                                 text: mineModel.unreadBadge
                                 color: ThemeScope.theme.onPrimary
@@ -291,6 +298,7 @@ Item {
                             width: Math.min(112, implicitWidth)
                             spacing: 6
                             Text {
+                                textFormat: Text.PlainText
                                 objectName: "mine.version"
                                 text: mineModel.version
                                 color: ThemeScope.theme.onSurfaceVariant
@@ -325,6 +333,7 @@ Item {
             }
 
             Text {
+                textFormat: Text.PlainText
                 objectName: "mine.footer"
                 text: mineModel.footer
                 color: tab.theme.onSurfaceVariant

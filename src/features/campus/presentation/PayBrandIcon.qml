@@ -91,6 +91,7 @@ Item {
     }
 
     Text {
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         visible: badge.brand === PayBrand.Alipay
         text: "支"

@@ -94,6 +94,7 @@ Item {
             height: titleText.implicitHeight
             Text {
                 id: titleText
+                textFormat: Text.PlainText
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 text: success.title
@@ -110,6 +111,7 @@ Item {
             height: amountText.implicitHeight
             Text {
                 id: amountText
+                textFormat: Text.PlainText
                 objectName: "paid.amount"
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
@@ -129,6 +131,7 @@ Item {
             height: Math.max(detailText.implicitHeight, 18)
             Text {
                 id: detailText
+                textFormat: Text.PlainText
                 objectName: "paid.detail"
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
@@ -175,6 +178,7 @@ Item {
                 }
                 Text {
                     id: doneLabel
+                    textFormat: Text.PlainText
                     anchors.centerIn: parent
                     text: "完成"
                     color: "white"

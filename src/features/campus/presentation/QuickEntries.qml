@@ -177,6 +177,7 @@ Item {
                 }
                 Item { width: 1; height: 12 }
                 Text {
+                    textFormat: Text.PlainText
                     width: parent.width
                     text: tile.entry.title
                     elide: Text.ElideRight
@@ -200,6 +201,7 @@ Item {
                     transition: MotionMath.FadeThrough
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: tile.entry.key + ".subtitle"
                     visible: tile.entry.subtitle !== ""
                     topPadding: 2
@@ -235,6 +237,7 @@ Item {
                 implicitHeight: Math.max(24, caption.implicitHeight)
                 Text {
                     id: caption
+                    textFormat: Text.PlainText
                     anchors.verticalCenter: parent.verticalCenter
                     width: parent.width
                     text: tile.value.text
@@ -250,6 +253,7 @@ Item {
                 implicitHeight: Math.max(24, invite.implicitHeight)
                 Text {
                     id: invite
+                    textFormat: Text.PlainText
                     anchors.verticalCenter: parent.verticalCenter
                     text: tile.value.text
                     color: entries.theme.primary
@@ -264,6 +268,7 @@ Item {
                 implicitHeight: count.implicitHeight
                 Text {
                     id: count
+                    textFormat: Text.PlainText
                     text: tile.value.text
                     color: entries.theme.onSurface
                     font.family: AppFonts.tabular
@@ -271,6 +276,7 @@ Item {
                     font.weight: Font.Bold
                 }
                 Text {
+                    textFormat: Text.PlainText
                     anchors.left: count.right
                     anchors.baseline: count.baseline
                     text: tile.value.suffix
@@ -311,6 +317,7 @@ Item {
                     color: entries.theme.status.warningContainer
                     Text {
                         id: badgeLabel
+                        textFormat: Text.PlainText
                         anchors.centerIn: parent
                         text: tile.value.badge
                         color: entries.theme.status.onWarningContainer

@@ -24,6 +24,7 @@ Item {
         property int brand: -1
         implicitHeight: 52
         Text {
+            textFormat: Text.PlainText
             anchors.left: parent.left
             anchors.leftMargin: 16
             anchors.verticalCenter: parent.verticalCenter
@@ -43,6 +44,7 @@ Item {
                 size: 22
             }
             Text {
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 text: info.value
                 color: step.theme.onSurface
@@ -67,6 +69,7 @@ Item {
         }
 
         Text {
+            textFormat: Text.PlainText
             objectName: "recharge.confirmAmount"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
@@ -101,6 +104,7 @@ Item {
         }
 
         Text {
+            textFormat: Text.PlainText
             objectName: "recharge.confirmNote"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter

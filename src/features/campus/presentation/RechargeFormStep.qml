@@ -24,6 +24,7 @@ Item {
     enabled: !(parent && parent.leaving === true)
 
     component SectionLabel: Text {
+        textFormat: Text.PlainText
         color: step.theme.onSurfaceVariant
         font.pixelSize: step.theme.labelLarge.size
         font.weight: 600
@@ -124,6 +125,7 @@ Item {
                         Accessible.onPressAction: step.model.setForOther(!step.model.forOther)
 
                         Text {
+                            textFormat: Text.PlainText
                             anchors.left: parent.left
                             anchors.leftMargin: 16
                             anchors.verticalCenter: parent.verticalCenter
@@ -236,6 +238,7 @@ Item {
                             anchors.centerIn: parent
                             opacity: step.inert ? 0.4 : 1
                             Text {
+                                textFormat: Text.PlainText
                                 anchors.horizontalCenter: parent.horizontalCenter
                                 text: "¥" + tile.modelData.amount
                                 color: tile.modelData.selected ? step.theme.primary : step.theme.onSurface
@@ -245,6 +248,7 @@ Item {
                                 Accessible.ignored: true
                             }
                             Text {
+                                textFormat: Text.PlainText
                                 anchors.horizontalCenter: parent.horizontalCenter
                                 visible: tile.modelData.estimate !== ""
                                 text: tile.modelData.estimate
@@ -279,6 +283,7 @@ Item {
                     onTap: step.model.togglePad(RechargeFlowModel.Amount)
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "recharge.amountEstimate"
                     x: 16
                     visible: step.model.amountEstimate !== ""
@@ -339,6 +344,7 @@ Item {
                         color: step.theme.onSurfaceVariant
                     }
                     Text {
+                        textFormat: Text.PlainText
                         anchors.verticalCenter: parent.verticalCenter
                         text: "一卡通支付密码 · 仅用于本次支付，不会保存"
                         color: step.theme.onSurfaceVariant

@@ -47,6 +47,7 @@ Item {
             width: content.width - 34 - 22 - 2 * 12
             spacing: 2
             Text {
+                textFormat: Text.PlainText
                 width: parent.width
                 elide: Text.ElideRight
                 text: row.method.name
@@ -55,6 +56,7 @@ Item {
                 font.weight: 600
             }
             Text {
+                textFormat: Text.PlainText
                 width: parent.width
                 elide: Text.ElideRight
                 text: row.method.subtitle

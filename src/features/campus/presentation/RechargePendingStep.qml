@@ -47,6 +47,7 @@ Item {
         }
 
         Text {
+            textFormat: Text.PlainText
             objectName: "recharge.pendingAmount"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
@@ -58,6 +59,7 @@ Item {
         }
 
         Text {
+            textFormat: Text.PlainText
             objectName: "recharge.pendingMessage"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
@@ -81,6 +83,7 @@ Item {
                     color: step.theme.primary
                 }
                 Text {
+                    textFormat: Text.PlainText
                     anchors.verticalCenter: parent.verticalCenter
                     text: "正在查看到账…"
                     color: step.theme.onSurfaceVariant
@@ -99,6 +102,7 @@ Item {
             color: step.theme.alpha(step.theme.primary, 0.1)
             Text {
                 id: balanceText
+                textFormat: Text.PlainText
                 anchors.centerIn: parent
                 text: step.model.liveBalance
                 color: step.theme.primary

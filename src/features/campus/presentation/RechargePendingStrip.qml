@@ -27,6 +27,7 @@ Rectangle {
         spacing: 4
 
         Text {
+            textFormat: Text.PlainText
             width: parent.width
             wrapMode: Text.Wrap
             text: strip.model.pendingStripTitle
@@ -35,6 +36,7 @@ Rectangle {
             font.weight: 600
         }
         Text {
+            textFormat: Text.PlainText
             width: parent.width
             wrapMode: Text.Wrap
             text: strip.model.pendingStripMessage

@@ -25,6 +25,7 @@ FrostedCard {
         spacing: 4
 
         Text {
+            textFormat: Text.PlainText
             text: "充值到"
             color: summary.theme.onSurfaceVariant
             font.pixelSize: summary.theme.bodySmall.size
@@ -36,6 +37,7 @@ FrostedCard {
             duration: AppMotion.reduced ? 0 : 250
             transition: MotionMath.FadeThrough
             sourceComponent: Text {
+                textFormat: Text.PlainText
                 objectName: "recharge.target"
                 // Each shown text keeps its own words while it fades out.
                 Component.onCompleted: text = summary.model.targetText
@@ -46,6 +48,7 @@ FrostedCard {
             }
         }
         Text {
+            textFormat: Text.PlainText
             width: parent.width
             visible: summary.model.summaryLine !== ""
             text: summary.model.summaryLine
@@ -64,12 +67,14 @@ FrostedCard {
         spacing: 2
 
         Text {
+            textFormat: Text.PlainText
             anchors.right: parent.right
             text: summary.model.balanceLabel
             color: summary.theme.onSurfaceVariant
             font.pixelSize: summary.theme.bodySmall.size
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "recharge.balance"
             anchors.right: parent.right
             text: summary.model.balanceText

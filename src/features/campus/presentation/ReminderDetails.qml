@@ -50,6 +50,7 @@ Item {
                     Layout.topMargin: 12
                     Layout.fillWidth: true
                     Text {
+                        textFormat: Text.PlainText
                         text: modelData.title
                         color: details.theme.onSurface
                         font.pixelSize: details.theme.titleSmall.size
@@ -58,6 +59,7 @@ Item {
                         Accessible.name: text
                     }
                     Text {
+                        textFormat: Text.PlainText
                         text: modelData.text
                         color: details.theme.onSurfaceVariant
                         font.pixelSize: details.theme.bodyMedium.size
@@ -78,6 +80,7 @@ Item {
             }
             Text {
                 id: until
+                textFormat: Text.PlainText
                 objectName: "reminders.scheduledUntil"
                 visible: text !== ""
                 text: details.model.scheduledUntilLine
@@ -87,6 +90,7 @@ Item {
             }
             Text {
                 id: synced
+                textFormat: Text.PlainText
                 objectName: "reminders.lastSynced"
                 visible: text !== ""
                 text: details.model.lastSyncedLine

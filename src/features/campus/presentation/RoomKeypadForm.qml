@@ -98,6 +98,7 @@ FocusScope {
 
                     Text {
                         id: roomText
+                        textFormat: Text.PlainText
                         anchors.verticalCenter: parent.verticalCenter
                         text: keypad.text !== "" ? keypad.text : keypad.placeholder
                         color: keypad.text !== "" ? form.theme.onSurface
@@ -134,6 +135,7 @@ FocusScope {
 
             Text {
                 id: hint
+                textFormat: Text.PlainText
                 objectName: "room.hint"
                 width: hintBox.width
                 text: keypad.hint

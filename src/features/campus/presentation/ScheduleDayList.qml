@@ -69,6 +69,7 @@ Item {
                         color: list.theme.alpha(list.theme.onSurfaceVariant, 0.6)
                     }
                     Text {
+                        textFormat: Text.PlainText
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: list.view.notice || ""
                         color: list.theme.onSurfaceVariant
@@ -105,6 +106,7 @@ Item {
             width: 50
             topPadding: 14
             Text {
+                textFormat: Text.PlainText
                 text: row.modelData.startText
                 color: row.current ? list.theme.primary : list.theme.onSurface
                 font.family: AppFonts.tabular
@@ -112,6 +114,7 @@ Item {
                 font.weight: 600
             }
             Text {
+                textFormat: Text.PlainText
                 visible: row.modelData.endText !== ""
                 text: row.modelData.endText
                 color: list.theme.onSurfaceVariant
@@ -151,6 +154,7 @@ Item {
                         width: parent.width
                         spacing: 6
                         Text {
+                            textFormat: Text.PlainText
                             text: row.modelData.title
                             width: Math.min(implicitWidth, parent.width)
                             wrapMode: Text.Wrap
@@ -170,6 +174,7 @@ Item {
                         }
                     }
                     Text {
+                        textFormat: Text.PlainText
                         width: parent.width
                         visible: row.modelData.meta !== ""
                         text: row.modelData.meta

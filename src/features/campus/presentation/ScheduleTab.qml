@@ -264,6 +264,7 @@ Item {
             spacing: 2
 
             Text {
+                textFormat: Text.PlainText
                 text: "课表"
                 color: tab.theme.onSurface
                 font.pixelSize: tab.theme.headlineSmall.size
@@ -272,6 +273,7 @@ Item {
                 Accessible.name: text
             }
             Text {
+                textFormat: Text.PlainText
                 width: parent.width
                 text: tab.model.termLine
                 elide: Text.ElideRight
@@ -319,6 +321,7 @@ Item {
                         opacity: 1
 
                         Text {
+                            textFormat: Text.PlainText
                             objectName: "schedule.week"
                             anchors.horizontalCenter: parent.horizontalCenter
                             text: pill.info.weekText || ""
@@ -329,6 +332,7 @@ Item {
                             Accessible.ignored: true
                         }
                         Text {
+                            textFormat: Text.PlainText
                             objectName: "schedule.weekHint"
                             anchors.horizontalCenter: parent.horizontalCenter
                             text: pill.info.label || ""
@@ -448,6 +452,7 @@ Item {
                     spacing: 3
 
                     Text {
+                        textFormat: Text.PlainText
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: cell.modelData.label
                         color: cell.modelData.selected ? tab.theme.onPrimary : tab.theme.onSurfaceVariant
@@ -455,6 +460,7 @@ Item {
                         Accessible.ignored: true
                     }
                     Text {
+                        textFormat: Text.PlainText
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: cell.modelData.figure
                         color: cell.modelData.selected ? tab.theme.onPrimary

@@ -28,6 +28,7 @@ Column {
         spacing: 8
 
         Text {
+            textFormat: Text.PlainText
             objectName: "schedule.gridHint"
             x: grid.margin
             visible: grid.layout.showsHint === true
@@ -86,6 +87,7 @@ Column {
                             height: 46
                             topPadding: 8
                             Text {
+                                textFormat: Text.PlainText
                                 width: parent.width
                                 horizontalAlignment: Text.AlignHCenter
                                 text: head.modelData.name
@@ -96,6 +98,7 @@ Column {
                                 font.weight: 600
                             }
                             Text {
+                                textFormat: Text.PlainText
                                 width: parent.width
                                 visible: head.modelData.date !== ""
                                 horizontalAlignment: Text.AlignHCenter
@@ -130,6 +133,7 @@ Column {
                             width: 32
                             anchors.verticalCenter: parent.verticalCenter
                             Text {
+                                textFormat: Text.PlainText
                                 width: parent.width
                                 horizontalAlignment: Text.AlignHCenter
                                 text: row.modelData.label
@@ -140,6 +144,7 @@ Column {
                                 font.weight: 600
                             }
                             Text {
+                                textFormat: Text.PlainText
                                 width: parent.width
                                 visible: row.modelData.time !== ""
                                 horizontalAlignment: Text.AlignHCenter
@@ -182,6 +187,7 @@ Column {
                             width: parent.width - 8
                             spacing: 5
                             Text {
+                                textFormat: Text.PlainText
                                 width: parent.width
                                 text: tile.modelData.title
                                 wrapMode: Text.Wrap
@@ -194,6 +200,7 @@ Column {
                                 Accessible.ignored: true
                             }
                             Text {
+                                textFormat: Text.PlainText
                                 width: parent.width
                                 visible: tile.modelData.place !== ""
                                 text: tile.modelData.place
@@ -239,6 +246,7 @@ Column {
         }
 
         Text {
+            textFormat: Text.PlainText
             objectName: "schedule.gridNote"
             x: grid.margin
             width: grid.width - 2 * grid.margin

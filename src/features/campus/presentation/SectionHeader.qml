@@ -15,6 +15,7 @@ RowLayout {
     spacing: 8
 
     Text {
+        textFormat: Text.PlainText
         Layout.fillWidth: true
         text: header.title
         elide: Text.ElideRight
@@ -26,6 +27,7 @@ RowLayout {
     }
 
     Text {
+        textFormat: Text.PlainText
         visible: header.trailing !== ""
         text: header.trailing
         color: ThemeScope.theme.onSurfaceVariant

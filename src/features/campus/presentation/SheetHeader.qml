@@ -39,6 +39,7 @@ RowLayout {
     }
 
     Text {
+        textFormat: Text.PlainText
         Layout.fillWidth: true
         horizontalAlignment: Text.AlignHCenter
         elide: Text.ElideRight

@@ -69,11 +69,13 @@ Item {
                 y: 16
                 spacing: 2
                 Text {
+                    textFormat: Text.PlainText
                     text: "下午好，同学"
                     color: preview.scheme.onSurfaceVariant
                     font.pixelSize: 12
                 }
                 Text {
+                    textFormat: Text.PlainText
                     text: "¥ 128.50"
                     color: preview.scheme.onSurface
                     font.pixelSize: 24
@@ -138,6 +140,7 @@ Item {
         color: pill.neutral ? preview.scheme.surfaceContainerHigh : pill.fill
         Text {
             id: pillText
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             text: pill.label
             color: pill.neutral ? preview.scheme.onSurfaceVariant : pill.ink

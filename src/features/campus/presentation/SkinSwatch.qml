@@ -85,6 +85,7 @@ PressScale {
         }
 
         Text {
+            textFormat: Text.PlainText
             text: swatch.look ? swatch.look.label : ""
             color: swatch.selected ? swatch.theme.onSurface : swatch.theme.onSurfaceVariant
             font.pixelSize: swatch.theme.bodySmall.size

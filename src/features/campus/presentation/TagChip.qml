@@ -22,6 +22,7 @@ Item {
 
     Text {
         id: text
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         text: chip.label
         color: chip.color

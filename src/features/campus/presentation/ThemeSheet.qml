@@ -72,6 +72,7 @@ Item {
             }
 
             Text {
+                textFormat: Text.PlainText
                 text: ThemeSheetRules.modeHeading
                 color: sheet.theme.onSurface
                 font.pixelSize: sheet.theme.titleSmall.size
@@ -91,6 +92,7 @@ Item {
             }
 
             Text {
+                textFormat: Text.PlainText
                 text: ThemeSheetRules.info
                 color: sheet.theme.onSurfaceVariant
                 font.pixelSize: sheet.theme.bodySmall.size

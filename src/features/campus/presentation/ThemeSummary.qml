@@ -21,6 +21,7 @@ RowLayout {
     Accessible.name: ThemeSheetRules.summaryName(summary.skin)
 
     Text {
+        textFormat: Text.PlainText
         objectName: "theme.summary.label"
         text: summary.look.label
         color: ThemeScope.theme.onSurfaceVariant

@@ -56,6 +56,7 @@ Column {
                 id: times
                 width: 52
                 Text {
+                    textFormat: Text.PlainText
                     width: parent.width
                     text: frame.modelData.start
                     color: frame.current ? timeline.theme.primary : timeline.theme.onSurface
@@ -64,6 +65,7 @@ Column {
                     font.weight: 600
                 }
                 Text {
+                    textFormat: Text.PlainText
                     visible: frame.modelData.end !== ""
                     width: parent.width
                     text: frame.modelData.end
@@ -125,6 +127,7 @@ Column {
                     spacing: 8
                     Text {
                         id: courseTitle
+                        textFormat: Text.PlainText
                         width: Math.min(implicitWidth, content.width - (tag.visible ? tag.width + 8 : 0))
                         text: frame.modelData.title
                         wrapMode: Text.Wrap
@@ -148,6 +151,7 @@ Column {
                         color: timeline.theme.alpha(tone, 0.12)
                         Text {
                             id: tagLabel
+                            textFormat: Text.PlainText
                             anchors.centerIn: parent
                             text: frame.modelData.tag
                             color: tag.tone
@@ -157,6 +161,7 @@ Column {
                     }
                 }
                 Text {
+                    textFormat: Text.PlainText
                     visible: frame.modelData.meta !== ""
                     width: parent.width
                     text: frame.modelData.meta

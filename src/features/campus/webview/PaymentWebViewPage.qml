@@ -84,6 +84,7 @@ Item {
             spacing: 2
 
             Text {
+                textFormat: Text.PlainText
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "学校收银台"
                 color: ThemeScope.theme.onSurface
@@ -93,6 +94,7 @@ Item {
                 Accessible.name: text
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "payment.host"
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: page.model.cardHost
@@ -228,6 +230,7 @@ Item {
                 color: ThemeScope.theme.onSurfaceVariant
             }
             Text {
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 width: footerRow.width - 18 - backButton.width - 2 * footerRow.spacing
                 text: "付款完成后返回核对，到账以余额和交易记录为准"

@@ -82,6 +82,7 @@ T.AbstractButton {
                 Layout.leftMargin: 12
 
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "announcementBanner.title"
                     text: banner.announcement.title
                     color: banner.foreground
@@ -93,6 +94,7 @@ T.AbstractButton {
                     Layout.fillWidth: true
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "announcementBanner.summary"
                     visible: banner.announcement.hasSummary
                     text: banner.announcement.summary

@@ -160,6 +160,7 @@ Item {
         }
 
         Text {
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             width: Math.min(implicitWidth, parent.width - 2 * 112)
             text: view.model.title
@@ -237,6 +238,7 @@ Item {
                         color: ThemeScope.theme.primary
                     }
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "announcementCard.title"
                         text: card.modelData.title
                         color: ThemeScope.theme.onSurface
@@ -253,6 +255,7 @@ Item {
                 }
 
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "announcementCard.preview"
                     visible: text !== ""
                     text: card.modelData.preview
@@ -269,6 +272,7 @@ Item {
                 }
 
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "announcementCard.time"
                     visible: card.modelData.hasTime
                     text: card.modelData.time

@@ -48,6 +48,7 @@ Item {
                     look: sheet.announcement.look
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "announcementDetail.time"
                     visible: sheet.announcement.hasTime
                     text: sheet.announcement.time
@@ -75,6 +76,7 @@ Item {
             }
 
             Text {
+                textFormat: Text.PlainText
                 objectName: "announcementDetail.title"
                 text: sheet.announcement.title
                 color: ThemeScope.theme.onSurface

@@ -56,6 +56,7 @@ Rectangle {
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "announcementDialog.title"
                 text: dialog.model.title
                 color: ThemeScope.theme.onSurface
@@ -88,6 +89,7 @@ Rectangle {
 
             Text {
                 id: body
+                textFormat: Text.PlainText
                 width: bodyScroller.width
                 text: dialog.model.body
                 color: ThemeScope.theme.onSurfaceVariant

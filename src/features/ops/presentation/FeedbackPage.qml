@@ -65,6 +65,7 @@ Item {
         }
 
         Text {
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             text: page.texts.title
             color: page.theme.onSurface
@@ -127,6 +128,7 @@ Item {
             }
 
             Text {
+                textFormat: Text.PlainText
                 text: page.texts.categoryHeading
                 color: page.theme.onSurface
                 font.pixelSize: page.theme.titleSmall.size
@@ -163,6 +165,7 @@ Item {
                             opacity: chip.enabled ? 1 : 0.6
                         }
                         contentItem: Text {
+                            textFormat: Text.PlainText
                             text: chip.modelData.label
                             horizontalAlignment: Text.AlignHCenter
                             verticalAlignment: Text.AlignVCenter
@@ -215,12 +218,14 @@ Item {
                         spacing: 2
                         Layout.fillWidth: true
                         Text {
+                            textFormat: Text.PlainText
                             text: page.texts.diagnosticsTitle
                             color: page.theme.onSurface
                             font.pixelSize: page.theme.bodyLarge.size
                             font.weight: 600
                         }
                         Text {
+                            textFormat: Text.PlainText
                             objectName: "feedback.diagnosticsSubtitle"
                             text: pageModel.diagnosticsSubtitle
                             color: page.theme.onSurfaceVariant
@@ -364,6 +369,7 @@ Item {
                                               : page.theme.status.warningContainer
                     Text {
                         id: pillText
+                        textFormat: Text.PlainText
                         anchors.centerIn: parent
                         text: card.modelData.pill.text
                         color: parent.tone === "success" ? page.theme.status.onSuccessContainer
@@ -376,6 +382,7 @@ Item {
                 }
                 Item { Layout.fillWidth: true }
                 Text {
+                    textFormat: Text.PlainText
                     text: card.modelData.time
                     color: page.theme.onSurfaceVariant
                     font.pixelSize: page.theme.bodySmall.size
@@ -383,6 +390,7 @@ Item {
             }
 
             Text {
+                textFormat: Text.PlainText
                 text: card.modelData.content
                 color: page.theme.onSurface
                 font.pixelSize: page.theme.bodyMedium.size
@@ -405,12 +413,14 @@ Item {
                     width: parent.width - 24
                     spacing: 4
                     Text {
+                        textFormat: Text.PlainText
                         text: page.texts.replyHeading
                         color: page.theme.primary
                         font.pixelSize: page.theme.labelSmall.size
                         font.weight: 600
                     }
                     Text {
+                        textFormat: Text.PlainText
                         width: parent.width
                         text: card.modelData.reply
                         color: page.theme.onPrimaryContainer

@@ -59,6 +59,7 @@ Item {
                 }
 
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "forceUpdate.title"
                     text: view.model.title
                     color: ThemeScope.theme.onSurface
@@ -75,6 +76,7 @@ Item {
                 }
 
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "forceUpdate.version"
                     text: view.model.versionLine
                     color: ThemeScope.theme.onSurfaceVariant
@@ -110,6 +112,7 @@ Item {
                                 color: ThemeScope.theme.primary
                             }
                             Text {
+                                textFormat: Text.PlainText
                                 text: view.model.notesTitle
                                 color: ThemeScope.theme.onSurface
                                 font.pixelSize: ThemeScope.theme.titleSmall.size
@@ -117,6 +120,7 @@ Item {
                                 Layout.fillWidth: true
                             }
                             Text {
+                                textFormat: Text.PlainText
                                 objectName: "forceUpdate.size"
                                 visible: text !== ""
                                 text: view.model.sizeText
@@ -127,6 +131,7 @@ Item {
                             }
                         }
                         Text {
+                            textFormat: Text.PlainText
                             objectName: "forceUpdate.changelog"
                             text: view.model.changelog
                             color: ThemeScope.theme.onSurfaceVariant

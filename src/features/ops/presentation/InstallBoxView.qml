@@ -80,6 +80,7 @@ Item {
                 Layout.minimumHeight: 32
 
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "installBox.progressText"
                     text: box.details ? box.details.progressText : ""
                     color: ThemeScope.theme.onSurface
@@ -109,6 +110,7 @@ Item {
             }
 
             Text {
+                textFormat: Text.PlainText
                 objectName: "installBox.bytes"
                 visible: text !== ""
                 text: box.details ? box.details.bytesText : ""

@@ -50,6 +50,7 @@ T.Button {
                 color: button.shownColor
             }
             Text {
+                textFormat: Text.PlainText
                 text: button.label
                 color: button.shownColor
                 font.pixelSize: ThemeScope.theme.labelLarge.size

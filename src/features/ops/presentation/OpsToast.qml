@@ -64,6 +64,7 @@ T.Popup {
 
     contentItem: Text {
         id: label
+        textFormat: Text.PlainText
         color: toast.theme.inverseOnSurface
         font.pixelSize: toast.theme.bodyMedium.size
         font.weight: toast.theme.bodyMedium.weight

@@ -22,6 +22,7 @@ Rectangle {
 
     Text {
         id: label
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         text: pill.look ? pill.look.pill : ""
         color: OpsLook.severityForeground(ThemeScope.theme, pill.look)

@@ -50,6 +50,7 @@ Item {
                 Layout.fillWidth: true
 
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "updateSheet.title"
                     text: view.model.title
                     color: ThemeScope.theme.onSurface
@@ -72,6 +73,7 @@ Item {
             }
 
             Text {
+                textFormat: Text.PlainText
                 objectName: "updateSheet.currentVersion"
                 text: view.model.currentVersion
                 color: ThemeScope.theme.onSurfaceVariant
@@ -94,6 +96,7 @@ Item {
                     color: ThemeScope.theme.primary
                 }
                 Text {
+                    textFormat: Text.PlainText
                     text: view.model.checkingText
                     color: ThemeScope.theme.onSurfaceVariant
                     font.pixelSize: ThemeScope.theme.bodyMedium.size
@@ -141,6 +144,7 @@ Item {
                         Layout.fillWidth: true
 
                         Text {
+                            textFormat: Text.PlainText
                             text: view.model.upToDateTitle
                             color: ThemeScope.theme.onSurface
                             font.pixelSize: ThemeScope.theme.titleMedium.size
@@ -148,6 +152,7 @@ Item {
                             Layout.fillWidth: true
                         }
                         Text {
+                            textFormat: Text.PlainText
                             text: view.model.upToDateMessage
                             color: ThemeScope.theme.onSurfaceVariant
                             font.pixelSize: ThemeScope.theme.bodyMedium.size
@@ -184,6 +189,7 @@ Item {
                             Layout.fillWidth: true
 
                             Text {
+                                textFormat: Text.PlainText
                                 objectName: "updateSheet.releaseTitle"
                                 text: view.model.releaseTitle
                                 color: ThemeScope.theme.onSurface
@@ -201,6 +207,7 @@ Item {
 
                                 Text {
                                     id: pill
+                                    textFormat: Text.PlainText
                                     objectName: "updateSheet.versionPill"
                                     anchors.centerIn: parent
                                     text: view.model.versionPill
@@ -212,6 +219,7 @@ Item {
                             }
                         }
                         Text {
+                            textFormat: Text.PlainText
                             objectName: "updateSheet.size"
                             visible: text !== ""
                             text: view.model.sizeText
@@ -221,6 +229,7 @@ Item {
                             Layout.fillWidth: true
                         }
                         Text {
+                            textFormat: Text.PlainText
                             objectName: "updateSheet.changelog"
                             text: view.model.changelog
                             color: ThemeScope.theme.onSurfaceVariant
