@@ -2,6 +2,7 @@
 
 #include "app/app_root.h"
 #include "core/platform/app_lifecycle.h"
+#include "core/platform/local_only_network.h"
 #include "core/platform/secure_storage.h"
 #include "core/platform/system_color_scheme.h"
 #include "features/auth/application/password_reset_controller.h"
@@ -99,6 +100,8 @@ int runQiheApp(int argc, char **argv, AppHost host)
     }
 
     auto engine = std::make_unique<QQmlApplicationEngine>();
+    // Screens draw what the backend, the school and the student wrote: none of it reaches the network.
+    local_only::confineToLocalResources(*engine);
     engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine->setInitialProperties({
         {QStringLiteral("root"), QVariant::fromValue(&root)},

@@ -2,6 +2,7 @@
 
 #include "app_group_preferences.h"
 #include "class_timeline_provider.h"
+#include "core/platform/local_only_network.h"
 #include "course_activity_display.h"
 #include "lesson_peek_content.h"
 
@@ -117,6 +118,8 @@ QQuickItem *LessonPeekBundle::createView(const QString &kind, const widgetkit::T
     // The live activity is drawn from its activity (createActivityView), never from an entry.
     if (!isWidget(kind))
         return nullptr;
+    // Texts come from the App Group file: nothing in them may reach the network.
+    local_only::confineToLocalResources(engine);
     auto *content = new LessonPeekContent(snapshotOf(entry),
         LessonPeekContent::systemColors(environment.scheme == widgetkit::ColorScheme::dark, environment.system.major));
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/lessonpeek/LessonPeekView.qml")));
@@ -142,6 +145,7 @@ QQuickItem *LessonPeekBundle::createActivityView(const QString &kind, const widg
     const auto state = CourseActivityAttributes::ContentState::fromJson(context.contentState);
     if (!attributes || !state)
         return nullptr;
+    local_only::confineToLocalResources(engine);
     auto *display = new CourseActivityDisplay(*attributes, *state, context.isStale, millisecondsOf(context.now),
         environment.scheme == widgetkit::ColorScheme::dark);
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/lessonpeek/CourseLiveActivity.qml")));

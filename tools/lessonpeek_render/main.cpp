@@ -30,6 +30,7 @@
 // Options: --plugin PATH (default: the one built beside this tool).
 
 #include "app_group_preferences.h"
+#include "core/platform/local_only_network.h"
 #include "widget_framework/widget_framework.h"
 
 #include <QCommandLineParser>
@@ -87,6 +88,7 @@ bool render(const widgetkit::WidgetBundle &bundle, const QString &kind, const wi
     const widgetkit::ViewEnvironment &environment, const QString &path)
 {
     QQmlEngine engine;
+    local_only::confineToLocalResources(engine);
     QQuickWindow window;
     window.setColor(Qt::transparent);
     window.resize(kWidthPoints, kHeightPoints);
@@ -191,6 +193,7 @@ bool renderActivity(const widgetkit::WidgetBundle &bundle, const QString &kind,
 {
     using widgetkit::ActivityPresentation;
     QQmlEngine engine;
+    local_only::confineToLocalResources(engine);
     QQuickWindow window;
     window.setColor(Qt::transparent);
     const bool island = picture != Picture::lockLight && picture != Picture::lockDark;
