@@ -3,7 +3,10 @@
 
 #include "plugin_view_test.h"
 
+#include "support/request_listener.h"
 #include "widget_extension/widget_snapshot.h"
+
+#include <QFontMetricsF>
 
 #include <QRegularExpression>
 #include <QTest>
@@ -20,6 +23,17 @@ using namespace qihe::testing;
 namespace {
 
 const QString kKind = QStringLiteral("LessonPeek");
+
+// The visible text items under `root` whose text holds `part`.
+void textsHolding(QQuickItem *root, const QString &part, QList<QQuickItem *> &found)
+{
+    if (!root->isVisible())
+        return;
+    if (root->inherits("QQuickText") && root->property("text").toString().contains(part))
+        found.append(root);
+    for (QQuickItem *child : root->childItems())
+        textsHolding(child, part, found);
+}
 
 void collect(QQuickItem *root, const QString &prefix, QStringList &names)
 {
@@ -65,6 +79,44 @@ private slots:
     void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
 
     void cleanupTestCase() { closeWindow(); }
+
+    // Texts of the App Group file that look like markup (a course the school named so) are drawn
+    // as written, and the picture an image tag names is never fetched: the listener stands for
+    // the outside host.
+    void markupIsDrawnAsWritten()
+    {
+        RequestListener listener;
+        const auto markup = [&listener](const QString &what) {
+            return QStringLiteral("<img src=\"%1\"> <b>%2</b>").arg(listener.url(what), what);
+        };
+        WidgetSnapshot snapshot = snapshotWith(WidgetSnapshot::Status::upcoming, markup(QStringLiteral("title")));
+        snapshot.subtitle = markup(QStringLiteral("subtitle"));
+        snapshot.timeRange = QStringLiteral("10:00-11:40");
+        snapshot.room = markup(QStringLiteral("room"));
+        snapshot.teacher = markup(QStringLiteral("teacher"));
+        snapshot.label = markup(QStringLiteral("label"));
+        snapshot.trailing = markup(QStringLiteral("trailing"));
+        snapshot.minutes = 20;
+        QVERIFY(show(snapshot));
+
+        for (const QString &part : {QStringLiteral("title"), QStringLiteral("room"), QStringLiteral("label"),
+                 QStringLiteral("trailing")}) {
+            QList<QQuickItem *> items;
+            textsHolding(view.get(), markup(part), items);
+            QVERIFY2(!items.isEmpty(), qPrintable(part));
+            for (QQuickItem *item : std::as_const(items)) {
+                // Laid out as the characters it holds: the tag's text is there to see.
+                const QString text = item->property("text").toString();
+                const qreal written = QFontMetricsF(item->property("font").value<QFont>()).horizontalAdvance(text);
+                QVERIFY2(std::abs(item->implicitWidth() - written) < 2,
+                    qPrintable(QStringLiteral("%1: %2 wide, written %3").arg(part).arg(item->implicitWidth()).arg(written)));
+            }
+        }
+        // A fetch would have reached the listener by now.
+        QTest::qWait(300);
+        QCOMPARE(listener.requests(), QStringList());
+        QCOMPARE(listener.connections(), 0);
+    }
 
     // The medium widget everywhere; the live activity joins from 16.2 on.
     void bundleWidgets_data()
