@@ -116,6 +116,7 @@ private slots:
     void auditGradeAndExamUnderWay();
     void transactionsComeInPages();
     void electricityPaidFromTheCardBalance();
+    void electricityPaidThroughTheCashier();
     void refusedPayments_data();
     void refusedPayments();
     void aCashierSpendsFromTheCard();
@@ -125,6 +126,7 @@ private slots:
 private:
     Outcome call(const QString &path, Json body, bool readOnly = true);
     qint64 cashBalanceCents();
+    QString roomReading(const char *room);
 
     testing::BackendFixtureClient m_backend;
     std::unique_ptr<V2Transport> m_transport;
@@ -146,6 +148,14 @@ qint64 TestDevBackendCampus::cashBalanceCents()
     const auto accounts = campus::listValue<campus::CardAccount>(
         campus::member(std::get<Json>(outcome), "accounts"), campus::CardAccount::fromJson);
     return qRound64(accounts.constFirst().balance().toDouble() * 100);
+}
+
+QString TestDevBackendCampus::roomReading(const char *room)
+{
+    const Outcome outcome = call(QStringLiteral("electricity/account"), Json {{"roomQuery", room}});
+    if (verdict(outcome) != u"success")
+        return QString();
+    return campus::ElectricityAccount::fromJson(std::get<Json>(outcome)).remainingElectricity().value();
 }
 
 void TestDevBackendCampus::initTestCase()
@@ -384,6 +394,40 @@ void TestDevBackendCampus::electricityPaidFromTheCardBalance()
     QCOMPARE(verdict(retried), "success");
     QCOMPARE_JSON(std::get<Json>(retried), std::get<Json>(paid));
     QCOMPARE(cashBalanceCents(), before - 2000);
+}
+
+void TestDevBackendCampus::electricityPaidThroughTheCashier()
+{
+    QVERIFY(m_backend.control(Json {{"scenario", "campus_electricity_cashier"}}));
+    const Outcome config = call(QStringLiteral("electricity/recharge/config"), Json {{"roomQuery", "6#312"}});
+    QCOMPARE(verdict(config), "success");
+    const auto methods = campus::ElectricityRechargeConfig::fromJson(std::get<Json>(config)).payMethods();
+    QCOMPARE(methods.size(), 2);
+    QCOMPARE(methods.at(1).code(), QStringLiteral("02"));
+
+    // Ordered without a password; nothing moves until the cashier is paid.
+    const qint64 balance = cashBalanceCents();
+    const QString reading = roomReading("6#312");
+    const Outcome ordered = call(QStringLiteral("electricity/recharge/pay"),
+        Json {{"operationId", operationId()}, {"amount", "28.00"}, {"payCode", "02"}, {"roomQuery", "6#312"},
+            {"customFields", {{"areaId", "01"}, {"buildingId", "06"}, {"remark", ""}}}},
+        false);
+    QCOMPARE(verdict(ordered), "success");
+    const campus::PaymentOrder order = campus::PaymentOrder::fromJson(std::get<Json>(ordered));
+    QCOMPARE(order.payResult().resultType(), campus::PaymentResultType::h5);
+    QVERIFY(order.payResult().h5Url()->toString().startsWith(QLatin1String(qihe::build::kCardOrigin) + "/cashier/h5?orderNo=E"));
+    QCOMPARE(cashBalanceCents(), balance);
+    QCOMPARE(roomReading("6#312"), reading);
+
+    // Paid at the cashier: the meter is credited (28 yuan at 0.56 a kWh), the card is not touched.
+    QVERIFY(m_backend.control(Json {{"scenario", "cashier_pay"}}));
+    QCOMPARE(roomReading("6#312"), QString::number(reading.toDouble() + 50, 'f', 2));
+    QCOMPARE(cashBalanceCents(), balance);
+
+    // campus_reset takes the cashier away again.
+    QVERIFY(m_backend.control(Json {{"scenario", "campus_reset"}}));
+    const Outcome plain = call(QStringLiteral("electricity/recharge/config"), Json {{"roomQuery", "6#312"}});
+    QCOMPARE(campus::ElectricityRechargeConfig::fromJson(std::get<Json>(plain)).payMethods().size(), 1);
 }
 
 void TestDevBackendCampus::refusedPayments_data()

@@ -161,10 +161,15 @@ Json cardPayMethods()
     });
 }
 
-Json electricityPayMethods()
+// The card balance; with `cashier`, also a payment app through the school's cashier.
+Json electricityPayMethods(bool cashier)
 {
-    return Json::array({Json {{"code", cardBalanceCode}, {"name", "校园卡余额"}, {"tradeType", nullptr},
+    Json methods = Json::array({Json {{"code", cardBalanceCode}, {"name", "校园卡余额"}, {"tradeType", nullptr},
         {"h5", false}, {"successToHome", true}}});
+    if (cashier)
+        methods.push_back(
+            Json {{"code", "02"}, {"name", "支付宝"}, {"tradeType", "h5"}, {"h5", true}, {"successToHome", false}});
+    return methods;
 }
 
 const Json *findMethod(const Json &methods, const std::string &code)
@@ -213,6 +218,7 @@ public:
     ControlResult addAuditGrade(const Json &body);
     ControlResult addExamUnderWay(const Json &body);
     ControlResult spend(const Json &body);
+    ControlResult offerElectricityCashier(const Json &body);
 
     /// The handler `member` behind the session check.
     OperationHandler guarded(
@@ -233,6 +239,8 @@ private:
     bool m_auditGrade = false;
     // An exam that started 30 minutes before the scenario joins the exams, until campus_reset.
     std::optional<Json> m_examUnderWay;
+    // Electricity may also be paid through the school's cashier, until the next campus_reset.
+    bool m_electricityCashier = false;
     qint64 m_balanceCents = 0;
     std::vector<CardTransactionRecord> m_transactions;
     std::vector<DormRoomRecord> m_rooms;
@@ -240,11 +248,13 @@ private:
     // gets the same order and is not charged twice.
     std::map<std::pair<std::string, std::string>, Json> m_payments;
     int m_orderCount = 0;
-    // Card top-up orders by number, for the cashier pages, and the order of their creation.
+    // Orders waiting for the school's cashier by number, for the cashier pages, and the order of
+    // their creation: card top-ups, and electricity paid through the cashier (for `room`).
     struct CardOrder
     {
         qint64 cents = 0;
         bool paid = false;
+        std::string room;
     };
     std::map<std::string, CardOrder> m_cardOrders;
     std::vector<std::string> m_cardOrderNumbers;
@@ -266,6 +276,14 @@ bool CampusBackend::pay(const std::string &orderNo)
     if (found->second.paid)
         return true;
     found->second.paid = true;
+    if (!found->second.room.empty()) {
+        // Electricity paid with a payment app: the meter is credited, the card is not touched.
+        for (DormRoomRecord &room : m_rooms) {
+            if (room.query == found->second.room)
+                room.kilowattHours += double(found->second.cents) / 100.0 / electricityPrice;
+        }
+        return true;
+    }
     m_balanceCents += found->second.cents;
     CardTransactionRecord topUp;
     topUp.time = campusNow();
@@ -305,7 +323,14 @@ ControlResult CampusBackend::reset(const Json &)
     m_schedule.reset();
     m_auditGrade = false;
     m_examUnderWay.reset();
+    m_electricityCashier = false;
     return Json {{"balance", moneyText(m_balanceCents)}};
+}
+
+ControlResult CampusBackend::offerElectricityCashier(const Json &)
+{
+    m_electricityCashier = true;
+    return Json {{"electricityCashier", true}};
 }
 
 ControlResult CampusBackend::addAuditGrade(const Json &)
@@ -579,7 +604,7 @@ OperationResult CampusBackend::cardOrder(const Json &payload)
     Json order = {{"amount", amount}, {"payMethod", *method}, {"partnerJourno", orderNo},
         {"payResult", cardResult(method->at("code").get<std::string>(), orderNo, amount, returnUrl)}};
     m_payments[{"card", *operationId}] = order;
-    m_cardOrders[orderNo] = {*cents, false};
+    m_cardOrders[orderNo] = {*cents, false, {}};
     m_cardOrderNumbers.push_back(orderNo);
     return order;
 }
@@ -616,7 +641,7 @@ OperationResult CampusBackend::electricityConfig(const Json &payload)
         {"amountOptions",
             Json::array({amountOption("1", "10.00", "10元"), amountOption("2", "20.00", "20元"),
                 amountOption("3", "50.00", "50元"), amountOption("4", "100.00", "100元")})},
-        {"payMethods", electricityPayMethods()}, {"needPaymentPassword", true}, {"canPayOther", false},
+        {"payMethods", electricityPayMethods(m_electricityCashier)}, {"needPaymentPassword", true}, {"canPayOther", false},
         {"confirm", true}, {"hostApp", false}, {"daLianPayEnable", false}, {"amtInputDisabled", false},
         {"customFields", electricityCustomFields(*found)}, {"requiredCustomFields", requiredCustomFields},
         {"tip",
@@ -635,7 +660,7 @@ OperationResult CampusBackend::electricityPay(const Json &payload)
     const auto cents = amountCents(payload);
     if (!cents)
         return invalidInput("请输入大于 0 的金额，最多两位小数");
-    const Json methods = electricityPayMethods();
+    const Json methods = electricityPayMethods(m_electricityCashier);
     const Json *method = findMethod(methods, textMember(payload, "payCode").value_or(""));
     if (!method)
         return invalidInput("请选择支付方式");
@@ -653,6 +678,19 @@ OperationResult CampusBackend::electricityPay(const Json &payload)
     DormRoomRecord *target = room(payload);
     if (!target)
         return schoolRejected("未找到该宿舍，请核对楼栋和房间号");
+    if (method->at("code") != cardBalanceCode) {
+        // Through the school's cashier: nothing moves until the order is paid there.
+        const std::string orderNo = "E" + campusNow().toString(QStringLiteral("yyyyMMddHHmmss")).toStdString()
+            + std::to_string(1000 + ++m_orderCount);
+        const std::string amount = moneyText(*cents);
+        Json order = {{"amount", amount}, {"payMethod", *method}, {"partnerJourno", orderNo},
+            {"payResult", cardResult(method->at("code").get<std::string>(), orderNo, amount, std::nullopt)},
+            {"room", roomJson(*target)}, {"account", utilityAccountJson(*target)}};
+        m_payments[{"electricity", *operationId}] = order;
+        m_cardOrders[orderNo] = {*cents, false, target->query};
+        m_cardOrderNumbers.push_back(orderNo);
+        return order;
+    }
     if (!present(payload, "paymentPassword"))
         return invalidInput("请输入校园卡支付密码");
     if (textMember(payload, "paymentPassword").value_or("") != samplePaymentPassword)
@@ -715,6 +753,8 @@ std::shared_ptr<CardCashier> addCampusOperations(OperationRegistry &registry)
         [backend](const Json &body) -> ControlResult { return backend->addExamUnderWay(body); });
     registry.addControl(
         "campus_spend", [backend](const Json &body) -> ControlResult { return backend->spend(body); });
+    registry.addControl("campus_electricity_cashier",
+        [backend](const Json &body) -> ControlResult { return backend->offerElectricityCashier(body); });
     return backend;
 }
 

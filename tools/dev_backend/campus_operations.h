@@ -8,18 +8,20 @@ namespace qihe::dev_backend {
 
 class OperationRegistry;
 
-/// What the school's cashier pages may do to the sample card: read a card top-up order and pay it.
+/// What the school's cashier pages may do to the sample card: read an order that waits for the
+/// cashier (a card top-up, or electricity paid with a payment app) and pay it.
 class CardCashier
 {
 public:
     virtual ~CardCashier();
 
-    /// The amount of the card top-up order `orderNo`, in cents; none for an unknown order.
+    /// The amount of the order `orderNo`, in cents; none for an unknown order.
     virtual std::optional<qint64> orderCents(const std::string &orderNo) const = 0;
-    /// Pays the order once: the balance rises by its amount and a top-up with a new serial heads
-    /// the transactions. A second payment changes nothing. False for an unknown order.
+    /// Pays the order once: for a card top-up the balance rises by its amount and a top-up with a
+    /// new serial heads the transactions; for electricity the room's meter is credited. A second
+    /// payment changes nothing. False for an unknown order.
     virtual bool pay(const std::string &orderNo) = 0;
-    /// The latest card top-up order not yet paid.
+    /// The latest order not yet paid.
     virtual std::optional<std::string> latestUnpaid() const = 0;
     /// The balance as the backend writes it ("128.45").
     virtual std::string balanceText() const = 0;
