@@ -85,6 +85,24 @@ Item {
         }
     }
 
+    // Black and white stripes 2 points high: sharp wherever they show.
+    Component {
+        id: stripedPageComponent
+        FeaturePage {
+            title: "成绩"
+            scrollKey: "grades.scroll"
+            Repeater {
+                model: 600
+                delegate: Rectangle {
+                    required property int index
+                    width: 300
+                    height: 2
+                    color: index % 2 ? "black" : "white"
+                }
+            }
+        }
+    }
+
     Component {
         id: comingSoonComponent
         ComingSoonPage {}
@@ -262,6 +280,37 @@ Item {
             compare(nearEnd, 0);
             scroller.contentY = maxExtent - 479;
             compare(nearEnd, 1);
+        }
+
+        // The largest change of any colour channel between two grabs of one item (every other
+        // pixel), 0 to 255.
+        function largestChange(before, after, width, height) {
+            let largest = 0;
+            for (let y = 0; y < height; y += 2) {
+                for (let x = 0; x < width; x += 2) {
+                    const a = before.pixel(x, y);
+                    const b = after.pixel(x, y);
+                    largest = Math.max(largest, Math.abs(a.r - b.r) * 255, Math.abs(a.g - b.g) * 255,
+                                       Math.abs(a.b - b.b) * 255);
+                }
+            }
+            return largest;
+        }
+
+        // The frosted top bar blurs what scrolls under it: moving the stripes under it by one
+        // stripe changes next to nothing in the bar.
+        function test_featureBarFrostsWhatScrollsUnder() {
+            const page = createTemporaryObject(stripedPageComponent, root, { width: 390, height: 760 });
+            const scroller = findChild(page, "grades.scroll");
+            const bar = findChild(page, "grades.scroll.bar");
+            scroller.contentY = 200;
+            waitForRendering(page);
+            const before = grabImage(bar);
+            scroller.contentY = 202;
+            waitForRendering(page);
+            const after = grabImage(bar);
+            CampusScenario.saveImage(page, "feature_page_frosted_over_stripes");
+            verify(largestChange(before, after, bar.width, bar.height) < 40);
         }
 
         function test_comingSoonPage() {

@@ -28,6 +28,33 @@ Item {
         }
     }
 
+    // A home tab of black and white stripes 2 points high: sharp wherever they show.
+    Component {
+        id: stripedShellComponent
+        HomeShell {
+            objectName: "home"
+            model: CampusScenario.homeShell()
+            homeTab: Component {
+                Flickable {
+                    objectName: "stripes.scroll"
+                    contentHeight: stripes.height
+                    Column {
+                        id: stripes
+                        Repeater {
+                            model: 1200
+                            delegate: Rectangle {
+                                required property int index
+                                width: 390
+                                height: 2
+                                color: index % 2 ? "black" : "white"
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
     Component {
         id: navigatorComponent
         AppNavigator {
@@ -114,6 +141,42 @@ Item {
             const loader = findChild(shell, "home.tab.2");
             compare(loader.item.shell, shell.model);
             compare(findChild(shell, "mine.signOut").label, "退出登录");
+        }
+
+        // The largest change of any colour channel between two grabs of one item (every other
+        // pixel), 0 to 255.
+        function largestChange(before, after, width, height) {
+            let largest = 0;
+            for (let y = 0; y < height; y += 2) {
+                for (let x = 0; x < width; x += 2) {
+                    const a = before.pixel(x, y);
+                    const b = after.pixel(x, y);
+                    largest = Math.max(largest, Math.abs(a.r - b.r) * 255, Math.abs(a.g - b.g) * 255,
+                                       Math.abs(a.b - b.b) * 255);
+                }
+            }
+            return largest;
+        }
+
+        // The frosted tab bar blurs what scrolls under it: moving the stripes under it by one
+        // stripe changes next to nothing in the bar.
+        function test_tabBarFrostsWhatScrollsUnder() {
+            nav.destroy();
+            wait(0);
+            nav = createTemporaryObject(navigatorComponent, root, { initialPage: stripedShellComponent });
+            const home = nav.currentRoute.content;
+            CampusScenario.settle();
+            tryCompare(home, "entrance", 1);
+            const scroller = findChild(home, "stripes.scroll");
+            const bar = findChild(home, "home.nav");
+            scroller.contentY = 200;
+            waitForRendering(home);
+            const before = grabImage(bar);
+            scroller.contentY = 202;
+            waitForRendering(home);
+            const after = grabImage(bar);
+            CampusScenario.saveImage(home, "home_tab_bar_frosted_over_stripes");
+            verify(largestChange(before, after, bar.width, bar.height) < 40);
         }
 
         function test_updateSheetDoesNotCover() {
