@@ -85,19 +85,22 @@ Item {
         }
     }
 
-    // Black and white stripes 2 points high: sharp wherever they show.
+    // Black lines 1 point thin every 6 points over nothing, as text is: sharp wherever they show.
     Component {
         id: stripedPageComponent
         FeaturePage {
             title: "成绩"
             scrollKey: "grades.scroll"
             Repeater {
-                model: 600
-                delegate: Rectangle {
-                    required property int index
+                model: 300
+                delegate: Item {
                     width: 300
-                    height: 2
-                    color: index % 2 ? "black" : "white"
+                    height: 6
+                    Rectangle {
+                        width: parent.width
+                        height: 1
+                        color: "black"
+                    }
                 }
             }
         }
@@ -282,14 +285,14 @@ Item {
             compare(nearEnd, 1);
         }
 
-        // The largest change of any colour channel between two grabs of one item (every other
-        // pixel), 0 to 255.
-        function largestChange(before, after, width, height) {
+        // How sharp a band of a grab is: the largest step of any colour channel between two
+        // pixels one above the other, 0 to 255, in columns x0 to x1, clear of the bar's edges.
+        function sharpest(image, x0, x1, height) {
             let largest = 0;
-            for (let y = 0; y < height; y += 2) {
-                for (let x = 0; x < width; x += 2) {
-                    const a = before.pixel(x, y);
-                    const b = after.pixel(x, y);
+            for (let y = 4; y < height - 5; ++y) {
+                for (let x = x0; x < x1; ++x) {
+                    const a = image.pixel(x, y);
+                    const b = image.pixel(x, y + 1);
                     largest = Math.max(largest, Math.abs(a.r - b.r) * 255, Math.abs(a.g - b.g) * 255,
                                        Math.abs(a.b - b.b) * 255);
                 }
@@ -297,20 +300,16 @@ Item {
             return largest;
         }
 
-        // The frosted top bar blurs what scrolls under it: moving the stripes under it by one
-        // stripe changes next to nothing in the bar.
+        // The frosted top bar blurs what scrolls under it: the lines under it do not show
+        // sharp through the glass (beside the title, clear of the bar's own marks).
         function test_featureBarFrostsWhatScrollsUnder() {
             const page = createTemporaryObject(stripedPageComponent, root, { width: 390, height: 760 });
             const scroller = findChild(page, "grades.scroll");
             const bar = findChild(page, "grades.scroll.bar");
             scroller.contentY = 200;
             waitForRendering(page);
-            const before = grabImage(bar);
-            scroller.contentY = 202;
-            waitForRendering(page);
-            const after = grabImage(bar);
-            CampusScenario.saveImage(page, "feature_page_frosted_over_stripes");
-            verify(largestChange(before, after, bar.width, bar.height) < 40);
+            CampusScenario.saveImage(page, "feature_page_frosted_over_lines");
+            verify(sharpest(grabImage(bar), 300, 340, bar.height) < 40);
         }
 
         function test_comingSoonPage() {
