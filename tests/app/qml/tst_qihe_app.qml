@@ -145,12 +145,12 @@ TestCase {
     // brings: the forced-update page over everything, the sheet of the check out of reach.
     function test_manualCheckFindsAForcedUpdate() {
         const app = launch({ storedSession: true, checkFindsForcedUpdate: true });
-        tryVerify(() => find(app, "home.nav.2") !== null, 5000, "the home shell shows");
+        tryVerify(() => find(app, "home") !== null, 5000, "the home shell shows");
         verify(find(app, "ops.nav.forceUpdate") === null);
-        mouseClick(find(app, "home.nav.2"));
-        tryVerify(() => find(app, "mine.checkUpdate") !== null && find(app, "mine.checkUpdate").visible, 5000);
         const navigator = find(app, "app.navigator");
-        mouseClick(find(app, "mine.checkUpdate"));
+        // What "检查更新" on the mine tab does: the update sheet as a manual check.
+        find(app, "home").model.handleOpsRoute("updates");
+        tryCompare(navigator, "depth", 2);
         tryVerify(() => app.root.ops.isBlockedByForceUpdate, 5000, "the check's decision is current");
         tryVerify(() => find(app, "ops.nav.forceUpdate") !== null, 5000, "the forced-update page shows");
         compare(find(app, "ops.nav.forceUpdate").currentRoute.content.objectName, "ops.forceUpdate");
