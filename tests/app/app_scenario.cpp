@@ -116,6 +116,11 @@ void AppScenario::serve(const QVariantMap &options)
 {
     const ops::OpsBootstrap served = bootstrapOf(options);
     m_opsRepository->onBootstrap = [served](const ops::AppIdentity &) { return served; };
+    m_opsRepository->onCheckUpdate = nullptr;
+    if (options.value(QStringLiteral("checkFindsForcedUpdate")).toBool()) {
+        const ops::UpdateDecision forced = decisionOf(ops::UpdatePolicy::force, ops::ReleaseArtifact(releaseFields(12)));
+        m_opsRepository->onCheckUpdate = [forced](const ops::AppIdentity &) { return forced; };
+    }
 }
 
 QStringList AppScenario::signInCalls() const

@@ -37,7 +37,9 @@ public:
 /// - "storedSession": a signed-in record is stored, and the backend confirms it;
 /// - "holdSignIn": the sign-in repository's answers wait until releaseSignIn();
 /// - "maintenance", "forceUpdate", "optionalUpdate": what the service operations serve;
-/// - "announcements": ids of modal announcements they serve.
+/// - "announcements": ids of modal announcements they serve;
+/// - "checkFindsForcedUpdate": a check for updates that the student starts finds a forced update
+///   (which the bootstrap does not serve).
 class AppScenario final : public QObject
 {
     Q_OBJECT

@@ -11,12 +11,15 @@ import Qt5Compat.GraphicalEffects
 //       Column { ... }            // content, drawn unclipped over the glass
 //   }
 //
-// Public: `radius`, `backdrop` (optional Item), `sigma` (blur deviation in points, default 18);
-// read-only `blurring`.
+// Public: `radius`, `backdrop` (optional Item), `sigma` (blur deviation in points, default 18),
+// `fill` (the colour under the blur, transparent by default); read-only `blurring`.
 // Only the part of the backdrop under this item is blurred, followed frame by frame as either
-// moves. Without a backdrop (or with sigma 0) nothing is drawn but the content. The blur needs
-// a GPU scene graph: the software renderer draws the content alone. Changing `sigma` rebuilds
-// the blur's shaders, so it is best not animated.
+// moves. Without a backdrop (or with sigma 0) nothing is drawn but the content. A backdrop that
+// is see-through (a page over the app's background) blurs into a see-through picture, and the
+// sharp content behind would show through it: give such a glass the colour behind the backdrop
+// as its `fill`, drawn under the blur in the same shape. The blur needs a GPU scene graph: the
+// software renderer draws the fill and the content alone. Changing `sigma` rebuilds the blur's
+// shaders, so it is best not animated.
 Item {
     id: frosted
 
@@ -24,6 +27,7 @@ Item {
     property real radius: 0
     property Item backdrop: null
     property real sigma: 18
+    property color fill: "transparent"
     readonly property bool blurring: backdrop !== null && sigma > 0 && width > 0 && height > 0
 
     onBlurringChanged: d.track()
@@ -74,6 +78,14 @@ Item {
             radius: Math.ceil(2 * frosted.sigma)
             samples: 2 * radius + 1
             visible: false
+        }
+
+        Rectangle {
+            anchors.fill: parent
+            visible: frosted.fill.a > 0
+            radius: frosted.radius
+            antialiasing: true
+            color: frosted.fill
         }
 
         Rectangle {

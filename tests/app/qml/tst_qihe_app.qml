@@ -141,6 +141,23 @@ TestCase {
         verify(home.visible);
     }
 
+    // A forced update that the student's own check finds blocks the app like one the bootstrap
+    // brings: the forced-update page over everything, the sheet of the check out of reach.
+    function test_manualCheckFindsAForcedUpdate() {
+        const app = launch({ storedSession: true, checkFindsForcedUpdate: true });
+        tryVerify(() => find(app, "home") !== null, 5000, "the home shell shows");
+        verify(find(app, "ops.nav.forceUpdate") === null);
+        const navigator = find(app, "app.navigator");
+        // What "检查更新" on the mine tab does: the update sheet as a manual check.
+        find(app, "home").model.handleOpsRoute("updates");
+        tryCompare(navigator, "depth", 2);
+        tryVerify(() => app.root.ops.isBlockedByForceUpdate, 5000, "the check's decision is current");
+        tryVerify(() => find(app, "ops.nav.forceUpdate") !== null, 5000, "the forced-update page shows");
+        compare(find(app, "ops.nav.forceUpdate").currentRoute.content.objectName, "ops.forceUpdate");
+        verify(find(app, "ops.overlay").visible);
+        verify(!navigator.visible && !navigator.enabled);
+    }
+
     // The root's prompts on the app's navigator: the modal announcement as a dialog, and once it is
     // confirmed the optional-update prompt as a top sheet.
     function test_prompts() {

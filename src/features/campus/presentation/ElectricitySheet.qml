@@ -252,7 +252,6 @@ Item {
                         Layout.topMargin: 2
                         value: sheetModel.hasValue ? sheetModel.value : undefined
                         placeholder: sheetModel.valueText
-                        decimals: sheetModel.decimals
                         suffix: sheetModel.unitSuffix
                         style: sheet.theme.headlineSmall
                         suffixStyle: sheet.theme.bodyMedium

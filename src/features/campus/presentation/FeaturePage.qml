@@ -105,6 +105,8 @@ Item {
                 // The blur's depth is fixed (changing it rebuilds its shaders); its weight
                 // follows the progress.
                 sigma: 18
+                // The backdrop lets the page's surface through: the glass hides the sharp content.
+                fill: ThemeScope.theme.surface
                 opacity: parent.strength
             }
             Rectangle {

@@ -215,6 +215,8 @@ Item {
         Frosted {
             anchors.fill: parent
             backdrop: tabs
+            // The tabs let the app's background through: the glass hides the sharp content.
+            fill: shell.theme.surface
             Rectangle {
                 anchors.fill: parent
                 color: shell.theme.glassFill(1.15)

@@ -47,14 +47,16 @@ Item {
         columns: 2
         spacing: entries.spacing
 
+        // A count, not the list: the model hands over a new list on every change, and a list
+        // would rebuild every tile (the one whose page is open with it) and restart its figure.
         Repeater {
             id: tiles
-            model: entries.entries
+            model: entries.entries.length
 
             delegate: Item {
                 id: reveal
-                required property var modelData
                 required property int index
+                readonly property var modelData: entries.entries[index] ?? ({})
                 readonly property int row: Math.floor(index / 2)
                 readonly property real tileHeight: face.implicitHeight
 

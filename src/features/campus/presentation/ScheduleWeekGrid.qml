@@ -193,19 +193,25 @@ Column {
                                 wrapMode: Text.Wrap
                                 maximumLineCount: tile.modelData.titleLines
                                 elide: Text.ElideRight
-                                lineHeight: 1.3
+                                // Lines as tall as the layout counted them, whatever the font's
+                                // own spacing.
+                                lineHeightMode: Text.FixedHeight
+                                lineHeight: grid.layout.titleLineHeight
                                 color: tile.ink
                                 font.pixelSize: 11
                                 font.weight: 600
                                 Accessible.ignored: true
                             }
                             Text {
+                                objectName: "schedule.blockPlace"
                                 textFormat: Text.PlainText
                                 width: parent.width
                                 visible: tile.modelData.place !== ""
                                 text: tile.modelData.place
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
+                                lineHeightMode: Text.FixedHeight
+                                lineHeight: grid.layout.placeLineHeight
                                 color: Qt.rgba(tile.ink.r, tile.ink.g, tile.ink.b, 0.9)
                                 font.pixelSize: 10
                                 font.weight: 500

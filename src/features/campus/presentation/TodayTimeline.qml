@@ -33,13 +33,15 @@ Column {
 
     Item { width: 1; height: 8 }
 
+    // A count, not the list: each minute brings a new list, and the rows must stay to animate
+    // from one state to the next.
     Repeater {
-        model: timeline.rows
+        model: timeline.rows.length
 
         delegate: Item {
             id: frame
-            required property var modelData
             required property int index
+            readonly property var modelData: timeline.rows[index] ?? ({})
             readonly property bool current: modelData.state === "current"
             readonly property bool unknown: modelData.state === "unknown"
             readonly property bool last: index === timeline.rows.length - 1

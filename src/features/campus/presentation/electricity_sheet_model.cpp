@@ -12,7 +12,6 @@
 
 #include <QCoroFuture>
 
-#include <algorithm>
 #include <cmath>
 
 namespace qihe::campus {
@@ -170,18 +169,6 @@ QString ElectricitySheetModel::panelTitleOf(const DormRoom &room)
     return names.isEmpty() ? room.query() : names.join(QStringLiteral(" · "));
 }
 
-int ElectricitySheetModel::decimalsOf(const QString &valueText)
-{
-    const QString text = text::trimmed(valueText);
-    const qsizetype point = text.indexOf(u'.');
-    if (point < 0)
-        return 0;
-    int decimals = 0;
-    for (qsizetype i = point + 1; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i)
-        ++decimals;
-    return std::min(decimals, 4);
-}
-
 void ElectricitySheetModel::rebuild()
 {
     if (!m_campus || m_campus->isDisposed())
@@ -199,7 +186,6 @@ void ElectricitySheetModel::rebuild()
     m_dataRoom.clear();
     m_hasValue = false;
     m_value = 0;
-    m_decimals = 0;
     m_low = false;
     m_refreshing = state.isRefreshing();
     if (state.data) {
@@ -213,7 +199,6 @@ void ElectricitySheetModel::rebuild()
         const std::optional<double> number = remaining.numericValue();
         m_hasValue = number && std::isfinite(*number);
         m_value = m_hasValue ? *number : 0;
-        m_decimals = m_hasValue ? decimalsOf(remaining.value()) : 0;
         m_low = m_hasValue && m_value < kLowMark;
         if (state.failure)
             m_staleText = format::updatedText(state.updatedAt, campus->clock().now())

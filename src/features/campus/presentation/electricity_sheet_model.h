@@ -69,8 +69,6 @@ class ElectricitySheetModel : public QObject
     Q_PROPERTY(bool hasValue READ hasValue NOTIFY changed)
     Q_PROPERTY(double value READ value NOTIFY changed)
     Q_PROPERTY(QString valueText READ valueText NOTIFY changed)
-    /// The figure's decimals as sent (at most 4): "35.5" counts to 35.5, not 35.50.
-    Q_PROPERTY(int decimals READ decimals NOTIFY changed)
     /// " " followed by the unit.
     Q_PROPERTY(QString unitSuffix READ unitSuffix NOTIFY changed)
     /// The reading is a number below 10.
@@ -128,7 +126,6 @@ public:
     bool hasValue() const noexcept { return m_hasValue; }
     double value() const noexcept { return m_value; }
     const QString &valueText() const noexcept { return m_valueText; }
-    int decimals() const noexcept { return m_decimals; }
     const QString &unitSuffix() const noexcept { return m_unitSuffix; }
     bool low() const noexcept { return m_low; }
     const QString &staleText() const noexcept { return m_staleText; }
@@ -140,8 +137,6 @@ public:
 
     /// The panel's title for a room.
     static QString panelTitleOf(const DormRoom &room);
-    /// The decimals written in a number's text, at most 4.
-    static int decimalsOf(const QString &valueText);
 
     /// After the first frame: reads the pending payment's journal, waits for the saved room,
     /// shows the reading when a room is known and the student has not submitted one, and loads
@@ -193,7 +188,6 @@ private:
     bool m_hasValue = false;
     double m_value = 0;
     QString m_valueText;
-    int m_decimals = 0;
     QString m_unitSuffix;
     bool m_low = false;
     QString m_staleText;

@@ -289,7 +289,9 @@ void ScheduleTabModel::rebuildGrid()
             {QStringLiteral("margin"), layout.margin}, {QStringLiteral("totalWidth"), layout.totalWidth},
             {QStringLiteral("totalHeight"), layout.totalHeight}, {QStringLiteral("showsHint"), layout.showsHint},
             {QStringLiteral("note"), layout.unresolvedNote()}, {QStringLiteral("heads"), heads},
-            {QStringLiteral("rows"), rows}, {QStringLiteral("tiles"), tiles}};
+            {QStringLiteral("rows"), rows}, {QStringLiteral("tiles"), tiles},
+            {QStringLiteral("titleLineHeight"), layout.titleLineHeight},
+            {QStringLiteral("placeLineHeight"), layout.placeLineHeight}};
         if (layout.todayColumn) {
             m_grid.insert(QStringLiteral("todayLeft"), layout.lefts[*layout.todayColumn - 1]);
             m_grid.insert(QStringLiteral("todayWidth"), layout.dayWidths[*layout.todayColumn - 1]);

@@ -183,6 +183,8 @@ WeekGridLayout WeekGridLayout::compute(const TermModel &model, int week, double 
     // Tiles.
     const double placeHeight = kPlaceSize * textScale * kPlaceLineHeight;
     const double titleLine = kTitleSize * textScale * kTitleLineHeight;
+    grid.titleLineHeight = titleLine;
+    grid.placeLineHeight = placeHeight;
     grid.tiles.reserve(grid.blocks.size());
     for (int k = 0; k < grid.blocks.size(); ++k) {
         const TermBlock &block = grid.blocks[k];

@@ -57,6 +57,10 @@ struct WeekGridLayout
     QList<TermRow> rows;
     QList<TermBlock> blocks;
     QList<GridTile> tiles;
+    /// The heights of a tile's title lines and of its room line: the tiles draw their text at
+    /// exactly these, so the lines counted for a tile fit inside it.
+    double titleLineHeight = 0;
+    double placeLineHeight = 0;
     /// The column (1-based weekday) to tint as today, with a calendar only.
     std::optional<int> todayColumn;
     /// Where the present-time line sits below the header, when it is shown.

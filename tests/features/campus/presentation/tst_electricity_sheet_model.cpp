@@ -164,22 +164,21 @@ private slots:
         QTest::addColumn<QString>("roomName");
         QTest::addColumn<bool>("hasValue");
         QTest::addColumn<bool>("low");
-        QTest::addColumn<int>("decimals");
         QTest::addColumn<QString>("title");
-        QTest::addRow("just below the mark") << u"9.99"_s << u"北区3号楼"_s << u"512"_s << true << true << 2
+        QTest::addRow("just below the mark") << u"9.99"_s << u"北区3号楼"_s << u"512"_s << true << true
                                              << u"北区3号楼 · 512"_s;
-        QTest::addRow("negative") << u"-0.5"_s << u"北区3号楼"_s << u"512"_s << true << true << 1
+        QTest::addRow("negative") << u"-0.5"_s << u"北区3号楼"_s << u"512"_s << true << true
                                   << u"北区3号楼 · 512"_s;
-        QTest::addRow("at the mark") << u"10"_s << u"北区3号楼"_s << u"512"_s << true << false << 0
+        QTest::addRow("at the mark") << u"10"_s << u"北区3号楼"_s << u"512"_s << true << false
                                      << u"北区3号楼 · 512"_s;
-        QTest::addRow("unparsable") << u"未知"_s << u"北区3号楼"_s << u"512"_s << false << false << 0
+        QTest::addRow("unparsable") << u"未知"_s << u"北区3号楼"_s << u"512"_s << false << false
                                     << u"北区3号楼 · 512"_s;
-        QTest::addRow("not a number") << u"nan"_s << u"北区3号楼"_s << u"512"_s << false << false << 0
+        QTest::addRow("not a number") << u"nan"_s << u"北区3号楼"_s << u"512"_s << false << false
                                       << u"北区3号楼 · 512"_s;
-        QTest::addRow("names empty") << u"35.5"_s << QString() << QString() << true << false << 1 << u"6#312"_s;
-        QTest::addRow("building only") << u"35.5"_s << u"北区3号楼"_s << QString() << true << false << 1
+        QTest::addRow("names empty") << u"35.5"_s << QString() << QString() << true << false << u"6#312"_s;
+        QTest::addRow("building only") << u"35.5"_s << u"北区3号楼"_s << QString() << true << false
                                        << u"北区3号楼"_s;
-        QTest::addRow("room only") << u"35.5"_s << QString() << u"512"_s << true << false << 1 << u"512"_s;
+        QTest::addRow("room only") << u"35.5"_s << QString() << u"512"_s << true << false << u"512"_s;
     }
     void readingPanel()
     {
@@ -188,7 +187,6 @@ private slots:
         QFETCH(QString, roomName);
         QFETCH(bool, hasValue);
         QFETCH(bool, low);
-        QFETCH(int, decimals);
         QFETCH(QString, title);
         *readings = Readings {value, building, roomName, QString()};
         Sheet sheet(*scenario);
@@ -200,7 +198,6 @@ private slots:
         QCOMPARE(sheet.model->unitSuffix(), u" 度"_s);
         QCOMPARE(sheet.model->hasValue(), hasValue);
         QCOMPARE(sheet.model->low(), low);
-        QCOMPARE(sheet.model->decimals(), decimals);
         QCOMPARE(sheet.model->rechargeRoom(), u"6#312"_s);
         QVERIFY(sheet.model->staleText().isEmpty());
     }

@@ -85,6 +85,27 @@ Item {
         }
     }
 
+    // Black lines 1 point thin every 6 points over nothing, as text is: sharp wherever they show.
+    Component {
+        id: stripedPageComponent
+        FeaturePage {
+            title: "成绩"
+            scrollKey: "grades.scroll"
+            Repeater {
+                model: 300
+                delegate: Item {
+                    width: 300
+                    height: 6
+                    Rectangle {
+                        width: parent.width
+                        height: 1
+                        color: "black"
+                    }
+                }
+            }
+        }
+    }
+
     Component {
         id: comingSoonComponent
         ComingSoonPage {}
@@ -262,6 +283,33 @@ Item {
             compare(nearEnd, 0);
             scroller.contentY = maxExtent - 479;
             compare(nearEnd, 1);
+        }
+
+        // How sharp a band of a grab is: the largest step of any colour channel between two
+        // pixels one above the other, 0 to 255, in columns x0 to x1, clear of the bar's edges.
+        function sharpest(image, x0, x1, height) {
+            let largest = 0;
+            for (let y = 4; y < height - 5; ++y) {
+                for (let x = x0; x < x1; ++x) {
+                    const a = image.pixel(x, y);
+                    const b = image.pixel(x, y + 1);
+                    largest = Math.max(largest, Math.abs(a.r - b.r) * 255, Math.abs(a.g - b.g) * 255,
+                                       Math.abs(a.b - b.b) * 255);
+                }
+            }
+            return largest;
+        }
+
+        // The frosted top bar blurs what scrolls under it: the lines under it do not show
+        // sharp through the glass (beside the title, clear of the bar's own marks).
+        function test_featureBarFrostsWhatScrollsUnder() {
+            const page = createTemporaryObject(stripedPageComponent, root, { width: 390, height: 760 });
+            const scroller = findChild(page, "grades.scroll");
+            const bar = findChild(page, "grades.scroll.bar");
+            scroller.contentY = 200;
+            waitForRendering(page);
+            CampusScenario.saveImage(page, "feature_page_frosted_over_lines");
+            verify(sharpest(grabImage(bar), 300, 340, bar.height) < 40);
         }
 
         function test_comingSoonPage() {

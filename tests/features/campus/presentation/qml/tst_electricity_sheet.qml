@@ -152,7 +152,7 @@ Item {
             compare(shown("electricity.skeleton").Accessible.name, "正在查询电量");
             CampusScenario.releaseCampus();
             tryVerify(() => hidden("electricity.skeleton"));
-            compare(shown("electricity.value").Accessible.name, "35.5 度");
+            compare(shown("electricity.value").Accessible.name, "35.50 度");
             verify(hidden("electricity.low"));
             compare(CampusScenario.rememberedRoom(), "6#312");
         }
@@ -181,8 +181,8 @@ Item {
         function test_lowMark_data() {
             return [
                 { tag: "9.99", value: "9.99", low: true, text: "9.99 度" },
-                { tag: "-0.5", value: "-0.5", low: true, text: "-0.5 度" },
-                { tag: "10", value: "10", low: false, text: "10 度" },
+                { tag: "-0.5", value: "-0.5", low: true, text: "-0.50 度" },
+                { tag: "10", value: "10", low: false, text: "10.00 度" },
                 { tag: "unknown", value: "未知", low: false, text: "未知 度" }
             ];
         }
@@ -234,7 +234,7 @@ Item {
             CampusScenario.loadElectricity("6#312");
             tryVerify(() => !hidden("electricity.stale"));
             verify(shown("electricity.stale").text.endsWith(" · 电量刷新失败"));
-            compare(shown("electricity.value").Accessible.name, "35.5 度");
+            compare(shown("electricity.value").Accessible.name, "35.50 度");
         }
 
         function test_rechargeGate_data() {
@@ -289,7 +289,7 @@ Item {
             tap("electricity.room");
             typeRoom("<<<<<3#105");
             tap("room.submit");
-            tryCompare(shown("electricity.value").Accessible, "name", "6.8 度");
+            tryCompare(shown("electricity.value").Accessible, "name", "6.80 度");
             shot("reading_low");
 
             CampusScenario.failRoomSave(true);

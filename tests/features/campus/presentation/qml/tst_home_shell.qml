@@ -28,6 +28,37 @@ Item {
         }
     }
 
+    // A home tab of black lines 1 point thin every 6 points over nothing, as text is: sharp
+    // wherever they show.
+    Component {
+        id: stripedShellComponent
+        HomeShell {
+            objectName: "home"
+            model: CampusScenario.homeShell()
+            homeTab: Component {
+                Flickable {
+                    objectName: "stripes.scroll"
+                    contentHeight: stripes.height
+                    Column {
+                        id: stripes
+                        Repeater {
+                            model: 600
+                            delegate: Item {
+                                width: 390
+                                height: 6
+                                Rectangle {
+                                    width: parent.width
+                                    height: 1
+                                    color: "black"
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
     Component {
         id: navigatorComponent
         AppNavigator {
@@ -114,6 +145,38 @@ Item {
             const loader = findChild(shell, "home.tab.2");
             compare(loader.item.shell, shell.model);
             compare(findChild(shell, "mine.signOut").label, "退出登录");
+        }
+
+        // How sharp a band of a grab is: the largest step of any colour channel between two
+        // pixels one above the other, 0 to 255, in columns x0 to x1, clear of the bar's edges.
+        function sharpest(image, x0, x1, height) {
+            let largest = 0;
+            for (let y = 4; y < height - 5; ++y) {
+                for (let x = x0; x < x1; ++x) {
+                    const a = image.pixel(x, y);
+                    const b = image.pixel(x, y + 1);
+                    largest = Math.max(largest, Math.abs(a.r - b.r) * 255, Math.abs(a.g - b.g) * 255,
+                                       Math.abs(a.b - b.b) * 255);
+                }
+            }
+            return largest;
+        }
+
+        // The frosted tab bar blurs what scrolls under it: the lines under it do not show sharp
+        // through the glass (left of the first destination, clear of the bar's own marks).
+        function test_tabBarFrostsWhatScrollsUnder() {
+            nav.destroy();
+            wait(0);
+            nav = createTemporaryObject(navigatorComponent, root, { initialPage: stripedShellComponent });
+            const home = nav.currentRoute.content;
+            CampusScenario.settle();
+            tryCompare(home, "entrance", 1);
+            const scroller = findChild(home, "stripes.scroll");
+            const bar = findChild(home, "home.nav");
+            scroller.contentY = 200;
+            waitForRendering(home);
+            CampusScenario.saveImage(home, "home_tab_bar_frosted_over_lines");
+            verify(sharpest(grabImage(bar), 2, 20, bar.height) < 40);
         }
 
         function test_updateSheetDoesNotCover() {

@@ -81,6 +81,9 @@ Item {
 
         function cleanup() {
             CampusScenario.releaseCampus();
+            // The scenario outlives the test: the figures some tests change go back.
+            CampusScenario.setBalance("56.78");
+            CampusScenario.setElectricity("35.5");
             if (nav) {
                 nav.popToFirst();
                 tryCompare(nav, "depth", 1);
@@ -206,6 +209,56 @@ Item {
             verify(!CampusScenario.homeClockRunning());
         }
 
+        function figureText(key) {
+            // The counted number is the figure's first text; its suffix the second.
+            return findChild(tab, key + ".figure").children[0].text;
+        }
+
+        // A figure that changes while a tile's page is open leaves the tiles in place: the open
+        // tile still closes its page and uncovers the shell, and no other figure counts again.
+        function test_tilesStayWhileAFigureChanges() {
+            CampusScenario.loadElectricity("B3-0512");
+            open();
+            tryCompare(findChild(tab, "entry.card.figure").children[0], "text", "¥56.78");
+            tryCompare(findChild(tab, "entry.electricity.figure").children[0], "text", "35.50");
+            const cardTile = findChild(tab, "entry.card");
+            const electricityTile = findChild(tab, "entry.electricity");
+            mouseClick(cardTile);
+            tryCompare(nav, "depth", 2);
+            tryCompare(nav.currentRoute.animation, "status", RouteAnimation.Completed);
+            verify(!CampusScenario.homeClockRunning());
+
+            CampusScenario.setElectricity("20");
+            CampusScenario.loadElectricity("B3-0512");
+            compare(findChild(tab, "entry.card"), cardTile);
+            compare(findChild(tab, "entry.electricity"), electricityTile);
+            compare(figureText("entry.card"), "¥56.78");
+            // The changed figure counts on from where it stood, not from 0.
+            verify(parseFloat(figureText("entry.electricity")) >= 20, figureText("entry.electricity"));
+            tryCompare(findChild(tab, "entry.electricity.figure").children[0], "text", "20.00");
+
+            nav.pop();
+            tryCompare(nav, "depth", 1);
+            CampusScenario.settle();
+            tryVerify(() => CampusScenario.homeClockRunning());
+            compare(figureText("entry.card"), "¥56.78");
+        }
+
+        // A class that ends fades its row in place.
+        function test_timelineRowsAnimateTheirState() {
+            open();
+            const row = findChild(tab, "home.timeline.row.0");
+            compare(row.opacity, 1);
+            compare(findChild(row, "home.timeline.dot").width, 12);
+            // 09:40 ends the first class.
+            CampusScenario.setCampusTime("2025-03-10T09:45:00");
+            CampusScenario.advanceSeconds(60);
+            compare(findChild(tab, "home.timeline.row.0"), row);
+            verify(row.opacity > 0.5);
+            tryCompare(row, "opacity", 0.5);
+            tryCompare(findChild(row, "home.timeline.dot"), "width", 8);
+        }
+
         function test_sidePadding_data() {
             return [
                 { tag: "359 points", width: 359, padding: 16 },
@@ -277,6 +330,36 @@ Item {
             compare(card().key, key);
             compare(tab.model.salutation, "林同学");
             compare(tab.model.entries, entries);
+        }
+
+        // The tab after a payment at the phone's size, light and dark, and scrolled so the
+        // timeline passes under the frosted tab bar (only with a folder).
+        function test_afterPaymentScreens() {
+            if (!CampusScenario.photographing())
+                skip("photographs are taken only when QIHE_SCREENSHOT_DIR is set");
+            root.height = 844;
+            for (const mode of [1, 2]) {
+                CampusScenario.reset();
+                CampusScenario.serveHome("fixture");
+                CampusScenario.setCampusTime("2025-03-10T08:30:00");
+                CampusScenario.loadElectricity("B3-0512");
+                settings.setModeIndex(mode);
+                open();
+                wait(1000);
+                CampusScenario.spend("12.50", "一食堂");
+                shell.model.refresh();
+                CampusScenario.settle();
+                tryCompare(findChild(tab, "entry.card.figure").children[0], "text", "¥44.28");
+                wait(1000);
+                const name = mode === 2 ? "_dark" : "_light";
+                CampusScenario.saveImage(shell, "home_after_payment" + name);
+                findChild(tab, "home.scroll").contentY = 260;
+                wait(300);
+                CampusScenario.saveImage(shell, "home_scrolled_under_tab_bar" + name);
+                nav.destroy();
+                nav = null;
+                wait(0);
+            }
         }
 
         // The named states, light and dark, as the student sees them (only with a folder).

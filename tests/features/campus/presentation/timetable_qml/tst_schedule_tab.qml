@@ -258,6 +258,34 @@ Item {
             tryCompare(nav, "depth", 1);
         }
 
+        // On narrow and wide phones every tile's title and room stay inside the tile.
+        function test_gridTilesHoldTheirText_data() {
+            return [
+                { tag: "320 points", width: 320 },
+                { tag: "390 points", width: 390 }
+            ];
+        }
+
+        function test_gridTilesHoldTheirText(data) {
+            open("2025-03-10 10:30", "sample", data.width);
+            mouseClick(item("schedule.mode"), item("schedule.mode").width * 0.75, 22);
+            tryVerify(() => findChild(tab, "schedule.grid") !== null);
+            TimetableScenario.settle();
+            const tiles = item("schedule.grid").parent.layout.tiles;
+            verify(tiles.length > 0);
+            let rooms = 0;
+            for (const spec of tiles) {
+                const tile = item(spec.key);
+                const place = findChild(tile, "schedule.blockPlace");
+                if (!place.visible)
+                    continue;
+                ++rooms;
+                const bottom = place.mapToItem(tile, 0, place.height).y;
+                verify(bottom <= tile.height - 4, spec.key + ": room ends at " + bottom + " of " + tile.height);
+            }
+            verify(rooms > 0);
+        }
+
         // Photographs of the named states, light and dark, 390 and 320 points wide.
         function test_screens_data() {
             if (!TimetableScenario.photographing())
