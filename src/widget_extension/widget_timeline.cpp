@@ -1,5 +1,7 @@
 #include "widget_timeline.h"
 
+#include "countdown_text/countdown_text.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -57,7 +59,38 @@ qint64 integerOf(const Json &value)
     return value.get<std::int64_t>();
 }
 
-// The snapshot as shown at `nowMs`: a class in progress has moved on since the entry began.
+// An instant the document gives in epoch milliseconds, when it lies within some hundred
+// thousand years of 1970 (so that the distance between two such instants never overflows).
+std::optional<countdown::Instant> instantOf(double milliseconds)
+{
+    constexpr double kReach = 4e15;
+    if (!(milliseconds > -kReach && milliseconds < kReach))
+        return std::nullopt;
+    return countdown::Instant(std::chrono::microseconds(std::llround(milliseconds * 1000.0)));
+}
+
+// The entry's countdown at `nowMs`, in the wording the app wrote it for the entry's own instant;
+// none for an entry whose header shows no countdown (no class, no trailing text, or no times).
+std::optional<QString> countdownAt(const WidgetSnapshot &entry, double nowMs)
+{
+    if (!entry.trailing || entry.trailing->isEmpty())
+        return std::nullopt;
+    const auto now = instantOf(nowMs);
+    if (!now)
+        return std::nullopt;
+    if (entry.status == WidgetSnapshot::Status::inClass && entry.endsAt) {
+        if (const auto end = instantOf(*entry.endsAt))
+            return countdown::remainingText(*end, *now);
+    }
+    if (entry.status == WidgetSnapshot::Status::upcoming && entry.startsAt) {
+        if (const auto start = instantOf(*entry.startsAt))
+            return countdown::untilStartText(*start, *now);
+    }
+    return std::nullopt;
+}
+
+// The snapshot as shown at `nowMs`: a class in progress has moved on since the entry began, and
+// the countdown in the header counts to the moment shown.
 WidgetSnapshot shownAt(const WidgetSnapshot &entry, double nowMs)
 {
     WidgetSnapshot shown = entry;
@@ -67,6 +100,8 @@ WidgetSnapshot shownAt(const WidgetSnapshot &entry, double nowMs)
         // Written so that a share that is not a number (infinite bounds) counts as none yet.
         shown.progress = share >= 1 ? 1.0 : (share > 0 ? share : 0.0);
     }
+    if (auto text = countdownAt(entry, nowMs))
+        shown.trailing = std::move(text);
     return shown;
 }
 

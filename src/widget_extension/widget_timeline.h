@@ -41,7 +41,8 @@ struct WidgetTimeline
 
     /// The state at `at`: none for another version, at or after the expiry, or before every
     /// entry; else the last entry in document order that has begun, with the progress of a
-    /// class in progress worked out for `at`.
+    /// class in progress and the header's countdown (the time left of a class in progress, the
+    /// time to the next class's start) worked out for `at`. Every other text stays as stored.
     std::optional<WidgetSnapshot> snapshot(Instant at) const;
 
     /// snapshot() at each of `instants`, in their order, without scanning the entries anew for

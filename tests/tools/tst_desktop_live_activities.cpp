@@ -47,10 +47,12 @@ Json plan(qint64 accent = 0xFF1D6FD8)
         {"accent", accent}};
 }
 
-void call(const char *method, Json arguments)
+Json call(const char *method, Json arguments)
 {
-    QCoro::waitFor(MethodChannels::invoke(
+    const platform::MethodReply reply = QCoro::waitFor(MethodChannels::invoke(
         QString::fromUtf16(platform::kCourseActivitiesChannel), QString::fromLatin1(method), std::move(arguments)));
+    const auto *value = std::get_if<Json>(&reply);
+    return value ? *value : Json("<no value>");
 }
 
 void session(const std::string &username)
@@ -205,6 +207,32 @@ private slots:
             configure(true, true);
             QCOMPARE(summary(fixture.activities.activities()), QStringList {"b"});
         }
+    }
+
+    // The host starts each activity itself at its showAt: its status says so (the island switch
+    // turns on), for as long as the activities run beside its channels.
+    void answersThatItRunsActivities()
+    {
+        QTemporaryDir root;
+        AppGroupPreferences preferences {root.filePath(QStringLiteral("prefs"))};
+        async::ManualClock clock {kStart};
+        async::VirtualTimerSource timers {clock};
+        DesktopHostChannels host {preferences, clock};
+        host.install();
+        // What the answer of `method` says of scheduled activities.
+        const auto supported = [](const char *method = "status", Json arguments = Json::object()) {
+            return QString::fromStdString(call(method, std::move(arguments)).value("scheduledSupported", Json()).dump());
+        };
+
+        QCOMPARE(supported(), QStringLiteral("false"));
+        {
+            DesktopLiveActivities activities {host, clock, timers};
+            QCOMPARE(supported(), QStringLiteral("true"));
+            session("alice");
+            QCOMPARE(supported("configure", Json {{"enabled", true}, {"liveActivities", true}, {"requestPermission", true}}),
+                QStringLiteral("true"));
+        }
+        QCOMPARE(supported(), QStringLiteral("false"));
     }
 };
 

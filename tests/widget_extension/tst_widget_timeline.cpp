@@ -260,6 +260,47 @@ void pillLabelRows()
     }
 }
 
+void countdownRows()
+{
+    QTest::addColumn<QString>("wall");
+    QTest::addColumn<QString>("trailing");
+
+    // The document written at 00:30 holds entries at 00:30, 08:00, 09:40, 10:00 and 11:40 only:
+    // its stored countdowns are those of these instants.
+    QTest::addRow("start clock while far") << "2025-03-13 04:30" << "08:00 开始";
+    QTest::addRow("three hours to the start") << "2025-03-13 05:00" << "还有 3 小时";
+    QTest::addRow("twenty minutes to the start") << "2025-03-13 07:40" << "还有 20 分钟";
+    QTest::addRow("class begun") << "2025-03-13 08:00" << "还剩 1 小时 40 分钟";
+    QTest::addRow("mid-class") << "2025-03-13 08:25" << "还剩 1 小时 15 分钟";
+    QTest::addRow("last minute of the class") << "2025-03-13 09:39" << "还剩 1 分钟";
+    QTest::addRow("between the classes") << "2025-03-13 09:50" << "还有 10 分钟";
+    QTest::addRow("second class") << "2025-03-13 11:00" << "还剩 40 分钟";
+    QTest::addRow("after the last class") << "2025-03-13 12:00" << "";
+}
+
+void storedCountdownRows()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<double>("nowMs");
+    QTest::addColumn<QString>("trailing"); // "<absent>": none
+
+    QTest::addRow("class in progress")
+        << R"({"at":0,"status":"in_class","title":"A","trailing":"还剩 2 小时","endsAt":7200000})" << 1800000.0
+        << "还剩 1 小时 30 分钟";
+    QTest::addRow("class without an end")
+        << R"({"at":0,"status":"in_class","title":"A","trailing":"还剩 2 小时"})" << 1800000.0 << "还剩 2 小时";
+    QTest::addRow("class with an end out of reach")
+        << R"({"at":0,"status":"in_class","title":"A","trailing":"x","endsAt":1e300})" << 10.0 << "x";
+    QTest::addRow("start out of reach")
+        << R"({"at":0,"status":"upcoming","title":"A","trailing":"x","startsAt":-1e300})" << 10.0 << "x";
+    QTest::addRow("empty trailing stays empty")
+        << R"({"at":0,"status":"in_class","title":"A","trailing":"","endsAt":7200000})" << 10.0 << "";
+    QTest::addRow("no trailing stays none")
+        << R"({"at":0,"status":"upcoming","title":"A","startsAt":7200000})" << 10.0 << "<absent>";
+    QTest::addRow("a free day keeps its text")
+        << R"({"at":0,"status":"free","title":"A","trailing":"自习","startsAt":7200000})" << 10.0 << "自习";
+}
+
 class TestWidgetTimeline : public QObject
 {
     Q_OBJECT
@@ -335,6 +376,52 @@ private slots:
         QVERIFY(timeline);
         QCOMPARE(std::size_t(timeline->entries.size()), count);
         QVERIFY2(timer.elapsed() < 20'000, qPrintable(QString::number(timer.elapsed())));
+    }
+
+    // The header's countdown at each instant of a timeline, not only at the document's own: in
+    // the app's wording, as the app would write it at that instant; every other text as stored.
+    void countdown_data() { countdownRows(); }
+
+    void countdown()
+    {
+        QFETCH(QString, wall);
+        QFETCH(QString, trailing);
+        const Instant written = campusInstant(QStringLiteral("2025-03-13 00:30"));
+        const std::optional<WidgetTimeline> timeline = read(compactJson(appDocument(written)));
+        QVERIFY(timeline);
+        const Instant at = campusInstant(wall);
+        const std::optional<WidgetSnapshot> shown = timeline->snapshot(at);
+        QVERIFY(shown);
+        QCOMPARE(shown->trailing.value_or(QStringLiteral("<absent>")), trailing);
+        const campus::Schedule schedule = thursdaySchedule();
+        QCOMPARE(trailing,
+            campus::WidgetSnapshotBuilder(0xFF1D6FD8).build(schedule.calendar(), at, schedule).trailing);
+        QCOMPARE(timeline->snapshots({at}).at(0), shown);
+
+        // Nothing else moved from the entry that applies.
+        const double nowMs = WidgetTimeline::millisecondsOf(at);
+        auto entry = timeline->entries.crbegin();
+        while (!(entry->at && *entry->at <= nowMs))
+            ++entry;
+        WidgetSnapshot rest = *shown;
+        rest.trailing = entry->trailing;
+        rest.progress = entry->progress;
+        QCOMPARE(rest, *entry);
+    }
+
+    // Only a countdown the entry shows is worked out again, and only from times within reach.
+    void storedCountdown_data() { storedCountdownRows(); }
+
+    void storedCountdown()
+    {
+        QFETCH(QString, entry);
+        QFETCH(double, nowMs);
+        QFETCH(QString, trailing);
+        const std::optional<WidgetTimeline> timeline = read(withEntries(entry.toStdString()));
+        QVERIFY(timeline);
+        const std::optional<WidgetSnapshot> shown = timeline->snapshot(atMs(nowMs));
+        QVERIFY(shown);
+        QCOMPARE(shown->trailing.value_or(QStringLiteral("<absent>")), trailing);
     }
 
     void pillLabel_data() { pillLabelRows(); }

@@ -394,7 +394,7 @@ Json DesktopHostChannels::statusMap() const
     Json map = Json::object();
     map["enabled"] = m_enabled;
     map["liveActivities"] = m_liveActivities;
-    map["scheduledSupported"] = false;
+    map["scheduledSupported"] = m_runsLiveActivities;
     map["activitiesAllowed"] = true;
     map["notificationPermission"] = toUtf8(m_notificationPermission);
     map["scheduledCount"] = scheduledCount;

@@ -109,6 +109,12 @@ public:
     bool remindersOn() const { return m_enabled; }
     bool liveActivitiesOn() const { return m_liveActivities; }
 
+    /// Whether class live activities run beside these channels (DesktopLiveActivities says so
+    /// while it follows them): the status map's "scheduledSupported", since the host starts
+    /// each activity itself at its showAt.
+    bool runsLiveActivities() const { return m_runsLiveActivities; }
+    void setRunsLiveActivities(bool runs) { m_runsLiveActivities = runs; }
+
     /// The status map, as "session", "sync", "status" and "configure" answer it now.
     Json statusMap() const;
 
@@ -147,6 +153,7 @@ private:
     std::optional<QString> m_origin;
     bool m_enabled = false;
     bool m_liveActivities = false;
+    bool m_runsLiveActivities = false;
     QString m_notificationPermission = QStringLiteral("notDetermined");
     QList<HostReminder> m_reminders;
     std::optional<quint32> m_accent;

@@ -20,9 +20,15 @@ DesktopLiveActivities::DesktopLiveActivities(
     , m_clock(clock)
     , m_timers(timers)
 {
+    m_channels.setRunsLiveActivities(true);
     connect(&channels, &DesktopHostChannels::remindersChanged, this, &DesktopLiveActivities::refresh);
     connect(&channels, &DesktopHostChannels::settingsChanged, this, &DesktopLiveActivities::refresh);
     refresh();
+}
+
+DesktopLiveActivities::~DesktopLiveActivities()
+{
+    m_channels.setRunsLiveActivities(false);
 }
 
 QList<HostActivity> DesktopLiveActivities::activitiesAt(const DesktopHostChannels &channels, qint64 nowMs)

@@ -47,6 +47,8 @@ public:
     /// Follows `channels` (not owned; must outlive this) and takes the activities of now.
     DesktopLiveActivities(DesktopHostChannels &channels, const async::Clock &clock = async::systemClock(),
         async::TimerSource &timers = async::systemTimers(), QObject *parent = nullptr);
+    /// The channels then answer that no activities run.
+    ~DesktopLiveActivities() override;
 
     /// The activities running now, in plan order.
     const QList<HostActivity> &activities() const { return m_activities; }

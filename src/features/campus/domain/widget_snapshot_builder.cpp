@@ -1,6 +1,7 @@
 #include "features/campus/domain/widget_snapshot_builder.h"
 
 #include "core/text/white_space.h"
+#include "countdown_text/countdown_text.h"
 #include "features/campus/domain/campus_time.h"
 
 #include <algorithm>
@@ -15,8 +16,6 @@ using namespace std::chrono_literals;
 const QString kJoiner = QStringLiteral(" · ");
 const QString kClassroom = QStringLiteral("教室");
 
-// Past this the headline gives the start clock instead of a countdown.
-constexpr std::chrono::microseconds kCountdownReach = 3h;
 constexpr qint64 kInClassMinutesCap = 1440;
 constexpr qint64 kUpcomingMinutesCap = 10080;
 
@@ -34,16 +33,9 @@ struct MetaRow
 
 Headline headline(const CourseOccurrence &occurrence, async::Instant at)
 {
-    if (occurrence.isOngoing(at)) {
-        return {QStringLiteral("正在上课"),
-            QStringLiteral("还剩 ") + WidgetSnapshotBuilder::durationText(occurrence.end() - at)};
-    }
-    const auto untilStart = occurrence.start() - at;
-    if (untilStart <= kCountdownReach)
-        return {QStringLiteral("下一节"),
-            QStringLiteral("还有 ") + WidgetSnapshotBuilder::durationText(untilStart)};
-    return {QStringLiteral("下一节"),
-        WidgetSnapshotBuilder::clockOf(occurrence.start()) + QStringLiteral(" 开始")};
+    if (occurrence.isOngoing(at))
+        return {QStringLiteral("正在上课"), countdown::remainingText(occurrence.end(), at)};
+    return {QStringLiteral("下一节"), countdown::untilStartText(occurrence.start(), at)};
 }
 
 MetaRow meta(const ScheduleCourse &course, const QString &rangeCompact)
@@ -271,30 +263,12 @@ QString WidgetSnapshotBuilder::widgetWhere(const QString &location)
 
 QString WidgetSnapshotBuilder::durationText(std::chrono::microseconds duration)
 {
-    // Whole seconds first (a part of a second never counts), then minutes rounded up.
-    const qint64 seconds = std::chrono::duration_cast<std::chrono::seconds>(duration).count();
-    if (seconds <= 0)
-        return QStringLiteral("不到 1 分钟");
-    const qint64 minutes = (seconds + 59) / 60;
-    if (minutes <= 59)
-        return QStringLiteral("%1 分钟").arg(minutes);
-    const qint64 hours = minutes / 60;
-    const qint64 rest = minutes % 60;
-    if (rest == 0)
-        return QStringLiteral("%1 小时").arg(hours);
-    return QStringLiteral("%1 小时 %2 分钟").arg(hours).arg(rest);
+    return countdown::durationText(duration);
 }
 
 QString WidgetSnapshotBuilder::clockOf(async::Instant instant)
 {
-    const CampusTime campus = campusNow(instant);
-    const std::chrono::hh_mm_ss clock(campus - std::chrono::floor<std::chrono::days>(campus));
-    // Hours 0-23 and minutes 0-59: always two digits each.
-    const auto hours = int(clock.hours().count());
-    const auto minutes = int(clock.minutes().count());
-    const QChar text[] = {QChar(u'0' + hours / 10), QChar(u'0' + hours % 10), QChar(u':'),
-        QChar(u'0' + minutes / 10), QChar(u'0' + minutes % 10)};
-    return QString(text, 5);
+    return countdown::campusClock(instant);
 }
 
 } // namespace qihe::campus
