@@ -215,8 +215,11 @@ private:
     void fail(const QString &why)
     {
         m_poll.stop();
-        std::fprintf(stderr, "probe: step %d (%s) failed: %s\n", int(m_index) + 1,
-            qPrintable(m_steps[m_index].text), qPrintable(why));
+        if (m_index < m_steps.size())
+            std::fprintf(stderr, "probe: step %d (%s) failed: %s\n", int(m_index) + 1,
+                qPrintable(m_steps[m_index].text), qPrintable(why));
+        else
+            std::fprintf(stderr, "probe: after the last step: %s\n", qPrintable(why));
         if (!m_options.failShot.isEmpty() && m_window->grabWindow().save(m_options.failShot, "PNG"))
             std::fprintf(stderr, "probe: the window at that moment: %s\n", qPrintable(m_options.failShot));
         QCoreApplication::exit(3);
@@ -364,7 +367,8 @@ private:
         // Each step lets the item's entrance play out before acting on it: it has not moved,
         // grown or faded for a while (a screenshot waits for the whole screen, longer).
         const QList<qreal> now = pose(item);
-        if (now != m_pose) {
+        // Still hidden (a staggered entrance waits before it fades in) does not count as at rest.
+        if (now != m_pose || now.last() <= 0) {
             m_pose = now;
             m_settled.restart();
         }
