@@ -7,6 +7,9 @@
 // Steps that act (each first waits for its item and lets it come to rest):
 //   wait:KEY              until an item keyed KEY (objectName) is shown
 //   click:KEY             then, once it is enabled, click its middle (which must lie in the window)
+//   show:KEY              then scroll the list it lies in so that it shows (a student's swipe)
+//   tapover:KEY|KEY...    tap the dimmed area beside the sheet shown, over the first keyed item
+//                         that lies there (in the window, under no sheet)
 //   type:KEY:TEXT         then, once it is enabled, click it and type TEXT (ASCII)
 //   shot:KEY:FILE         then, after 1.5 s, save the window as PNG
 //   keys:TEXT             type TEXT (ASCII) into whatever holds the keyboard focus
@@ -43,6 +46,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <vector>
@@ -305,6 +309,8 @@ private:
         } else if (verb == u"floor") {
             m_floors.push_back({step.key, step.argument.toDouble(), step.text});
             next();
+        } else if (verb == u"tapover") {
+            tapOver(step);
         } else if (verb == u"text" || verb == u"prop") {
             check(step);
         } else {
@@ -414,7 +420,9 @@ private:
             }
             QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, middle.toPoint());
         }
-        if (step.verb == u"type") {
+        if (step.verb == u"show") {
+            scrollIntoView(item);
+        } else if (step.verb == u"type") {
             if (!holdsFocus(item))
                 item->forceActiveFocus();
             for (const QChar c : std::as_const(step.argument))
@@ -502,6 +510,56 @@ private:
         next();
     }
 
+    // Taps the dimmed area around a sheet where the first of the keyed items (KEY|KEY|...) lies
+    // under it: its middle inside the window and outside every sheet shown.
+    void tapOver(const Step &step)
+    {
+        QList<QRectF> sheets;
+        for (const QString &frame : kSheetFrames) {
+            QList<QQuickItem *> items;
+            shownItems(m_window->contentItem(), frame, items);
+            for (const QQuickItem *sheet : std::as_const(items))
+                sheets.append(sheet->mapRectToScene(QRectF(0, 0, sheet->width(), sheet->height())));
+        }
+        if (sheets.isEmpty()) {
+            if (timedOut())
+                fail(QStringLiteral("no sheet was shown"));
+            return;
+        }
+        const QRectF window(0, 0, m_window->width(), m_window->height());
+        const QStringList keys = step.key.split(QLatin1Char('|'));
+        for (const QString &key : keys) {
+            const QQuickItem *item = shownItem(m_window->contentItem(), key);
+            if (!item)
+                continue;
+            const QPointF middle = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+            if (!window.contains(middle)
+                || std::any_of(sheets.begin(), sheets.end(), [&](const QRectF &sheet) { return sheet.contains(middle); }))
+                continue;
+            QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, middle.toPoint());
+            next();
+            return;
+        }
+        if (timedOut())
+            fail(QStringLiteral("none of %1 lay on the dimmed area beside the sheet").arg(keys.join(QStringLiteral(", "))));
+    }
+
+    // Scrolls the nearest scrolling list so that the item's middle shows a quarter of the way
+    // down the list, as far as the list goes.
+    static void scrollIntoView(QQuickItem *item)
+    {
+        for (QQuickItem *list = item->parentItem(); list; list = list->parentItem()) {
+            const QVariant content = list->property("contentItem");
+            if (list->metaObject()->indexOfProperty("contentY") < 0 || !content.value<QQuickItem *>())
+                continue;
+            const QPointF at = item->mapToItem(content.value<QQuickItem *>(), QPointF(0, item->height() / 2));
+            const qreal top = list->property("originY").toReal();
+            const qreal last = top + list->property("contentHeight").toReal() - list->height();
+            list->setProperty("contentY", std::clamp(at.y() - list->height() / 4, top, std::max(top, last)));
+            return;
+        }
+    }
+
     // Where the item is and how it shows: its rectangle in the window and its opacity through
     // its ancestors.
     static QList<qreal> pose(const QQuickItem *item)
@@ -558,7 +616,7 @@ bool parseStep(const QString &text, Step &step)
     }
     // VERB:KEY
     if (step.verb == u"wait" || step.verb == u"click" || step.verb == u"focus" || step.verb == u"tab"
-        || step.verb == u"backtab") {
+        || step.verb == u"backtab" || step.verb == u"show" || step.verb == u"tapover") {
         step.key = rest;
         return !rest.isEmpty();
     }

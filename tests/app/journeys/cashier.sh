@@ -51,7 +51,7 @@ steps=('--step=control:{"scenario":"campus_electricity_cashier"}'
   --step=gone:payment:5000
   --step=click:recharge.acknowledge
   --step=gone:recharge.pending:5000
-  --step=click:electricity.header.close
+  --step=click:recharge.header.close
   --step=gone:electricity.sheet:5000
   --step=text:entry.card.value:¥178.45
 )

@@ -3,7 +3,7 @@
 # the success; the tile then shows the room's new reading. Every key press stays on the sheet:
 # nothing opens under it, and the sheet is still there at the end of each keypad.
 steps=("${sign_in[@]}"
-  --step=click:entry.electricity
+  --step=show:entry.electricity --step=click:entry.electricity
   --step=text:electricity.roomHeader:设置宿舍
   --step=click:room.key.6 --step=click:room.key.# --step=click:room.key.3
   --step=click:room.key.1 --step=click:room.key.2
