@@ -6,7 +6,9 @@
 //
 // Steps that act (each first waits for its item and lets it come to rest):
 //   wait:KEY              until an item keyed KEY (objectName) is shown
-//   click:KEY             then, once it is enabled, click its middle (which must lie in the window)
+//   click:KEY             then, once it is enabled, click its middle, which must lie in the window
+//                         and inside its sheet (else the lists around it are scrolled once to
+//                         bring it there, as a student would)
 //   show:KEY              then scroll the list it lies in so that it shows (a student's swipe)
 //   tapover:KEY|KEY...    tap the dimmed area beside the sheet shown, over the first keyed item
 //                         that lies there (in the window, under no sheet)
@@ -233,6 +235,7 @@ private:
     {
         ++m_index;
         m_found = nullptr;
+        m_scrolled = false;
         m_reply = nullptr;
         m_clock.restart();
     }
@@ -389,39 +392,25 @@ private:
                 fail(QStringLiteral("\"%1\" stayed disabled").arg(step.key));
             return;
         }
-        const QPointF middle = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
         if (step.verb == u"click" || step.verb == u"type") {
-            if (!QRectF(0, 0, m_window->width(), m_window->height()).contains(middle)) {
-                fail(QStringLiteral("\"%1\" lies outside the %2 × %3 window: its middle is at (%4, %5)")
-                        .arg(step.key)
-                        .arg(m_window->width())
-                        .arg(m_window->height())
-                        .arg(qRound(middle.x()))
-                        .arg(qRound(middle.y())));
+            // Out of reach: the student scrolls once to bring it in (a sheet or page that cannot
+            // scroll leaves it where it is).
+            const QString why = outOfReach(item, step.key);
+            if (!why.isEmpty() && !m_scrolled) {
+                m_scrolled = true;
+                scrollIntoView(item, 0.5);
+                m_settled.restart();
                 return;
             }
-            // A control drawn past the edge of its sheet is out of the student's reach: the
-            // press would land on the dimmed area around the sheet.
-            for (const QQuickItem *at = item->parentItem(); at; at = at->parentItem()) {
-                if (!kSheetFrames.contains(at->objectName()))
-                    continue;
-                const QRectF frame = at->mapRectToScene(QRectF(0, 0, at->width(), at->height()));
-                if (!frame.contains(middle)) {
-                    fail(QStringLiteral("\"%1\" is drawn outside its sheet: its middle is at (%2, %3), the "
-                                        "sheet \"%4\" spans y %5 to %6")
-                            .arg(step.key)
-                            .arg(qRound(middle.x()))
-                            .arg(qRound(middle.y()))
-                            .arg(at->objectName())
-                            .arg(qRound(frame.top()))
-                            .arg(qRound(frame.bottom())));
-                    return;
-                }
+            if (!why.isEmpty()) {
+                fail(why);
+                return;
             }
+            const QPointF middle = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
             QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, middle.toPoint());
         }
         if (step.verb == u"show") {
-            scrollIntoView(item);
+            scrollIntoView(item, 0.25);
         } else if (step.verb == u"type") {
             if (!holdsFocus(item))
                 item->forceActiveFocus();
@@ -544,9 +533,9 @@ private:
             fail(QStringLiteral("none of %1 lay on the dimmed area beside the sheet").arg(keys.join(QStringLiteral(", "))));
     }
 
-    // Scrolls the nearest scrolling list so that the item's middle shows a quarter of the way
-    // down the list, as far as the list goes.
-    static void scrollIntoView(QQuickItem *item)
+    // Scrolls the lists the item lies in, innermost first, so that its middle shows `fraction` of
+    // the way down each, as far as each list goes (a list as tall as its content does not move).
+    static void scrollIntoView(QQuickItem *item, qreal fraction)
     {
         for (QQuickItem *list = item->parentItem(); list; list = list->parentItem()) {
             const QVariant content = list->property("contentItem");
@@ -555,9 +544,39 @@ private:
             const QPointF at = item->mapToItem(content.value<QQuickItem *>(), QPointF(0, item->height() / 2));
             const qreal top = list->property("originY").toReal();
             const qreal last = top + list->property("contentHeight").toReal() - list->height();
-            list->setProperty("contentY", std::clamp(at.y() - list->height() / 4, top, std::max(top, last)));
-            return;
+            list->setProperty("contentY", std::clamp(at.y() - list->height() * fraction, top, std::max(top, last)));
         }
+    }
+
+    // Why the student cannot reach the item's middle: outside the window, or drawn past the edge
+    // of its sheet (the press would land on the dimmed area around it); empty when reachable.
+    QString outOfReach(const QQuickItem *item, const QString &key) const
+    {
+        const QPointF middle = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        if (!QRectF(0, 0, m_window->width(), m_window->height()).contains(middle)) {
+            return QStringLiteral("\"%1\" lies outside the %2 × %3 window: its middle is at (%4, %5)")
+                .arg(key)
+                .arg(m_window->width())
+                .arg(m_window->height())
+                .arg(qRound(middle.x()))
+                .arg(qRound(middle.y()));
+        }
+        for (const QQuickItem *at = item->parentItem(); at; at = at->parentItem()) {
+            if (!kSheetFrames.contains(at->objectName()))
+                continue;
+            const QRectF frame = at->mapRectToScene(QRectF(0, 0, at->width(), at->height()));
+            if (!frame.contains(middle)) {
+                return QStringLiteral("\"%1\" is drawn outside its sheet: its middle is at (%2, %3), the sheet "
+                                      "\"%4\" spans y %5 to %6")
+                    .arg(key)
+                    .arg(qRound(middle.x()))
+                    .arg(qRound(middle.y()))
+                    .arg(at->objectName())
+                    .arg(qRound(frame.top()))
+                    .arg(qRound(frame.bottom()));
+            }
+        }
+        return QString();
     }
 
     // Where the item is and how it shows: its rectangle in the window and its opacity through
@@ -587,6 +606,7 @@ private:
     std::size_t m_index = 0;
     QPointer<QQuickItem> m_found;
     QList<qreal> m_pose;
+    bool m_scrolled = false;
     std::vector<Floor> m_floors;
     QStringList m_path;
     QNetworkAccessManager m_network;
