@@ -6,7 +6,12 @@
 //
 // Steps that act (each first waits for its item and lets it come to rest):
 //   wait:KEY              until an item keyed KEY (objectName) is shown
-//   click:KEY             then, once it is enabled, click its middle (which must lie in the window)
+//   click:KEY             then, once it is enabled, click its middle, which must lie in the window
+//                         and inside its sheet (else the lists around it are scrolled once to
+//                         bring it there, as a student would)
+//   show:KEY              then scroll the list it lies in so that it shows (a student's swipe)
+//   tapover:KEY|KEY...    tap the dimmed area beside the sheet shown, over the first keyed item
+//                         that lies there (in the window, under no sheet)
 //   type:KEY:TEXT         then, once it is enabled, click it and type TEXT (ASCII)
 //   shot:KEY:FILE         then, after 1.5 s, save the window as PNG
 //   keys:TEXT             type TEXT (ASCII) into whatever holds the keyboard focus
@@ -43,6 +48,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <vector>
@@ -215,8 +221,11 @@ private:
     void fail(const QString &why)
     {
         m_poll.stop();
-        std::fprintf(stderr, "probe: step %d (%s) failed: %s\n", int(m_index) + 1,
-            qPrintable(m_steps[m_index].text), qPrintable(why));
+        if (m_index < m_steps.size())
+            std::fprintf(stderr, "probe: step %d (%s) failed: %s\n", int(m_index) + 1,
+                qPrintable(m_steps[m_index].text), qPrintable(why));
+        else
+            std::fprintf(stderr, "probe: after the last step: %s\n", qPrintable(why));
         if (!m_options.failShot.isEmpty() && m_window->grabWindow().save(m_options.failShot, "PNG"))
             std::fprintf(stderr, "probe: the window at that moment: %s\n", qPrintable(m_options.failShot));
         QCoreApplication::exit(3);
@@ -226,6 +235,7 @@ private:
     {
         ++m_index;
         m_found = nullptr;
+        m_scrolled = false;
         m_reply = nullptr;
         m_clock.restart();
     }
@@ -302,6 +312,8 @@ private:
         } else if (verb == u"floor") {
             m_floors.push_back({step.key, step.argument.toDouble(), step.text});
             next();
+        } else if (verb == u"tapover") {
+            tapOver(step);
         } else if (verb == u"text" || verb == u"prop") {
             check(step);
         } else {
@@ -364,7 +376,8 @@ private:
         // Each step lets the item's entrance play out before acting on it: it has not moved,
         // grown or faded for a while (a screenshot waits for the whole screen, longer).
         const QList<qreal> now = pose(item);
-        if (now != m_pose) {
+        // Still hidden (a staggered entrance waits before it fades in) does not count as at rest.
+        if (now != m_pose || now.last() <= 0) {
             m_pose = now;
             m_settled.restart();
         }
@@ -379,38 +392,26 @@ private:
                 fail(QStringLiteral("\"%1\" stayed disabled").arg(step.key));
             return;
         }
-        const QPointF middle = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
         if (step.verb == u"click" || step.verb == u"type") {
-            if (!QRectF(0, 0, m_window->width(), m_window->height()).contains(middle)) {
-                fail(QStringLiteral("\"%1\" lies outside the %2 × %3 window: its middle is at (%4, %5)")
-                        .arg(step.key)
-                        .arg(m_window->width())
-                        .arg(m_window->height())
-                        .arg(qRound(middle.x()))
-                        .arg(qRound(middle.y())));
+            // Out of reach: the student scrolls once to bring it in (a sheet or page that cannot
+            // scroll leaves it where it is).
+            const QString why = outOfReach(item, step.key);
+            if (!why.isEmpty() && !m_scrolled) {
+                m_scrolled = true;
+                scrollIntoView(item, 0.5);
+                m_settled.restart();
                 return;
             }
-            // A control drawn past the edge of its sheet is out of the student's reach: the
-            // press would land on the dimmed area around the sheet.
-            for (const QQuickItem *at = item->parentItem(); at; at = at->parentItem()) {
-                if (!kSheetFrames.contains(at->objectName()))
-                    continue;
-                const QRectF frame = at->mapRectToScene(QRectF(0, 0, at->width(), at->height()));
-                if (!frame.contains(middle)) {
-                    fail(QStringLiteral("\"%1\" is drawn outside its sheet: its middle is at (%2, %3), the "
-                                        "sheet \"%4\" spans y %5 to %6")
-                            .arg(step.key)
-                            .arg(qRound(middle.x()))
-                            .arg(qRound(middle.y()))
-                            .arg(at->objectName())
-                            .arg(qRound(frame.top()))
-                            .arg(qRound(frame.bottom())));
-                    return;
-                }
+            if (!why.isEmpty()) {
+                fail(why);
+                return;
             }
+            const QPointF middle = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
             QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, middle.toPoint());
         }
-        if (step.verb == u"type") {
+        if (step.verb == u"show") {
+            scrollIntoView(item, 0.25);
+        } else if (step.verb == u"type") {
             if (!holdsFocus(item))
                 item->forceActiveFocus();
             for (const QChar c : std::as_const(step.argument))
@@ -498,6 +499,86 @@ private:
         next();
     }
 
+    // Taps the dimmed area around a sheet where the first of the keyed items (KEY|KEY|...) lies
+    // under it: its middle inside the window and outside every sheet shown.
+    void tapOver(const Step &step)
+    {
+        QList<QRectF> sheets;
+        for (const QString &frame : kSheetFrames) {
+            QList<QQuickItem *> items;
+            shownItems(m_window->contentItem(), frame, items);
+            for (const QQuickItem *sheet : std::as_const(items))
+                sheets.append(sheet->mapRectToScene(QRectF(0, 0, sheet->width(), sheet->height())));
+        }
+        if (sheets.isEmpty()) {
+            if (timedOut())
+                fail(QStringLiteral("no sheet was shown"));
+            return;
+        }
+        const QRectF window(0, 0, m_window->width(), m_window->height());
+        const QStringList keys = step.key.split(QLatin1Char('|'));
+        for (const QString &key : keys) {
+            const QQuickItem *item = shownItem(m_window->contentItem(), key);
+            if (!item)
+                continue;
+            const QPointF middle = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+            if (!window.contains(middle)
+                || std::any_of(sheets.begin(), sheets.end(), [&](const QRectF &sheet) { return sheet.contains(middle); }))
+                continue;
+            QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, middle.toPoint());
+            next();
+            return;
+        }
+        if (timedOut())
+            fail(QStringLiteral("none of %1 lay on the dimmed area beside the sheet").arg(keys.join(QStringLiteral(", "))));
+    }
+
+    // Scrolls the lists the item lies in, innermost first, so that its middle shows `fraction` of
+    // the way down each, as far as each list goes (a list as tall as its content does not move).
+    static void scrollIntoView(QQuickItem *item, qreal fraction)
+    {
+        for (QQuickItem *list = item->parentItem(); list; list = list->parentItem()) {
+            const QVariant content = list->property("contentItem");
+            if (list->metaObject()->indexOfProperty("contentY") < 0 || !content.value<QQuickItem *>())
+                continue;
+            const QPointF at = item->mapToItem(content.value<QQuickItem *>(), QPointF(0, item->height() / 2));
+            const qreal top = list->property("originY").toReal();
+            const qreal last = top + list->property("contentHeight").toReal() - list->height();
+            list->setProperty("contentY", std::clamp(at.y() - list->height() * fraction, top, std::max(top, last)));
+        }
+    }
+
+    // Why the student cannot reach the item's middle: outside the window, or drawn past the edge
+    // of its sheet (the press would land on the dimmed area around it); empty when reachable.
+    QString outOfReach(const QQuickItem *item, const QString &key) const
+    {
+        const QPointF middle = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        if (!QRectF(0, 0, m_window->width(), m_window->height()).contains(middle)) {
+            return QStringLiteral("\"%1\" lies outside the %2 × %3 window: its middle is at (%4, %5)")
+                .arg(key)
+                .arg(m_window->width())
+                .arg(m_window->height())
+                .arg(qRound(middle.x()))
+                .arg(qRound(middle.y()));
+        }
+        for (const QQuickItem *at = item->parentItem(); at; at = at->parentItem()) {
+            if (!kSheetFrames.contains(at->objectName()))
+                continue;
+            const QRectF frame = at->mapRectToScene(QRectF(0, 0, at->width(), at->height()));
+            if (!frame.contains(middle)) {
+                return QStringLiteral("\"%1\" is drawn outside its sheet: its middle is at (%2, %3), the sheet "
+                                      "\"%4\" spans y %5 to %6")
+                    .arg(key)
+                    .arg(qRound(middle.x()))
+                    .arg(qRound(middle.y()))
+                    .arg(at->objectName())
+                    .arg(qRound(frame.top()))
+                    .arg(qRound(frame.bottom()));
+            }
+        }
+        return QString();
+    }
+
     // Where the item is and how it shows: its rectangle in the window and its opacity through
     // its ancestors.
     static QList<qreal> pose(const QQuickItem *item)
@@ -525,6 +606,7 @@ private:
     std::size_t m_index = 0;
     QPointer<QQuickItem> m_found;
     QList<qreal> m_pose;
+    bool m_scrolled = false;
     std::vector<Floor> m_floors;
     QStringList m_path;
     QNetworkAccessManager m_network;
@@ -554,7 +636,7 @@ bool parseStep(const QString &text, Step &step)
     }
     // VERB:KEY
     if (step.verb == u"wait" || step.verb == u"click" || step.verb == u"focus" || step.verb == u"tab"
-        || step.verb == u"backtab") {
+        || step.verb == u"backtab" || step.verb == u"show" || step.verb == u"tapover") {
         step.key = rest;
         return !rest.isEmpty();
     }

@@ -4,7 +4,7 @@
 # 2. A card top-up left pending at the cashier (from the card page) and resumed from the
 #    electricity sheet's pending strip: "继续支付" opens the cashier again; once paid, the money
 #    shows on the home tile.
-steps=(--step=control:{\"scenario\":\"campus_electricity_cashier\"}
+steps=('--step=control:{"scenario":"campus_electricity_cashier"}'
   "${sign_in[@]}"
   --step=click:entry.electricity
   --step=click:room.key.6 --step=click:room.key.# --step=click:room.key.3
@@ -17,7 +17,7 @@ steps=(--step=control:{\"scenario\":\"campus_electricity_cashier\"}
   --step=text:recharge.confirmNote:将打开学校收银台付款
   --step=click:recharge.confirm
   --step=wait:payment.webView
-  --step=control:{\"scenario\":\"cashier_pay\"}
+  '--step=control:{"scenario":"cashier_pay"}'
   --step=click:payment.close
   --step=gone:payment:5000
   --step=text:recharge.header:等待到账
@@ -43,15 +43,15 @@ steps=(--step=control:{\"scenario\":\"campus_electricity_cashier\"}
   # Resumed from the electricity sheet.
   --step=click:entry.electricity
   --step=click:electricity.recharge
-  --step=text:recharge.pending:上一笔充值 ¥50.00 尚未确认到账
+  "--step=text:recharge.pending:上一笔充值 ¥50.00 尚未确认到账"
   --step=click:recharge.pending.continue
   --step=wait:payment.webView
-  --step=control:{\"scenario\":\"cashier_pay\"}
+  '--step=control:{"scenario":"cashier_pay"}'
   --step=click:payment.close
   --step=gone:payment:5000
   --step=click:recharge.acknowledge
   --step=gone:recharge.pending:5000
-  --step=click:electricity.header.close
+  --step=click:recharge.header.close
   --step=gone:electricity.sheet:5000
   --step=text:entry.card.value:¥178.45
 )

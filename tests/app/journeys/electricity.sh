@@ -3,7 +3,7 @@
 # the success; the tile then shows the room's new reading. Every key press stays on the sheet:
 # nothing opens under it, and the sheet is still there at the end of each keypad.
 steps=("${sign_in[@]}"
-  --step=click:entry.electricity
+  --step=show:entry.electricity --step=click:entry.electricity
   --step=text:electricity.roomHeader:设置宿舍
   --step=click:room.key.6 --step=click:room.key.# --step=click:room.key.3
   --step=click:room.key.1 --step=click:room.key.2
@@ -15,7 +15,7 @@ steps=("${sign_in[@]}"
   --step=click:electricity.recharge
   --step=text:recharge.header:充值电费
   --step=click:recharge.amount.20.00
-  --step=text:recharge.submit:下一步 · ¥20.00
+  "--step=text:recharge.submit:下一步 · ¥20.00"
   --step=click:recharge.password
   --step=click:password.key.2 --step=click:password.key.4 --step=click:password.key.6
   --step=click:password.key.8 --step=click:password.key.1 --step=click:password.key.0
@@ -26,7 +26,7 @@ steps=("${sign_in[@]}"
   --step=text:recharge.confirmAmount:¥20.00
   --step=click:recharge.confirm
   --step=text:recharge.success:电费充值成功
-  --step=text:recharge.success:宿舍剩余 59.27 度
+  "--step=text:recharge.success:宿舍剩余 59.27 度"
   --step=click:paid.done
   --step=gone:electricity.sheet:5000
   --step=text:entry.electricity.value:59.27

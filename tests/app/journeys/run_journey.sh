@@ -7,7 +7,7 @@
 #   run_journey.sh PROBE DEV_BACKEND ORIGIN EXTRA_CA JOURNEY SIZE [OUTPUT]
 #
 # JOURNEY is a file of this folder: bash that fills the array `steps` (probe steps, after the
-# shared sign-in `sign_in` when it wants it). SIZE is the window's, WxH. ORIGIN and EXTRA_CA are the
+# shared sign-in `sign_in` when it wants it) and may keep the backend's announcements. SIZE is the window's, WxH. ORIGIN and EXTRA_CA are the
 # build's backend origin and trusted CA: the backend is started there. OUTPUT (optional) receives
 # the window as NAME-SIZE-failure.png when a step fails. Exits 77 (skipped) when no Xvfb, an origin
 # that is not on this machine, no CA, or the port taken.
@@ -29,12 +29,14 @@ if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
 fi
 
 control="https://localhost:$port/__test/control"
-# The sample student signs in through the login page, once the backend's modal announcement (5 s
-# countdown) is confirmed.
-sign_in=(--step=wait:login --step=click:announcementDialog.confirm
+# The sample student signs in through the login page. The backend's announcements (among them a
+# modal one with a 5 s countdown) are taken away first unless the journey keeps them
+# (`announcements=keep`).
+sign_in=(--step=wait:login.username
   --step=type:login.username:2024010101 --step=type:login.password:qihe-demo-2024
   --step=click:login.submit --step=wait:home)
 steps=()
+announcements=none
 # shellcheck source=/dev/null
 source "$journey"
 name=$(basename "$journey" .sh)
@@ -57,6 +59,10 @@ for _ in $(seq 100); do
   kill -0 "$backend_pid" 2>/dev/null || { cat "$scratch/backend.log"; exit 1; }
   sleep 0.1
 done
+
+if [ "$announcements" = none ]; then
+  curl -sf --cacert "$ca" -d '{"scenario":"ops_announcements","items":[]}' "$control" >/dev/null
+fi
 
 export HOME="$scratch/home" XDG_RUNTIME_DIR="$scratch/runtime" QT_QPA_PLATFORM=xcb
 mkdir -p "$HOME/.pki/nssdb" "$XDG_RUNTIME_DIR"
