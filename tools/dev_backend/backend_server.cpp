@@ -92,6 +92,7 @@ bool BackendServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
         reply.contentType = "text/html; charset=utf-8";
         reply.body = page->body;
         reply.location = page->location;
+        reply.authenticate = page->authenticate;
     } else {
         return false;
     }
@@ -338,6 +339,9 @@ void BackendServer::send(QHttpServerResponder &&responder, const QHttpServerRequ
             socket->abort();
         else if (!reply.location.isEmpty())
             held->write({{"Location", reply.location}}, status);
+        else if (!reply.authenticate.isEmpty())
+            held->write(reply.body, {{"Content-Type", reply.contentType}, {"WWW-Authenticate", reply.authenticate}},
+                status);
         else
             held->write(reply.body, reply.contentType, status);
     };

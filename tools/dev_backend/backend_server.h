@@ -45,6 +45,7 @@ private:
         QByteArray contentType = "application/json";
         QByteArray body;
         QByteArray location; // a redirect: Location header, empty body
+        QByteArray authenticate; // a WWW-Authenticate challenge
         bool drop = false; // close the connection without a reply
         int delayMs = 0;
         std::string note; // for the console

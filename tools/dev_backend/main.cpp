@@ -4,6 +4,7 @@
 #include "backend_server.h"
 #include "campus_operations.h"
 #include "cashier_pages.h"
+#include "web_test_pages.h"
 #include "dev_operations.h"
 #include "operations.h"
 #include "ops_operations.h"
@@ -126,6 +127,8 @@ int main(int argc, char *argv[])
     addPasswordResetOperations(operations);
     addCashierPages(operations, addCampusOperations(operations)); // after the sign-in: it checks their sessions
     addOpsOperations(operations);
+    if (parser.isSet(testControlOption))
+        addWebTestPages(operations);
     WechatPages wechatPages(operations);
 
     BackendServer::Options options;

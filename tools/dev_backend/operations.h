@@ -59,6 +59,7 @@ struct PageReply
     int status = 200;
     QByteArray body;
     QByteArray location;
+    QByteArray authenticate; // a WWW-Authenticate challenge, sent when set
 };
 
 /// Answers the pages it serves and none for every other request.

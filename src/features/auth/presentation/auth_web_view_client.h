@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariantMap>
 
 namespace qihe::auth {
 
@@ -12,6 +13,16 @@ struct AuthNavigationRequest
     QString url;
     /// The page's own navigation; false for a frame inside it.
     bool isMainFrame = true;
+};
+
+/// The answer to one navigation.
+struct AuthNavigationAnswer
+{
+    /// True lets the navigation proceed; false blocks it.
+    bool allow = false;
+    /// Extra headers (name to text) sent on the navigation's own request, for a navigation of the
+    /// page itself that is allowed. A Referer goes in the longest form the engine accepts.
+    QVariantMap headers {};
 };
 
 /// The page that shows the embedded web view (src/features/auth/webview): the view decides
@@ -27,6 +38,11 @@ public:
 
     /// True lets the navigation proceed; false blocks it.
     virtual bool shouldAllowNavigation(const AuthNavigationRequest &request) = 0;
+    /// The answer the view acts on: by default shouldAllowNavigation() without extra headers.
+    virtual AuthNavigationAnswer answerNavigation(const AuthNavigationRequest &request)
+    {
+        return {shouldAllowNavigation(request)};
+    }
     /// The page's address changed to `url`.
     virtual void onUrlChanged(const QString &url) = 0;
     /// The load progress, 0..100.
@@ -34,6 +50,8 @@ public:
     /// The page failed to load (cancelled loads and loads the page's own policy blocked do not
     /// count).
     virtual void onMainFrameError() = 0;
+    /// The student tapped (or clicked) in the page.
+    virtual void onTap() { }
     /// A load of the page began / ended well.
     virtual void onLoadStarted() { }
     virtual void onLoadFinished() { }

@@ -45,8 +45,9 @@ WechatNavigationDecision decideWechatNavigation(
         if (path == u"blank" || path == u"srcdoc")
             return {Action::allow};
     }
+    // Only the page itself hands WeChat's links on; a frame's go nowhere.
     if (scheme == u"weixin")
-        return {Action::openOutside};
+        return isMainFrame ? WechatNavigationDecision {Action::openOutside} : WechatNavigationDecision {};
     return {Action::refuse, isMainFrame};
 }
 

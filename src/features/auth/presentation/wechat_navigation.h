@@ -15,7 +15,8 @@ enum class WechatNavigationAction {
     /// The school's redirect to the portal with a ticket for the current challenge: blocked, so the
     /// portal page is never loaded, and handed to the sign-in controller to complete the sign-in.
     handToController,
-    /// WeChat's own "weixin" address: blocked and handed to an outside application.
+    /// WeChat's own "weixin" address in the page itself: blocked and handed to an outside
+    /// application (at most once per tap in the page). From a frame it is refused silently.
     openOutside,
     /// Everything else: blocked.
     refuse,
@@ -38,7 +39,8 @@ struct WechatNavigationDecision
 /// for `challenge` (WechatChallenge::ticketFromRedirect) hands the address to the controller; any
 /// other address on the school's portal that names a ticket (another challenge's, or one arriving
 /// with no challenge) is refused, so no ticket is ever loaded; then, by the scheme in lower case ("" when the address does not parse), https is allowed, about only
-/// for "blank" and "srcdoc", weixin opens outside, and anything else is refused, with the notice
+/// for "blank" and "srcdoc", weixin opens outside from the page itself (a frame's is refused
+/// silently), and anything else is refused, with the notice
 /// when `isMainFrame`.
 WechatNavigationDecision decideWechatNavigation(
     const QString &url, bool isMainFrame, const std::optional<WechatChallenge> &challenge);

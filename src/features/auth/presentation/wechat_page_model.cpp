@@ -212,7 +212,8 @@ bool WechatPageModel::shouldAllowNavigation(const AuthNavigationRequest &request
         handRedirect(request.url);
         break;
     case WechatNavigationAction::openOutside:
-        openOutside(request.url);
+        if (m_outside.take(request.isMainFrame))
+            openOutside(request.url);
         break;
     case WechatNavigationAction::refuse:
         if (decision.notice)
@@ -247,6 +248,16 @@ void WechatPageModel::onMainFrameError()
         return;
     m_loadFailed = true;
     emit changed();
+}
+
+void WechatPageModel::onTap()
+{
+    m_outside.tapped();
+}
+
+void WechatPageModel::onLoadStarted()
+{
+    m_outside.pageLoadStarted();
 }
 
 void WechatPageModel::authChanged()

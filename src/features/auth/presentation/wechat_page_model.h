@@ -6,6 +6,7 @@
 #include "features/auth/domain/wechat_challenge.h"
 #include "features/auth/presentation/auth_web_view_client.h"
 #include "features/auth/presentation/wechat_countdown.h"
+#include "features/auth/presentation/web_page_rules.h"
 
 #include <QObject>
 #include <QPointer>
@@ -166,6 +167,8 @@ public:
     void onUrlChanged(const QString &url) override;
     void onProgress(int progress) override;
     void onMainFrameError() override;
+    void onTap() override;
+    void onLoadStarted() override;
 
 signals:
     void changed();
@@ -190,6 +193,8 @@ private:
     bool m_loadFailed = false;
     int m_reloadCount = 0;
     std::optional<WechatChallenge> m_lastChallenge;
+    // WeChat opens at most once per tap in the page (or once for a page that loads).
+    OutsideAppGate m_outside;
 };
 
 } // namespace qihe::auth

@@ -1,12 +1,14 @@
 #include "features/auth/webview/auth_web_view.h"
 
 #include "features/auth/presentation/auth_web_view_client.h"
+#include "features/auth/presentation/web_page_rules.h"
 
 #include <QMetaMethod>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickWebEngineProfile>
+#include <QEvent>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNavigationRequest>
 #include <QWebEngineUrlRequestInterceptor>
@@ -36,6 +38,34 @@ bool loadsInView(const QUrl &url)
     return schemes.contains(url.scheme().toLower());
 }
 
+// The engine's view, with every dialog, picker, menu and permission of the page refused at once
+// (so the engine never shows its own): JavaScript dialogs answer as dismissed (a page that asks
+// before it unloads is let go), HTTP credentials are not given, no file or colour is chosen, no
+// context or selection menu opens, no feature (location, notifications, camera, microphone,
+// screen) is granted, nothing is registered, no client certificate is sent, no full screen.
+const QByteArray kEngineView = R"(import QtWebEngine
+WebEngineView {
+    onJavaScriptDialogRequested: (request) => {
+        request.accepted = true;
+        if (request.type === JavaScriptDialogRequest.DialogTypeBeforeUnload)
+            request.dialogAccept();
+        else
+            request.dialogReject();
+    }
+    onAuthenticationDialogRequested: (request) => { request.accepted = true; request.dialogReject(); }
+    onFileDialogRequested: (request) => { request.accepted = true; request.dialogReject(); }
+    onColorDialogRequested: (request) => { request.accepted = true; request.dialogReject(); }
+    onContextMenuRequested: (request) => { request.accepted = true; }
+    onTouchSelectionMenuRequested: (request) => { request.accepted = true; }
+    onFeaturePermissionRequested: (securityOrigin, feature) => grantFeaturePermission(securityOrigin, feature, false)
+    onRegisterProtocolHandlerRequested: (request) => request.reject()
+    onFileSystemAccessRequested: (request) => request.reject()
+    onQuotaRequested: (request) => request.reject()
+    onSelectClientCertificate: (selection) => selection.selectNone()
+    onFullScreenRequested: (request) => request.reject()
+}
+)";
+
 } // namespace
 
 bool countsAsPageLoadFailure(int errorCode, bool blockedByGuard)
@@ -58,19 +88,31 @@ public:
         if (type != QWebEngineUrlRequestInfo::ResourceTypeMainFrame
             && type != QWebEngineUrlRequestInfo::ResourceTypeSubFrame)
             return;
-        if (!m_view
-            || !m_view->allowsRequest(
-                info.requestUrl(), type == QWebEngineUrlRequestInfo::ResourceTypeMainFrame)) {
+        const bool isMainFrame = type == QWebEngineUrlRequestInfo::ResourceTypeMainFrame;
+        const AuthNavigationAnswer answer
+            = m_view ? m_view->allowsRequest(info.requestUrl(), isMainFrame) : AuthNavigationAnswer {};
+        if (!answer.allow) {
             if (m_view)
                 m_view->noteBlocked(info.requestUrl());
             info.block(true);
             return;
         }
-        if (type != QWebEngineUrlRequestInfo::ResourceTypeMainFrame)
+        if (!isMainFrame)
             return;
-        const QVariantMap headers = m_view->takeHeaders(info.requestUrl());
-        for (auto it = headers.cbegin(); it != headers.cend(); ++it)
-            info.setHttpHeader(it.key().toUtf8(), it.value().toString().toUtf8());
+        QVariantMap headers = m_view->takeHeaders(info.requestUrl());
+        headers.insert(answer.headers);
+        for (auto it = headers.cbegin(); it != headers.cend(); ++it) {
+            QString value = it.value().toString();
+            // Set on the request itself, in the longest form the engine lets through: one that
+            // says more than its referrer policy allows cancels the request.
+            if (it.key().compare(u"Referer", Qt::CaseInsensitive) == 0) {
+                const std::optional<QString> referer = refererFor(value, info.requestUrl());
+                if (!referer)
+                    continue;
+                value = *referer;
+            }
+            info.setHttpHeader(it.key().toUtf8(), value.toUtf8());
+        }
     }
 
 private:
@@ -81,6 +123,8 @@ AuthWebView::AuthWebView(QQuickItem *parent)
     : QQuickItem(parent)
 {
     setFlag(ItemHasContents, false);
+    // Sees the presses on the page on their way to it: taps let the page open an outside app.
+    setFiltersChildMouseEvents(true);
 }
 
 AuthWebView::~AuthWebView()
@@ -141,12 +185,16 @@ void AuthWebView::loadWithHeaders(const QUrl &url, const QVariantMap &headers)
 
 void AuthWebView::loadUrl(const QUrl &url, const QVariantMap &headers)
 {
-    if (!headers.isEmpty()) {
-        m_headers.append({withoutFragment(url), headers});
-        if (m_headers.size() > kAllowedKept)
-            m_headers.removeFirst();
-    }
+    if (!headers.isEmpty())
+        keepHeaders(url, headers);
     m_view->setProperty("url", url);
+}
+
+void AuthWebView::keepHeaders(const QUrl &url, const QVariantMap &headers)
+{
+    m_headers.append({withoutFragment(url), headers});
+    if (m_headers.size() > kAllowedKept)
+        m_headers.removeFirst();
 }
 
 QVariantMap AuthWebView::takeHeaders(const QUrl &url)
@@ -192,6 +240,15 @@ void AuthWebView::itemChange(ItemChange change, const ItemChangeData &value)
         ensureView();
 }
 
+bool AuthWebView::childMouseEventFilter(QQuickItem *item, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::TouchBegin) {
+        if (AuthWebViewClient *client = currentClient())
+            client->onTap();
+    }
+    return QQuickItem::childMouseEventFilter(item, event);
+}
+
 void AuthWebView::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
     QQuickItem::geometryChange(newGeometry, oldGeometry);
@@ -213,7 +270,7 @@ void AuthWebView::ensureView()
     m_profile->setUrlRequestInterceptor(m_guard);
 
     QQmlComponent component(engine);
-    component.setData("import QtWebEngine\nWebEngineView {}", QUrl());
+    component.setData(kEngineView, QUrl());
     QObject *object = component.beginCreate(qmlContext(this));
     auto *view = qobject_cast<QQuickItem *>(object);
     if (!view) {
@@ -275,10 +332,15 @@ void AuthWebView::loadInitialUrl()
 
 void AuthWebView::dropConsoleMessage() { }
 
-bool AuthWebView::decide(const QUrl &url, bool isMainFrame)
+AuthNavigationAnswer AuthWebView::decide(const QUrl &url, bool isMainFrame)
 {
     AuthWebViewClient *client = currentClient();
-    return client && client->shouldAllowNavigation({url.toString(QUrl::FullyEncoded), isMainFrame});
+    if (!client)
+        return {};
+    AuthNavigationAnswer answer = client->answerNavigation({url.toString(QUrl::FullyEncoded), isMainFrame});
+    if (!isMainFrame)
+        answer.headers.clear();
+    return answer;
 }
 
 void AuthWebView::navigationRequested(QWebEngineNavigationRequest *request)
@@ -293,11 +355,14 @@ void AuthWebView::navigationRequested(QWebEngineNavigationRequest *request)
     }
     // The client opens what leaves the app itself: an address the engine would hand to the
     // desktop is refused even when the client lets it through.
-    if (!decide(url, request->isMainFrame()) || !loadsInView(url)) {
+    const AuthNavigationAnswer answer = decide(url, request->isMainFrame());
+    if (!answer.allow || !loadsInView(url)) {
         request->reject();
         return;
     }
     allowOnce(url);
+    if (!answer.headers.isEmpty())
+        keepHeaders(url, answer.headers);
     request->accept();
 }
 
@@ -308,10 +373,10 @@ void AuthWebView::allowOnce(const QUrl &url)
         m_allowed.removeFirst();
 }
 
-bool AuthWebView::allowsRequest(const QUrl &url, bool isMainFrame)
+AuthNavigationAnswer AuthWebView::allowsRequest(const QUrl &url, bool isMainFrame)
 {
     if (m_allowed.removeOne(withoutFragment(url)))
-        return true;
+        return {true};
     return decide(url, isMainFrame);
 }
 
@@ -319,7 +384,8 @@ void AuthWebView::loadingChanged(const QWebEngineLoadingInfo &info)
 {
     AuthWebViewClient *current = currentClient();
     if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
-        if (current)
+        // A refused address of another scheme may still be reported as started: no page loads.
+        if (current && loadsInView(info.url()))
             current->onLoadStarted();
         return;
     }

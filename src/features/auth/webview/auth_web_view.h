@@ -18,6 +18,7 @@ namespace qihe::auth {
 
 class AuthWebViewClient;
 class NavigationGuard;
+struct AuthNavigationAnswer;
 
 /// Whether a failed load of the page counts as the page failing to load. Two of Chromium's network
 /// errors do not: ERR_ABORTED (-3), a load cancelled by a newer one or refused by the client's
@@ -39,13 +40,18 @@ bool countsAsPageLoadFailure(int errorCode, bool blockedByGuard = true);
 /// The view creates its web engine view (an off-the-record profile of its own, JavaScript on) when
 /// it is first shown (complete and in a window) and then loads `initialUrl` with a GET carrying
 /// `initialHeaders`, or else `initialHtml` under `baseUrl`; later changes of these load nothing: a
-/// page that needs another address builds a new view or calls loadWithHeaders(). Extra headers go
-/// on through the request guard (Qt 6.4's Quick view cannot load a request). The view's own HTML
+/// page that needs another address builds a new view or calls loadWithHeaders(). Extra headers
+/// (these, and those a client's answer names for a navigation of the page) go on the request
+/// itself through the request guard (Qt 6.4's Quick view cannot load a request), so a posted
+/// form keeps its body and a frame stays in its frame; a Referer goes in the longest form the
+/// engine accepts (refererFor), which never cancels the load. The view's own HTML
 /// reaches the engine as a data: address and passes without asking the client; every other
 /// data: navigation is asked about like any. The engine opens no address of an unknown scheme by
 /// itself, and the page's console messages are dropped (they may carry what the page was given).
 /// Certificate errors are never overridden (the engine trusts the system's NSS database). New
-/// windows are not opened.
+/// windows are not opened. The page gets no dialog, credentials prompt, file or colour picker,
+/// context menu or permission: each is refused at once and the page goes on. Presses on the page
+/// reach the client as taps (onTap) before the page sees them.
 ///
 /// Needs prepareWebEngine() before the application object exists. Not final: QML derives from the
 /// types it creates.
@@ -105,6 +111,7 @@ protected:
     void componentComplete() override;
     void itemChange(ItemChange change, const ItemChangeData &value) override;
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+    bool childMouseEventFilter(QQuickItem *item, QEvent *event) override;
 
 private slots:
     void navigationRequested(QWebEngineNavigationRequest *request);
@@ -119,16 +126,18 @@ private:
     void ensureView();
     void loadInitialUrl();
     void loadUrl(const QUrl &url, const QVariantMap &headers);
+    // Extra headers for the next request of the page to `url`.
+    void keepHeaders(const QUrl &url, const QVariantMap &headers);
     // The guard's part for a request it lets through: the extra headers meant for it.
     QVariantMap takeHeaders(const QUrl &url);
     void noteBlocked(const QUrl &url);
     // The guard lets the network request of an accepted navigation through once.
     void allowOnce(const QUrl &url);
     AuthWebViewClient *currentClient() const;
-    bool decide(const QUrl &url, bool isMainFrame);
-    // The guard's question for a request of the page or of a frame: true when the navigation was
-    // allowed before, else the client's answer now.
-    bool allowsRequest(const QUrl &url, bool isMainFrame);
+    AuthNavigationAnswer decide(const QUrl &url, bool isMainFrame);
+    // The guard's question for a request of the page or of a frame: allowed when the navigation
+    // was allowed before (its headers kept), else the client's answer now.
+    AuthNavigationAnswer allowsRequest(const QUrl &url, bool isMainFrame);
 
     QUrl m_initialUrl;
     QPointer<QObject> m_client;

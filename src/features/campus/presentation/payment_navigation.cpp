@@ -4,6 +4,9 @@
 
 #include <QHash>
 #include <QStringList>
+#include <QStringView>
+
+#include <algorithm>
 
 #include <qihe/build_settings.h>
 
@@ -20,16 +23,101 @@ const QStringList kPaymentSchemes = {
 
 const QString kSuccessPath = QStringLiteral("/pages_plugins/recharge/webSuccess");
 
-// The form calls submit itself: a point, "submit", optional white space and "(".
-bool callsSubmit(const QString &text)
+// `code` calls submit: a point, "submit", optional white space and "(".
+bool callsSubmit(QStringView code)
 {
     const QString word = QStringLiteral(".submit");
-    for (qsizetype at = text.indexOf(word); at >= 0; at = text.indexOf(word, at + 1)) {
+    for (qsizetype at = code.indexOf(word); at >= 0; at = code.indexOf(word, at + 1)) {
         qsizetype next = at + word.size();
-        while (next < text.size() && text::isWhiteSpace(text.at(next).unicode()))
+        while (next < code.size() && text::isWhiteSpace(code.at(next).unicode()))
             ++next;
-        if (next < text.size() && text.at(next) == u'(')
+        if (next < code.size() && code.at(next) == u'(')
             return true;
+    }
+    return false;
+}
+
+bool isAsciiLetter(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+bool isTagSpace(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
+}
+
+// The form's markup submits it by itself: a call of submit in the code it runs, that is in a script
+// element or in an event handler attribute ("on..."). Text, attribute values and comments are
+// data, never code: a field whose escaped value holds ".submit(" does not count.
+bool formSubmitsItself(const QString &text)
+{
+    const qsizetype size = text.size();
+    qsizetype at = 0;
+    while (at < size) {
+        const qsizetype open = text.indexOf(u'<', at);
+        if (open < 0 || open + 1 >= size)
+            return false;
+        if (text.mid(open, 4) == u"<!--") {
+            const qsizetype end = text.indexOf(QStringLiteral("-->"), open + 4);
+            if (end < 0)
+                return false;
+            at = end + 3;
+            continue;
+        }
+        if (!isAsciiLetter(text.at(open + 1))) {
+            at = open + 1;
+            continue;
+        }
+        qsizetype pos = open + 1;
+        while (pos < size && !isTagSpace(text.at(pos)) && text.at(pos) != u'>' && text.at(pos) != u'/')
+            ++pos;
+        const bool script = text.sliced(open + 1, pos - open - 1).compare(u"script", Qt::CaseInsensitive) == 0;
+        // The attributes, up to the end of the tag.
+        while (pos < size && text.at(pos) != u'>') {
+            if (isTagSpace(text.at(pos)) || text.at(pos) == u'/') {
+                ++pos;
+                continue;
+            }
+            const qsizetype nameStart = pos;
+            while (pos < size && !isTagSpace(text.at(pos)) && text.at(pos) != u'>' && text.at(pos) != u'='
+                && text.at(pos) != u'/')
+                ++pos;
+            const QStringView name = QStringView(text).sliced(nameStart, pos - nameStart);
+            while (pos < size && isTagSpace(text.at(pos)))
+                ++pos;
+            if (pos >= size || text.at(pos) != u'=')
+                continue;
+            ++pos;
+            while (pos < size && isTagSpace(text.at(pos)))
+                ++pos;
+            qsizetype valueStart = pos;
+            qsizetype valueEnd = pos;
+            if (pos < size && (text.at(pos) == u'"' || text.at(pos) == u'\'')) {
+                const QChar quote = text.at(pos);
+                valueStart = pos + 1;
+                valueEnd = text.indexOf(quote, valueStart);
+                if (valueEnd < 0)
+                    valueEnd = size;
+                pos = std::min(valueEnd + 1, size);
+            } else {
+                while (pos < size && !isTagSpace(text.at(pos)) && text.at(pos) != u'>')
+                    ++pos;
+                valueEnd = pos;
+            }
+            if (name.startsWith(u"on", Qt::CaseInsensitive)
+                && callsSubmit(QStringView(text).sliced(valueStart, valueEnd - valueStart)))
+                return true;
+        }
+        at = pos + 1;
+        if (script && at < size) {
+            qsizetype close = text.indexOf(QStringLiteral("</script"), at, Qt::CaseInsensitive);
+            if (close < 0)
+                close = size;
+            if (callsSubmit(QStringView(text).sliced(at, close - at)))
+                return true;
+            at = close;
+        }
     }
     return false;
 }
@@ -68,8 +156,11 @@ PaymentNavigationDecision decidePaymentNavigation(
         if (fragment.section(u'?', 0, 0) == kSuccessPath)
             return {PaymentNavigationAction::CloseAfterFrame};
     }
-    if (onHost(host, context.hosts.cashierHost) && context.hasReferer && !context.visited.contains(text))
-        return {PaymentNavigationAction::ReloadWithHeaders};
+    // The provider's cashier wants the order's Referer on the page's own first visit; a frame of
+    // it stays a frame and goes as it is.
+    if (isMainFrame && onHost(host, context.hosts.cashierHost) && context.hasReferer
+        && !context.visited.contains(text))
+        return {PaymentNavigationAction::AllowWithHeaders};
     return {PaymentNavigationAction::Allow};
 }
 
@@ -147,7 +238,7 @@ QString paymentFormDocument(const QString &formText)
     QString document = QStringLiteral("<!doctype html><html><head><meta name=\"viewport\" "
                                       "content=\"width=device-width, initial-scale=1\"></head><body>")
         + formText;
-    if (!callsSubmit(formText)) {
+    if (!formSubmitsItself(formText)) {
         document += QStringLiteral("<script>window.addEventListener('load', function () { "
                                    "var form = document.forms[0]; if (form) form.submit(); });</script>");
     }

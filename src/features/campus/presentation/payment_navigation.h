@@ -28,8 +28,9 @@ enum class PaymentNavigationAction {
     Refuse,
     /// Refuse it, and hand `external` to the payment app registered for it.
     OpenOutside,
-    /// Refuse it, remember the address and load it again with the order's extra headers.
-    ReloadWithHeaders,
+    /// Allow it, remember the address and send the order's extra headers (its Referer) on the
+    /// navigation's own request: the page itself going to the provider's cashier, first visit.
+    AllowWithHeaders,
     /// Refuse it, and close the page once the current frame is over.
     CloseAfterFrame,
 };
@@ -47,7 +48,7 @@ struct PaymentNavigationContext
     PaymentHosts hosts;
     /// The order names a Referer for the provider's cashier.
     bool hasReferer = false;
-    /// Addresses already loaded with the extra headers (and the first h5 address).
+    /// Addresses already sent with the extra headers (and the first h5 address).
     QSet<QString> visited {};
     /// A payment app is being opened: no second one starts.
     bool launching = false;
@@ -75,7 +76,9 @@ QString paymentFormText(const PaymentHtmlForm &form);
 
 /// The page that posts `formText`: an HTML5 document with only a viewport element in its head,
 /// the form in its body and, unless the form already calls submit itself, a script that submits
-/// the first form once the window has loaded.
+/// the first form once the window has loaded. Only the code the markup runs counts as calling
+/// submit (a script element, an event handler attribute): text and attribute values, such as a
+/// field's escaped value, never do.
 QString paymentFormDocument(const QString &formText);
 
 } // namespace qihe::campus

@@ -53,10 +53,6 @@ Item {
             else
                 page.back();
         }
-        function onReloadRequested(address: url, headers: var) {
-            if (page.webView)
-                page.webView.loadWithHeaders(address, headers);
-        }
     }
 
     Rectangle {

@@ -79,33 +79,36 @@ PaymentNavigationContext PaymentWebPageModel::context() const
 
 bool PaymentWebPageModel::shouldAllowNavigation(const auth::AuthNavigationRequest &request)
 {
+    return answerNavigation(request).allow;
+}
+
+auth::AuthNavigationAnswer PaymentWebPageModel::answerNavigation(const auth::AuthNavigationRequest &request)
+{
     if (m_gone)
-        return false;
+        return {};
     const PaymentNavigationDecision decision = decidePaymentNavigation(request.url, request.isMainFrame, context());
     switch (decision.action) {
     case PaymentNavigationAction::Allow:
-        return true;
+        return {true};
     case PaymentNavigationAction::Refuse:
-        return false;
+        return {};
     case PaymentNavigationAction::OpenOutside:
-        launch(decision.external);
-        return false;
-    case PaymentNavigationAction::ReloadWithHeaders: {
+        if (m_outside.take(request.isMainFrame))
+            launch(decision.external);
+        return {};
+    case PaymentNavigationAction::AllowWithHeaders:
         m_visited.insert(request.url);
-        const QUrl url(request.url);
-        const QVariantMap headers = headersOf(*m_result);
-        // After the refusal has reached the engine.
-        QTimer::singleShot(0, this, [this, url, headers] {
-            if (!m_gone)
-                emit reloadRequested(url, headers);
-        });
-        return false;
-    }
+        return {true, headersOf(*m_result)};
     case PaymentNavigationAction::CloseAfterFrame:
         closeAfterFrame();
-        return false;
+        return {};
     }
-    return false;
+    return {};
+}
+
+void PaymentWebPageModel::onTap()
+{
+    m_outside.tapped();
 }
 
 void PaymentWebPageModel::launch(const QUrl &external)
@@ -151,6 +154,7 @@ void PaymentWebPageModel::onProgress(int) { }
 
 void PaymentWebPageModel::onLoadStarted()
 {
+    m_outside.pageLoadStarted();
     if (m_gone || m_loading)
         return;
     m_loading = true;

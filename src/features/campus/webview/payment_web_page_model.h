@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/auth/presentation/auth_web_view_client.h"
+#include "features/auth/presentation/web_page_rules.h"
 #include "features/campus/domain/payment_result.h"
 #include "features/campus/presentation/payment_navigation.h"
 
@@ -18,8 +19,9 @@ namespace qihe::campus {
 
 /// The school's cashier page in the embedded web view: what it loads for the open order (the h5
 /// address with the order's Referer, or the page that posts the school's form), what it does
-/// with every navigation (decidePaymentNavigation), the loading line and the error panel's
-/// message. It never learns whether the payment went through: the recharge sheet checks the
+/// with every navigation (decidePaymentNavigation: the page's first visit of each address of the
+/// provider's cashier carries the order's Referer on its own request; a payment app opens at
+/// most once per tap, OutsideAppGate), the loading line and the error panel's message. It never learns whether the payment went through: the recharge sheet checks the
 /// balance and the transactions once the page has closed.
 ///
 /// QML makes one per visit with the recharge sheet's model as `flow` (or, in tests, sets a result
@@ -68,6 +70,8 @@ public:
     const QSet<QString> &visited() const { return m_visited; }
 
     bool shouldAllowNavigation(const auth::AuthNavigationRequest &request) override;
+    auth::AuthNavigationAnswer answerNavigation(const auth::AuthNavigationRequest &request) override;
+    void onTap() override;
     void onUrlChanged(const QString &url) override;
     void onProgress(int progress) override;
     void onMainFrameError() override;
@@ -80,8 +84,6 @@ public:
 
 signals:
     void changed();
-    /// Load `url` again with the order's extra headers (the provider's cashier wants its Referer).
-    void reloadRequested(const QUrl &url, const QVariantMap &headers);
     /// The school's success address was reached: close the page after the current frame.
     void closeRequested();
 
@@ -103,6 +105,7 @@ private:
     QString m_error;
     QSet<QString> m_visited;
     bool m_launching = false;
+    auth::OutsideAppGate m_outside;
     bool m_closing = false;
     bool m_gone = false;
 };

@@ -103,8 +103,7 @@ private slots:
         QTest::addRow("about:srcdoc") << true << "about:srcdoc" << false << A::allow << false;
         QTest::addRow("other about page") << true << "about:version" << true << A::refuse << true;
         QTest::addRow("weixin") << true << "weixin://dl/scan" << true << A::openOutside << false;
-        QTest::addRow("weixin from a frame")
-            << true << "weixin://dl/scan" << false << A::openOutside << false;
+        QTest::addRow("weixin from a frame") << true << "weixin://dl/scan" << false << A::refuse << false;
         QTest::addRow("weixin in capitals") << true << "WEIXIN://dl/scan" << true << A::openOutside << false;
         QTest::addRow("http page") << true << "http://sso.example.edu/" << true << A::refuse << true;
         QTest::addRow("http frame is refused silently")
@@ -173,13 +172,33 @@ private slots:
         openWith(f->wechatChallenge());
         f->links.answer = installed;
         QSignalSpy messages(model.get(), &WechatPageModel::messageRequested);
-        QVERIFY(!allow(QStringLiteral("weixin://dl/scan?from=sso"), false));
+        QVERIFY(!allow(QStringLiteral("weixin://dl/scan?from=sso"), true));
         QCOMPARE(f->links.opened, QList<QUrl> {QUrl(QStringLiteral("weixin://dl/scan?from=sso"))});
         QCOMPARE(messages.count(), installed ? 0 : 1);
         if (!installed)
             QCOMPARE(messages[0][0].toString(),
                 QStringLiteral("未能打开微信，请确认已安装微信，或使用另一台设备扫码"));
         QCOMPARE(model->bodyKind(), QStringLiteral("challenge")); // the page stays as it was
+    }
+
+    // A page that loads may open WeChat once by itself; after that only a tap in the page lets
+    // it open again, and a frame never does.
+    void weixinOpensOncePerTap()
+    {
+        openWith(f->wechatChallenge());
+        const QString link = QStringLiteral("weixin://dl/scan");
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(!allow(link, true));
+        QCOMPARE(f->links.opened.size(), 1);
+        model->onTap();
+        QVERIFY(!allow(link, false));
+        QCOMPARE(f->links.opened.size(), 1);
+        QVERIFY(!allow(link, true));
+        QVERIFY(!allow(link, true));
+        QCOMPARE(f->links.opened.size(), 2);
+        model->onLoadStarted();
+        QVERIFY(!allow(link, true));
+        QCOMPARE(f->links.opened.size(), 3);
     }
 
     void refusedNavigationsTellOnlyForThePageItself()

@@ -1,6 +1,8 @@
 // The embedded sign-in web view under QtWebEngine, on the local backend's WeChat authorisation
-// page: the WeChat page's navigation policy acting on real clicks, the scan's portal redirect
-// handed to the sign-in controller (never loaded), and a page that fails to load.
+// page: the WeChat page's navigation policy acting on real clicks, WeChat opened once per tap and
+// never from a frame, the page's dialogs, pickers, menus, credentials prompts and permission
+// requests refused while the page goes on, the scan's portal redirect handed to the sign-in
+// controller (never loaded), and a page that fails to load.
 //
 // Run under xvfb-run with QTWEBENGINE_DISABLE_SANDBOX=1 when root (see CMakeLists.txt); the test
 // makes its own NSS database in a throw-away home that trusts the backend fixture's CA.
@@ -35,6 +37,18 @@ using namespace qihe;
 using namespace qihe::auth;
 
 namespace {
+
+// What the stand-ins for the engine's own dialogs (engine_dialogs/) said: each one the engine made.
+QStringList g_engineDialogs;
+QtMessageHandler g_previousHandler = nullptr;
+
+void noteEngineDialogs(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.contains(QStringLiteral("qihe-engine-dialog")))
+        g_engineDialogs.append(message.section(u' ', -1));
+    else if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
 
 // The challenge's page lives on the school's single-sign-on host at port 443; the backend fixture
 // serves it on a loopback port of its own, so the challenge is pointed there.
@@ -188,6 +202,16 @@ class TestAuthWebView final : public QObject
         return testing::clickAtPagePoint(m_window.get(), runScript(script));
     }
 
+    QString title() const { return m_view->engineView()->property("title").toString(); }
+
+    // The middle of the element `id` of the page, as [x, y].
+    QVariant pointOf(const char *id)
+    {
+        return runScript(QStringLiteral("(function () { var r = document.getElementById('%1').getBoundingClientRect(); "
+                                        "return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+                             .arg(QLatin1String(id)));
+    }
+
     // The page has settled: fully loaded and its QR frame shown.
     bool pageShown()
     {
@@ -218,6 +242,11 @@ private slots:
         m_model = std::make_unique<WechatPageModel>(m_auth.get());
         QVERIFY(qobject_cast<AuthWebViewClient *>(m_model.get()));
 
+        // Stand-ins for the engine's own dialog module: the engine would show them, and a page
+        // waiting on one would stop.
+        m_engine.addImportPath(QStringLiteral(QIHE_ENGINE_DIALOGS_DIR));
+        g_previousHandler = qInstallMessageHandler(noteEngineDialogs);
+
         m_window = std::make_unique<QQuickWindow>();
         m_window->resize(480, 720);
         m_window->show();
@@ -228,6 +257,7 @@ private slots:
     {
         m_links.opened.clear();
         m_links.answer = true;
+        g_engineDialogs.clear();
         m_client = std::make_unique<RecordingClient>(m_model.get());
         m_model->open();
         QTRY_COMPARE_WITH_TIMEOUT(m_auth->state().phase(), AuthPhase::wechatPending, 10000);
@@ -281,9 +311,10 @@ private slots:
         QTest::addColumn<QByteArray>("link");
         QTest::addColumn<bool>("inFrame");
         QTest::addColumn<bool>("installed");
-        QTest::addRow("in the QR frame") << QByteArray("open-wechat") << true << true;
-        QTest::addRow("in the QR frame, no WeChat") << QByteArray("open-wechat") << true << false;
         QTest::addRow("on the page") << QByteArray("open-wechat-here") << false << true;
+        QTest::addRow("on the page, no WeChat") << QByteArray("open-wechat-here") << false << false;
+        // A frame never opens an outside app.
+        QTest::addRow("in the QR frame") << QByteArray("open-wechat") << true << true;
     }
 
     // A link to an unknown scheme may reach the load callbacks before (or without) the navigation
@@ -298,12 +329,17 @@ private slots:
         const QString page = m_view->url();
 
         QVERIFY(clickOn(link.constData(), inFrame));
-        QTRY_COMPARE(m_links.opened, QList<QUrl> {QUrl(QStringLiteral("weixin://dl/scan"))});
+        QTRY_VERIFY(m_client->decisionFor(QStringLiteral("weixin:")));
         const auto decision = m_client->decisionFor(QStringLiteral("weixin:"));
-        QVERIFY(decision);
         QCOMPARE(decision->isMainFrame, !inFrame);
         QVERIFY(!decision->allowed);
-        QCOMPARE(messages.count(), installed ? 0 : 1);
+        if (inFrame) {
+            QTest::qWait(300);
+            QVERIFY(m_links.opened.isEmpty());
+        } else {
+            QTRY_COMPARE(m_links.opened, QList<QUrl> {QUrl(QStringLiteral("weixin://dl/scan"))});
+        }
+        QCOMPARE(messages.count(), installed || inFrame ? 0 : 1);
 
         // The page stays as it was.
         QTRY_VERIFY(pageShown());
@@ -311,6 +347,84 @@ private slots:
         QCOMPARE(m_client->failures, 0);
         QVERIFY(!m_model->loadFailedVisible());
         QCOMPARE(m_auth->state().phase(), AuthPhase::wechatPending);
+    }
+
+    // The page's script asks for WeChat twenty times in 1.2 s: the page that loaded opens it
+    // once; then each tap in the page lets one more through.
+    void weChatOpensOncePerTap()
+    {
+        const QString burst = QStringLiteral(
+            "(function () { var n = 0; var t = setInterval(function () { "
+            "location.href = 'weixin://dl/scan?n=' + n; "
+            "if (++n === 20) { clearInterval(t); document.title = 'burst ' + document.title; } "
+            "}, 60); return 1; })()");
+        runScript(burst);
+        QTRY_VERIFY_WITH_TIMEOUT(title().startsWith(QStringLiteral("burst")), 10000);
+        QTest::qWait(300);
+        QCOMPARE(m_links.opened.size(), 1);
+
+        QVERIFY(testing::clickAtPagePoint(m_window.get(), pointOf("status")));
+        runScript(burst);
+        QTRY_VERIFY_WITH_TIMEOUT(title().startsWith(QStringLiteral("burst burst")), 10000);
+        QTest::qWait(300);
+        QCOMPARE(m_links.opened.size(), 2);
+        QVERIFY(pageShown());
+        QCOMPARE(m_client->failures, 0);
+    }
+
+    // Each is answered at once as a student who said no: the page's script goes on (its title
+    // tells), and the engine shows nothing of its own.
+    void dialogsAndPermissionsAreRefused_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("after");
+        QTest::addRow("alert") << QStringLiteral("alert('请确认'); document.title = 'went on';")
+                               << QStringLiteral("went on");
+        QTest::addRow("confirm") << QStringLiteral("document.title = 'went on ' + confirm('确认付款？');")
+                                 << QStringLiteral("went on false");
+        QTest::addRow("prompt") << QStringLiteral("document.title = 'went on ' + prompt('请输入支付密码');")
+                                << QStringLiteral("went on null");
+        QTest::addRow("geolocation") << QStringLiteral(
+            "navigator.geolocation.getCurrentPosition(function () { document.title = 'went on, located'; }, "
+            "function (e) { document.title = 'went on ' + e.code; });")
+                                     << QStringLiteral("went on 1"); // PERMISSION_DENIED
+        QTest::addRow("notifications") << QStringLiteral(
+            "Notification.requestPermission().then(function (p) { document.title = 'went on ' + p; });")
+                                       << QStringLiteral("went on denied");
+    }
+
+    void dialogsAndPermissionsAreRefused()
+    {
+        QFETCH(QString, script);
+        QFETCH(QString, after);
+        runScript(QStringLiteral("setTimeout(function () { %1 }, 0); 1").arg(script));
+        QTRY_COMPARE_WITH_TIMEOUT(title(), after, 10000);
+        QVERIFY(pageShown());
+        QCOMPARE(g_engineDialogs, QStringList());
+    }
+
+    // A file or colour picker, a context menu, a credentials prompt: none is shown, and a page
+    // that asks for credentials shows what the server sent without them.
+    void pickersMenusAndCredentialsAreRefused()
+    {
+        runScript(QStringLiteral("document.body.insertAdjacentHTML('afterbegin', "
+                                 "'<input type=\"file\" id=\"file\"><input type=\"color\" id=\"colour\">'); 1"));
+        QVERIFY(testing::clickAtPagePoint(m_window.get(), pointOf("file")));
+        QVERIFY(testing::clickAtPagePoint(m_window.get(), pointOf("colour")));
+        const QVariantList point = pointOf("status").toList();
+        QCOMPARE(point.size(), 2);
+        QTest::mouseClick(m_window.get(), Qt::RightButton, {}, QPoint(point[0].toInt(), point[1].toInt()));
+        QTest::qWait(500);
+        QCOMPARE(g_engineDialogs, QStringList());
+        QVERIFY(pageShown());
+
+        runScript(QStringLiteral("location.href = 'https://localhost:%1/__test/web/login'; 1").arg(m_backend.port()));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            runScript(QStringLiteral("(function () { var e = document.getElementById('denied'); "
+                                     "return e ? e.textContent : ''; })()"))
+                .toString(),
+            QStringLiteral("需要登录"), 20000);
+        QCOMPARE(g_engineDialogs, QStringList());
     }
 
     void unencryptedLinkIsRefusedWithANotice()

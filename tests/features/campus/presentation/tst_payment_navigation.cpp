@@ -1,6 +1,6 @@
 // The cashier page's navigation rules as plain functions: which addresses leave the app for a
-// payment app, which are refused, which close the page, which are loaded again with the order's
-// Referer; and the page that posts a cashier form, with its escaping.
+// payment app, which are refused, which close the page, which carry the order's Referer; and the
+// page that posts a cashier form, with its escaping.
 
 #include "features/campus/presentation/payment_navigation.h"
 
@@ -81,12 +81,14 @@ private slots:
         QTest::addRow("another page of the card host") << u"https://card.example.edu/#/pages_plugins/recharge/index"_s
                                                        << true << false << false << false << Action::Allow << none;
         QTest::addRow("provider, first visit") << kProviderPage << true << true << false << false
-                                               << Action::ReloadWithHeaders << none;
-        QTest::addRow("provider, the reload") << kProviderPage << true << true << true << false << Action::Allow << none;
+                                               << Action::AllowWithHeaders << none;
+        QTest::addRow("provider, visited") << kProviderPage << true << true << true << false << Action::Allow << none;
+        QTest::addRow("provider in a frame") << kProviderPage << false << true << false << false << Action::Allow
+                                             << none;
         QTest::addRow("provider without a referer") << kProviderPage << true << false << false << false
                                                     << Action::Allow << none;
         QTest::addRow("provider's subdomain") << u"https://pay.wx.tenpay.com/x"_s << true << true << false << false
-                                              << Action::ReloadWithHeaders << none;
+                                              << Action::AllowWithHeaders << none;
         QTest::addRow("a host that only ends like the provider") << u"https://evilwx.tenpay.com/x"_s << true << true
                                                                  << false << false << Action::Allow << none;
         QTest::addRow("any other https page") << u"https://pay.example.com/x"_s << false << true << false << false
@@ -122,6 +124,18 @@ private slots:
         QTest::addRow("submit without a call") << u"<form><input type=\"submit\"></form><script>x.submit;</script>"_s
                                                << true;
         QTest::addRow("a word that merely ends in submit") << u"<form></form><script>x.resubmit()</script>"_s << true;
+        QTest::addRow("a script in capitals") << u"<form></form><SCRIPT type=\"text/javascript\">f.submit()</SCRIPT>"_s
+                                              << false;
+        QTest::addRow("an event handler") << u"<form></form><img src=\"x\" onerror=\"document.forms[0].submit()\">"_s
+                                          << false;
+        QTest::addRow("an unquoted event handler") << u"<form></form><body onload=f.submit()>"_s << false;
+        // Data is no code: the call in a field's value, in text or in a comment submits nothing.
+        QTest::addRow("a field's value") << u"<form><input type=\"hidden\" name=\"note\" value=\"a.submit()\"></form>"_s
+                                         << true;
+        QTest::addRow("a value in single quotes") << u"<form><input value='x\"><script>f.submit()</script>'></form>"_s
+                                                  << true;
+        QTest::addRow("text") << u"<form><p>call form.submit() to pay</p></form>"_s << true;
+        QTest::addRow("a comment") << u"<form></form><!-- <script>f.submit()</script> -->"_s << true;
     }
 
     void formDocument()
@@ -146,6 +160,10 @@ private slots:
             u"value=\"a&amp;b&lt;&#x2F;form&gt;\"></form>"_s);
         // The escaped form cannot call submit itself, so the document adds its script.
         QVERIFY(paymentFormDocument(paymentFormText(form)).contains(u"<script>window"_s));
+        // Nor can a field whose value reads like a call.
+        const PaymentHtmlForm calling(QUrl(u"https://card.example.edu/cashier/gateway"_s),
+            TextMap({{u"orderNo"_s, u"R1"_s}, {u"note"_s, u"form.submit ()"_s}}));
+        QVERIFY(paymentFormDocument(paymentFormText(calling)).contains(u"<script>window"_s));
     }
 };
 

@@ -1,8 +1,10 @@
 // The school's cashier page in the real web view, against the local backend's cashier: an h5 page
-// and a posted form both load; payment-app links reach the platform once (or say what to do),
-// a plain http link goes nowhere; the provider's page gets the order's Referer on the first visit
-// only; paying reaches the school's success address and closes the page; a WeChat in-app order
-// shows its message; and a top-up of 50.00 goes from the sheet through the cashier to
+// and a posted form both load; payment-app links reach the platform once (or say what to do), and
+// once per tap however often the page's script asks; a plain http link goes nowhere; the
+// provider's page gets the order's Referer on its own request on the first visit only, a posted
+// form keeps its body and a frame its place, an order page on another origin loads, and a form
+// field that reads like a call of submit still posts; paying reaches the school's success address and closes the page; a WeChat in-app
+// order shows its message; and a top-up of 50.00 goes from the sheet through the cashier to
 // "充值已到账".
 //
 // Run under xvfb-run with QTWEBENGINE_DISABLE_SANDBOX=1 when root (see CMakeLists.txt); the test
@@ -42,6 +44,7 @@ using namespace Qt::StringLiterals;
 
 using Step = RechargeFlowModel::Step;
 
+
 class TestPaymentWebView final : public QObject
 {
     Q_OBJECT
@@ -57,7 +60,6 @@ class TestPaymentWebView final : public QObject
     std::unique_ptr<PaymentWebPageModel> m_model;
     std::unique_ptr<auth::AuthWebView> m_view;
     std::unique_ptr<QSignalSpy> m_closes;
-    std::unique_ptr<QSignalSpy> m_reloads;
 
     std::shared_ptr<network::HttpClient> client() const
     {
@@ -133,15 +135,21 @@ class TestPaymentWebView final : public QObject
         return !QTest::currentTestFailed();
     }
 
-    void openCashierSteps()
+    void openCashierSteps() { openCashierSteps(localResult(*m_flow->paymentResult())); }
+
+    // The cashier page for `result`, shown in the window.
+    bool openCashier(const PaymentResult &result)
+    {
+        openCashierSteps(result);
+        return !QTest::currentTestFailed();
+    }
+
+    void openCashierSteps(const PaymentResult &result)
     {
         m_model = std::make_unique<PaymentWebPageModel>();
         m_model->setHosts({QUrl(QString::fromUtf8(build::kCardOrigin)).host(), u"127.0.0.1"_s});
-        m_model->setResult(localResult(*m_flow->paymentResult()));
+        m_model->setResult(result);
         m_closes = std::make_unique<QSignalSpy>(m_model.get(), &PaymentWebPageModel::closeRequested);
-        m_reloads = std::make_unique<QSignalSpy>(m_model.get(), &PaymentWebPageModel::reloadRequested);
-        connect(m_model.get(), &PaymentWebPageModel::reloadRequested, this,
-            [this](const QUrl &url, const QVariantMap &headers) { m_view->loadWithHeaders(url, headers); });
         if (!m_model->hasWebView())
             return;
         m_view = showWebView(m_engine, m_window.get(),
@@ -173,6 +181,26 @@ class TestPaymentWebView final : public QObject
                       "t.scrollIntoView(); var r = t.getBoundingClientRect(); "
                       "return [r.left + r.width / 2, r.top + r.height / 2]; })()"_s.arg(QLatin1String(id))));
     }
+
+    // The requests the backend's echo page got, and forgets them.
+    QList<Json> echoes()
+    {
+        const HttpExchange exchange = m_backend.post(u"/__test/control"_s,
+            QByteArray::fromStdString(Json {{"scenario", "web_echoes"}, {"clear", true}}.dump()));
+        QList<Json> list;
+        if (const auto json = exchange.json(); json && json->contains("echoes")) {
+            for (const Json &echo : json->at("echoes"))
+                list.append(echo);
+        }
+        return list;
+    }
+
+    static QString member(const Json &echo, const char *name)
+    {
+        return QString::fromStdString(echo.value(name, std::string()));
+    }
+
+    QString title() const { return m_view->engineView()->property("title").toString(); }
 
     QStringList referers(bool clear)
     {
@@ -207,6 +235,7 @@ private slots:
         m_links.opened.clear();
         m_links.answer = true;
         referers(true);
+        echoes();
     }
 
     void cleanup()
@@ -315,16 +344,120 @@ private slots:
 
         QVERIFY(clickOn("provider"));
         QTRY_COMPARE_WITH_TIMEOUT(textOf("referer"), referer, 20000);
-        QCOMPARE(m_reloads->count(), 1);
         QVERIFY(m_view->url().startsWith(u"https://127.0.0.1:"_s));
-        // The refused first navigation never reached the provider: one visit, with the Referer.
+        // One visit, carrying the Referer on its own request.
         QCOMPARE(referers(true), QStringList {referer});
         QCOMPARE(m_model->errorMessage(), QString());
 
-        // Visited: the same address again loads as it is.
+        // Visited: the same address again goes as it is, with the engine's own Referer.
         runScript(u"location.href = location.href"_s);
         QTRY_COMPARE_WITH_TIMEOUT(referers(false).size(), 1, 20000);
-        QCOMPARE(m_reloads->count(), 1);
+        QVERIFY(referers(false).constFirst() != referer);
+    }
+
+    // The order's Referer goes on the request itself: a posted form keeps its method and body,
+    // and an order whose Referer names a page of another origin loads, with what the engine lets
+    // through (the origin; the whole address without its fragment on the same origin).
+    void cashierGetsTheOrdersRefererOnItsOwnRequest_data()
+    {
+        QTest::addColumn<bool>("form");
+        QTest::addColumn<QString>("host"); // of the cashier's page
+        QTest::addColumn<QString>("referer"); // the order's, %1 the backend's port
+        QTest::addColumn<QString>("sent"); // the Referer the cashier got
+        const QString order = u"https://localhost:%1/pay/order?orderNo=R1&amount=50.00#/pages/recharge"_s;
+        QTest::addRow("a form posted to the cashier") << true << u"127.0.0.1"_s << order << u"https://localhost:%1/"_s;
+        QTest::addRow("an order page on another origin") << false << u"127.0.0.1"_s << order
+                                                         << u"https://localhost:%1/"_s;
+        QTest::addRow("an order page on the order's origin")
+            << false << u"localhost"_s << order << u"https://localhost:%1/pay/order?orderNo=R1&amount=50.00"_s;
+    }
+
+    void cashierGetsTheOrdersRefererOnItsOwnRequest()
+    {
+        QFETCH(bool, form);
+        QFETCH(QString, host);
+        QFETCH(QString, referer);
+        QFETCH(QString, sent);
+        const QString port = QString::number(m_backend.port());
+        const QUrl cashier(u"https://%1:%2/__test/web/echo?orderNo=R1"_s.arg(host, port));
+        PaymentResult::Fields fields {form ? u"html_post"_s : u"h5_url"_s, form ? u"01"_s : u"02"_s};
+        fields.referer = QUrl(referer.arg(port));
+        if (form)
+            fields.form = PaymentHtmlForm(cashier, TextMap({{u"orderNo"_s, u"R1"_s}, {u"amount"_s, u"50.00"_s}}));
+        else
+            fields.h5Url = cashier;
+        QVERIFY(openCashier(PaymentResult(fields)));
+
+        QTRY_COMPARE_WITH_TIMEOUT(textOf("method"), form ? u"POST"_s : u"GET"_s, 20000);
+        QTRY_VERIFY(!m_model->loading());
+        QCOMPARE(m_model->errorMessage(), QString());
+        const QList<Json> got = echoes();
+        QCOMPARE(got.size(), 1);
+        QCOMPARE(member(got[0], "method"), form ? u"POST"_s : u"GET"_s);
+        QCOMPARE(member(got[0], "host"), host);
+        QCOMPARE(member(got[0], "body"), form ? u"orderNo=R1&amount=50.00"_s : QString());
+        QCOMPARE(member(got[0], "referer"), sent.arg(port));
+    }
+
+    // A frame of the order page going to the provider's cashier stays in its frame: the page
+    // stays as it was.
+    void cashierInAFrameStaysInItsFrame()
+    {
+        QVERIFY(topUp(u"02"_s));
+        QVERIFY(openCashier());
+        QTRY_VERIFY_WITH_TIMEOUT(orderShown(), 20000);
+        const QString page = m_view->url();
+        runScript(u"var f = document.createElement('iframe'); f.id = 'cashier'; "
+                  "f.src = 'https://127.0.0.1:%1/__test/web/echo?frame=1'; document.body.appendChild(f); 1"_s.arg(
+            m_backend.port()));
+        QList<Json> got;
+        QTRY_VERIFY_WITH_TIMEOUT((got += echoes(), !got.isEmpty()), 20000);
+        QCOMPARE(member(got[0], "target"), u"/__test/web/echo?frame=1"_s);
+        QTest::qWait(500);
+        QCOMPARE(m_view->url(), page);
+        QVERIFY(orderShown());
+        QVERIFY(runScript(u"!!document.getElementById('cashier')"_s).toBool());
+        QCOMPARE(m_model->errorMessage(), QString());
+    }
+
+    // The school's form posts itself even when a field's value reads like a call of submit.
+    void formWhoseFieldReadsLikeACallPosts()
+    {
+        QVERIFY(topUp(u"01"_s));
+        const PaymentResult school = localResult(*m_flow->paymentResult());
+        QVERIFY(school.form());
+        QList<TextMap::Entry> fields = school.form()->fields().entries();
+        fields.append({u"remark"_s, u"form.submit()"_s});
+        PaymentResult::Fields changed {school.type(), school.payCode()};
+        changed.form = PaymentHtmlForm(school.form()->action(), TextMap(fields));
+        QVERIFY(openCashier(PaymentResult(changed)));
+        QTRY_VERIFY_WITH_TIMEOUT(orderShown(), 20000);
+        QCOMPARE(m_model->errorMessage(), QString());
+    }
+
+    // The page's script asks for a payment app twenty times in 1.2 s: the page that loaded opens
+    // one; then each tap in the page lets one more through.
+    void oneOutsideAppPerTap()
+    {
+        QVERIFY(topUp(u"02"_s));
+        QVERIFY(openCashier());
+        QTRY_VERIFY_WITH_TIMEOUT(orderShown(), 20000);
+        const QString burst = u"(function () { var n = 0; var t = setInterval(function () { "
+                              "location.href = 'alipays://platformapi/startapp?n=' + n; "
+                              "if (++n === 20) { clearInterval(t); document.title = 'burst ' + document.title; } "
+                              "}, 60); return 1; })()"_s;
+        runScript(burst);
+        QTRY_VERIFY_WITH_TIMEOUT(title().startsWith(u"burst"_s), 10000);
+        QTest::qWait(300);
+        QCOMPARE(m_links.opened.size(), 1);
+
+        QVERIFY(clickOn("amount"));
+        runScript(burst);
+        QTRY_VERIFY_WITH_TIMEOUT(title().startsWith(u"burst burst"_s), 10000);
+        QTest::qWait(300);
+        QCOMPARE(m_links.opened.size(), 2);
+        QVERIFY(orderShown());
+        QCOMPARE(m_model->errorMessage(), QString());
     }
 
     void payingClosesThePage()

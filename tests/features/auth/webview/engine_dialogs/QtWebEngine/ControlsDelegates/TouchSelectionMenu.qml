@@ -1,0 +1,14 @@
+import QtQuick
+
+// Stands in for the web engine's own TouchSelectionMenu in the tests: it says when the engine makes it, and
+// never answers, as a student who has not yet read it.
+Item {
+    property string text
+    property string title
+    signal accepted
+    signal rejected
+    signal input(string text)
+    function open() {
+    }
+    Component.onCompleted: console.warn("qihe-engine-dialog TouchSelectionMenu")
+}
