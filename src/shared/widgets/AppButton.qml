@@ -27,7 +27,8 @@ import Qihe.Widgets
 // 0.92 over 250 ms (at once under reduced motion). A filled button that can act or is loading
 // casts a shadow in its main colour, lighter and closer while pressed (eased over 250 ms); the
 // whole button scales to 0.98 while pressed (not under reduced motion). It fills the width of
-// a layout; it is 54 high at least.
+// a layout; it is 54 high at least. It is in the Tab order; Space or Enter presses it while
+// focused, and a focus ring shows while the keyboard has it.
 PressScale {
     id: button
 
@@ -106,6 +107,14 @@ PressScale {
         Accessible.name: button.shownLabel
 
         onClicked: button.clicked()
+        // Space presses a focused button by itself; Enter too.
+        Keys.onReturnPressed: control.click()
+        Keys.onEnterPressed: control.click()
+
+        FocusRing {
+            shown: control.visualFocus
+            controlRadius: 14
+        }
 
         background: Rectangle {
             radius: 14

@@ -28,7 +28,8 @@ import Qihe.Widgets
 // border of its state inside the edge; 16 x 9 padding; the label (body large) rests in the
 // field and floats above the text when focused or filled, in error, primary or on surface
 // variant; the message (body small, error colour, at most three lines) under the field, its
-// last child.
+// last child. The input is in the Tab order; the input border in the primary colour marks it
+// focused.
 ColumnLayout {
     id: field
 
@@ -144,6 +145,7 @@ ColumnLayout {
                 font.pixelSize: ThemeScope.theme.bodyLarge.size
                 clip: true
                 selectByMouse: true
+                activeFocusOnTab: true
                 EnterKey.type: field.returnKeyDone ? Qt.EnterKeyDone : Qt.EnterKeyNext
                 // A node of its own; what it reads out comes from the InputAccessibility below
                 // (Qt Quick's node would give out the typed text, and no label while hidden).

@@ -15,6 +15,7 @@ set(QIHE_WIDGETS_COMPONENTS_QML
   AppIcon.qml
   AppFonts.qml
   Spinner.qml
+  FocusRing.qml
   AppButton.qml
   StatePanel.qml
   StatusBanner.qml

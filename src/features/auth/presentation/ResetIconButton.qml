@@ -19,7 +19,11 @@ T.AbstractButton {
     implicitWidth: 48
     implicitHeight: 48
     hoverEnabled: true
-    focusPolicy: Qt.NoFocus
+    // Reached by Tab, never taken by a tap (a tap leaves the text field its keyboard). Space
+    // presses a focused button by itself; Enter too.
+    focusPolicy: Qt.TabFocus
+    Keys.onReturnPressed: button.click()
+    Keys.onEnterPressed: button.click()
     Accessible.role: Accessible.Button
     Accessible.name: tooltip
     ToolTip.text: tooltip
@@ -31,6 +35,11 @@ T.AbstractButton {
         color: button.pressed ? ThemeScope.theme.alpha(ThemeScope.theme.onSurface, 0.1)
                               : button.hovered ? ThemeScope.theme.alpha(ThemeScope.theme.onSurface, 0.06)
                                                : "transparent"
+
+        FocusRing {
+            shown: button.visualFocus
+            controlRadius: 24
+        }
     }
 
     contentItem: ContentSwitcher {

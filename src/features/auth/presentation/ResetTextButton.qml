@@ -21,13 +21,22 @@ T.AbstractButton {
     rightPadding: 12
     topPadding: 0
     bottomPadding: 0
-    focusPolicy: Qt.NoFocus
+    // Reached by Tab, never taken by a tap (a tap leaves the text field its keyboard). Space
+    // presses a focused button by itself; Enter too.
+    focusPolicy: Qt.TabFocus
+    Keys.onReturnPressed: button.click()
+    Keys.onEnterPressed: button.click()
     Accessible.role: Accessible.Button
     Accessible.name: label
 
     background: Rectangle {
         radius: 8
         color: button.pressed ? ThemeScope.theme.alpha(ThemeScope.theme.primary, 0.1) : "transparent"
+
+        FocusRing {
+            shown: button.visualFocus
+            controlRadius: 8
+        }
     }
 
     // The spinner takes the label's place; the button keeps the label's size.

@@ -3,6 +3,9 @@
 #include "../auth_pages_fixture.h"
 #include "../reset/reset_fixture.h"
 
+#include "core/text/json.h"
+#include "features/ops/presentation/announcement_dialog_model.h"
+
 #include <QQmlEngine>
 
 namespace qihe::testing {
@@ -199,6 +202,17 @@ QObject *LoginScenario::createPasswordReset()
     auto *controller = new auth::PasswordResetController(backend, {}, v.f.clock, v.f.timers);
     QQmlEngine::setObjectOwnership(controller, QQmlEngine::JavaScriptOwnership);
     return controller;
+}
+
+QObject *LoginScenario::createNotice()
+{
+    Visit &v = current();
+    const ops::AppAnnouncement announcement = ops::AppAnnouncement::fromJson(Json {{"id", "notice-1"},
+        {"revision", 1}, {"title", "系统维护通知"}, {"body", "今晚 22:00 起统一认证维护。"}, {"actionType", "copy"},
+        {"actionLabel", "复制通知"}, {"actionValue", "维护"}});
+    auto *model = new ops::AnnouncementDialogModel(announcement, [] { return async::completed(); }, v.f.timers);
+    QQmlEngine::setObjectOwnership(model, QQmlEngine::JavaScriptOwnership);
+    return model;
 }
 
 } // namespace qihe::testing

@@ -71,6 +71,10 @@ public:
     /// factory); owned by QML.
     Q_INVOKABLE QObject *createPasswordReset();
 
+    /// The model of a notice (a modal announcement's dialog) with a copy action, confirmable at
+    /// once; owned by QML.
+    Q_INVOKABLE QObject *createNotice();
+
 signals:
     void modelChanged();
 

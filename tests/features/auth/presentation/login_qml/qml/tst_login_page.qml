@@ -3,6 +3,7 @@ import QtTest
 import Qihe.Theme
 import Qihe.Widgets
 import Qihe.Auth
+import Qihe.Ops
 import Qihe.LoginTest
 import Qihe.Testing
 
@@ -397,6 +398,101 @@ Item {
             tryVerify(() => nav.depth === 2 && nav.currentRoute.content
                       && nav.currentRoute.content.objectName === "announcementCenter", 5000,
                       "the announcement center opens");
+        }
+
+        // The item that has the keyboard's focus lies in `item`.
+        function holdsFocus(item) {
+            for (let at = root.Window.activeFocusItem; at; at = at.parent) {
+                if (at === item)
+                    return true;
+            }
+            return false;
+        }
+
+        function tabTo(key, backwards) {
+            keyClick(Qt.Key_Tab, backwards ? Qt.ShiftModifier : Qt.NoModifier);
+            verify(holdsFocus(item(key)), (backwards ? "Shift+Tab" : "Tab") + " reaches " + key);
+        }
+
+        function ringShown(key) {
+            const ring = findChild(item(key), "focusRing");
+            return ring !== null && ring.visible;
+        }
+
+        // Sign-in with the keyboard alone: Tab goes through the fields, the password toggle and
+        // every button in the page's order, Shift+Tab back; Space and Enter press what has the
+        // focus, which shows its ring.
+        function test_signInWithTheKeyboardAlone() {
+            LoginScenario.acceptSignIns();
+            open();
+            tabTo("login.username");
+            for (const character of "2024010101")
+                keyClick(character);
+            tabTo("login.password");
+            for (const character of "pw")
+                keyClick(character);
+            tabTo("login.togglePassword");
+            verify(ringShown("login.togglePassword"), "the toggle shows its focus ring");
+            keyClick(Qt.Key_Space);
+            verify(!LoginScenario.model.passwordHidden, "Space shows the password");
+            tabTo("login.submit");
+            verify(ringShown("login.submit"), "the submit button shows its focus ring");
+            verify(!ringShown("login.togglePassword"), "one ring at a time");
+            tabTo("login.activate");
+            tabTo("login.forgotPassword");
+            verify(ringShown("login.forgotPassword"));
+            tabTo("login.activate", true);
+            tabTo("login.submit", true);
+            keyClick(Qt.Key_Return);
+            tryVerify(() => LoginScenario.phase() === "authenticated", 5000, "signed in");
+            compare(LoginScenario.signIns(), ["2024010101|pw||"]);
+        }
+
+        function test_keysPressAFocusedButton_data() {
+            return [{ tag: "Return", key: Qt.Key_Return }, { tag: "Enter", key: Qt.Key_Enter },
+                    { tag: "Space", key: Qt.Key_Space }];
+        }
+
+        function test_keysPressAFocusedButton(data) {
+            open();
+            type("login.username", "2024010101");
+            type("login.password", "pw");
+            tabTo("login.togglePassword");
+            tabTo("login.submit");
+            tabTo("login.activate");
+            keyClick(data.key);
+            tryVerify(() => LoginScenario.opened().length === 1, 5000, "the activation page opens");
+        }
+
+        // While the notice is up, Tab and Shift+Tab go round its buttons only; confirmed, it hands
+        // the keyboard back to the field that had it.
+        function test_noticeKeepsTheFocus() {
+            open();
+            type("login.username", "2024");
+            OpsRoutes.showAnnouncementDialog(nav, LoginScenario.createNotice());
+            tryVerify(() => nav.routeAt(1) && nav.routeAt(1).content, 5000, "the notice is up");
+            const notice = nav.routeAt(1);
+            waitForRendering(nav);
+            const action = findChild(notice, "announcementDialog.action");
+            const confirm = findChild(notice, "announcementDialog.confirm");
+            verify(action && confirm);
+            const seen = [];
+            for (let i = 0; i < 5; ++i) {
+                keyClick(Qt.Key_Tab);
+                verify(holdsFocus(notice), "Tab " + (i + 1) + " stays in the notice");
+                seen.push(holdsFocus(confirm) ? "confirm" : holdsFocus(action) ? "action" : "other");
+            }
+            compare(seen, ["action", "confirm", "action", "confirm", "action"]);
+            keyClick(Qt.Key_Tab, Qt.ShiftModifier);
+            verify(holdsFocus(confirm), "Shift+Tab goes round backwards");
+            keyClick(Qt.Key_Tab, Qt.ShiftModifier);
+            verify(holdsFocus(action));
+            keyClick(Qt.Key_Tab, Qt.ShiftModifier);
+            verify(holdsFocus(confirm));
+            verify(findChild(confirm, "focusRing").visible, "the confirm button shows its ring");
+            keyClick(Qt.Key_Return);
+            tryVerify(() => nav.depth === 1, 5000, "Enter confirms the notice");
+            verify(item("login.username").focused, "the user name field has the keyboard again");
         }
 
         function test_activationFallsBackToTheBuiltInAddress() {
