@@ -42,9 +42,10 @@ AppRoute {
                 route.navigator.maybePop();
         }
 
-        // Only a tap beside the sheet: a tap on the sheet that no control of it took reaches the
-        // barrier below as well.
+        // Takes every press that no control of the sheet took, beside the sheet or on it, so
+        // nothing beneath ever sees it; only a tap beside the sheet closes it.
         TapHandler {
+            gesturePolicy: TapHandler.ReleaseWithinBounds
             onTapped: eventPoint => {
                 if (!sheet.contains(sheet.mapFromItem(barrier, eventPoint.position)))
                     barrier.dismiss();

@@ -22,6 +22,8 @@ Item {
     TapHandler {
         id: tap
 
+        // Taken alone: what lies beneath the key (a sheet's barrier, the page) must not see it.
+        gesturePolicy: TapHandler.ReleaseWithinBounds
         onTapped: ink.tapped()
         onLongPressed: {
             if (ink.longPressEnabled)

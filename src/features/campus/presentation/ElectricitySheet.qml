@@ -62,10 +62,13 @@ Item {
             Qt.callLater(() => sheetModel.start());
     }
 
+    // Laid out at the sheet's height and clipped to it: a view taller than the sheet (the
+    // payment form with its keypad on a phone) scrolls inside it.
     ContentSwitcher {
         id: switcher
         width: sheet.width
-        height: Math.max(sheet.height, sheet.shownHeight)
+        height: sheet.height
+        clip: true
         contentKey: sheetModel.view
         sourceComponent: sheetModel.view === ElectricitySheetModel.Recharge ? rechargeView
                        : sheetModel.view === ElectricitySheetModel.Room ? roomView

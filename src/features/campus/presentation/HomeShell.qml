@@ -79,18 +79,32 @@ Item {
         OpsRoutes.showUpdateSheet(navigator, sheet).closed.connect(() => sheet.destroy());
     }
 
+    /// The school's cashier page's component, loaded as the sheet that may need it opens; null
+    /// without one.
+    function cashier(): Component {
+        const address = shell.model.cashierPage;
+        if (address.toString() === "")
+            return null;
+        const component = Qt.createComponent(address);
+        return component.status === Component.Ready ? component : null;
+    }
+
     /// The electricity action of the home tab: the electricity sheet in the top sheet (it does
-    /// not cover the shell).
+    /// not cover the shell), with the cashier for a payment that goes through the school's.
     function openElectricity() {
         const navigator = shell.AppNavigator.navigator;
         const model = shell.model;
         if (navigator && model.campus) {
-            navigator.showTopSheet(electricitySheet, {
+            const properties = {
                 campus: model.campus,
                 auth: model.auth,
                 ops: model.ops,
                 lifecycle: model.lifecycle
-            }, CampusPageRules.closeLabel);
+            };
+            const cashierPage = shell.cashier();
+            if (cashierPage)
+                properties.cashierPage = cashierPage;
+            navigator.showTopSheet(electricitySheet, properties, CampusPageRules.closeLabel);
         }
     }
 

@@ -217,6 +217,8 @@ Item {
             }
 
             TapHandler {
+                // Taken alone: the page beneath must not see it.
+                gesturePolicy: TapHandler.ReleaseWithinBounds
                 onTapped: tile.tapped()
             }
         }

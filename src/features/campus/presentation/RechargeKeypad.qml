@@ -5,7 +5,8 @@ import Qihe.Campus
 
 // The drawn keypad under one field of the recharge form, shown while it is the open one. Its
 // keys are named by the pad ("amount.key.5", "password.key.back"); only the amount keypad has
-// the point.
+// the point. While it grows, the flow's scroll view follows it, so that a keypad opening near
+// the sheet's lower edge comes into view.
 RechargeReveal {
     id: pad
 
@@ -15,6 +16,41 @@ RechargeReveal {
 
     shown: model.shownPad === which
     spacing: 0
+
+    // The flow's scroll view, and whether it still follows the keypad's growth: from the
+    // keypad's opening until its lower edge has come into view at its full height.
+    property Flickable scroll: null
+    property bool following: false
+
+    Component.onCompleted: {
+        let found = pad.parent;
+        while (found && found.objectName !== "recharge.scroll")
+            found = found.parent;
+        pad.scroll = found;
+    }
+    onShownChanged: {
+        pad.following = pad.shown;
+        pad.follow();
+    }
+    onHeightChanged: pad.follow()
+
+    Connections {
+        target: pad.scroll
+        function onContentHeightChanged() {
+            pad.follow();
+        }
+    }
+
+    function follow() {
+        if (!pad.following || !pad.scroll)
+            return;
+        const view = pad.scroll;
+        const bottom = pad.mapToItem(view.contentItem, 0, pad.height).y;
+        if (bottom > view.contentY + view.height)
+            view.contentY = Math.min(bottom - view.height, Math.max(0, view.contentHeight - view.height));
+        if (pad.height >= pad.implicitHeight && bottom <= view.contentY + view.height + 0.5)
+            pad.following = false;
+    }
 
     DrawnKeypad {
         width: pad.width

@@ -312,9 +312,19 @@ QString RechargeFlowModel::errorText() const
 {
     if (m_localError)
         return *m_localError;
-    if (m_campus && acceptsSubmit(m_campus->payments().phase()))
-        return m_campus->payments().failureMessage();
-    return {};
+    if (!m_campus || !acceptsSubmit(m_campus->payments().phase()))
+        return {};
+    // A failure stays with the payment controller across sheets, but only a flow of the failed
+    // payment's kind speaks of it: a top-up has no password to be wrong.
+    const std::optional<PaymentOperation> &failedOperation = m_campus->payments().state().operation();
+    if (failedOperation && *failedOperation != operation())
+        return {};
+    return m_campus->payments().failureMessage();
+}
+
+PaymentOperation RechargeFlowModel::operation() const
+{
+    return electric() ? PaymentOperation::electricity : PaymentOperation::cardRecharge;
 }
 
 bool RechargeFlowModel::passwordError() const

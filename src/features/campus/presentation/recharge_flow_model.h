@@ -4,6 +4,7 @@
 #include "core/async/completion.h"
 #include "core/async/life.h"
 #include "core/async/timer_handle.h"
+#include "features/campus/application/payment_state.h"
 #include "features/campus/domain/pay_method.h"
 #include "features/campus/domain/payment_result.h"
 #include "features/campus/presentation/recharge_form.h"
@@ -267,6 +268,8 @@ private:
     void onLifecycle(Qt::ApplicationState state);
     std::optional<double> mainBalance() const;
     std::optional<QString> paymentRoom() const;
+    /// The kind of payment this flow makes.
+    PaymentOperation operation() const;
 
     QPointer<CampusController> m_campus;
     QPointer<platform::AppLifecycle> m_lifecycle;

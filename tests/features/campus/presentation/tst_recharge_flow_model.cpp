@@ -282,6 +282,50 @@ private slots:
         QVERIFY(!repository.preferences.value(u"pendingPayment"_s).contains(u"246810"_s));
     }
 
+    // A failed payment stays failed in the payment controller after its sheet has gone; the
+    // next sheet of the same kind shows why, a sheet of the other kind does not.
+    void aFailureShowsOnlyInAFlowOfItsKind_data()
+    {
+        QTest::addColumn<bool>("failedElectric");
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<bool>("nextElectric");
+        QTest::addColumn<QString>("error");
+
+        const QString school = u"学校暂时无法处理"_s;
+        QTest::addRow("electricity, then electricity") << true << "rejected:payment_rejected" << true << school;
+        QTest::addRow("electricity, then a card top-up") << true << "rejected:payment_rejected" << false << "";
+        QTest::addRow("card, then a card top-up") << false << "server" << false << school;
+        QTest::addRow("card, then electricity") << false << "server" << true << "";
+    }
+
+    void aFailureShowsOnlyInAFlowOfItsKind()
+    {
+        QFETCH(bool, failedElectric);
+        QFETCH(QString, reply);
+        QFETCH(bool, nextElectric);
+        QFETCH(QString, error);
+
+        CampusScenario &scenario = serve(reply);
+        {
+            Flow failed(scenario, failedElectric);
+            failed.type(Pad::Amount, u"10"_s);
+            failed.type(Pad::Password, u"246810"_s);
+            failed.model->next();
+            failed.model->confirm();
+            scenario.settle();
+            QCOMPARE(failed.phase(), PaymentPhase::failed);
+        }
+        Flow next(scenario, nextElectric);
+        QCOMPARE(next.phase(), PaymentPhase::failed);
+        QCOMPARE(next.model->errorText(), error);
+        QVERIFY(!next.model->busy());
+        // A check of the form's own still shows first, and a key clears it.
+        next.model->next();
+        QCOMPARE(next.model->errorText(), u"请输入大于 0 的金额，最多两位小数"_s);
+        next.type(Pad::Amount, u"1"_s);
+        QCOMPARE(next.model->errorText(), error);
+    }
+
     void doneDetailFollowsTheRoomsReading()
     {
         Flow flow(serve(u"balance_payment"_s), true);

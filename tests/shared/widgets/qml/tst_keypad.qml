@@ -18,6 +18,22 @@ Item {
         DrawnKeypad { width: 360 }
     }
 
+    // Whatever lies beneath a keypad (a page, a sheet's barrier): it counts the presses it sees.
+    Component {
+        id: beneathComponent
+        Item {
+            property int presses: 0
+            anchors.fill: parent
+            TapHandler {
+                onPressedChanged: {
+                    if (pressed)
+                        parent.presses += 1;
+                }
+                onTapped: parent.presses += 1
+            }
+        }
+    }
+
     SignalSpy { id: keySpy; signalName: "key" }
     SignalSpy { id: backspaceSpy; signalName: "backspace" }
     SignalSpy { id: clearSpy; signalName: "clear" }
@@ -109,6 +125,22 @@ Item {
             compare(keySpy.signalArguments[0][0], data.character);
             compare(backspaceSpy.count, 0);
             compare(clearSpy.count, 0);
+        }
+
+        // A key takes its press: nothing beneath the keypad sees a tap or a long press.
+        function test_keysTakeTheirPress() {
+            const beneath = createTemporaryObject(beneathComponent, root);
+            const keypad = makeKeypad({ extraKey: ".", extraKeyLabel: "小数点", keyPrefix: "amount.key." });
+            mouseClick(keyOf(keypad, "amount.key.7"));
+            mouseClick(keyOf(keypad, "amount.key.."));
+            mouseClick(keyOf(keypad, "amount.key.back"));
+            compare(keySpy.count, 2);
+            compare(backspaceSpy.count, 1);
+            const back = keyOf(keypad, "amount.key.back");
+            mousePress(back);
+            tryCompare(clearSpy, "count", 1);
+            mouseRelease(back);
+            compare(beneath.presses, 0);
         }
 
         function test_backspaceTapDeletes() {

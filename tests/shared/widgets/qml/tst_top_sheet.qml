@@ -16,7 +16,17 @@ Item {
     Component {
         id: homePage
         Rectangle {
+            id: page
+            // Presses that reached the page beneath the sheet.
+            property int presses: 0
             color: "steelblue"
+            TapHandler {
+                onPressedChanged: {
+                    if (pressed)
+                        page.presses += 1;
+                }
+                onTapped: page.presses += 1
+            }
         }
     }
 
@@ -254,6 +264,32 @@ Item {
 
             nav.pop();
             tryVerify(() => route === null || frame.opacity < 1);
+        }
+
+        // A press beside a sheet or on a bare part of it stays with the sheet's route: the page
+        // beneath never sees it, whether or not the press closes the sheet.
+        function test_nothingBeneathSeesAPress_data() {
+            return [
+                { tag: "top sheet, beside it", bottom: false, y: 650, closes: true },
+                { tag: "top sheet, on it", bottom: false, y: 150, closes: false },
+                { tag: "bottom sheet, beside it", bottom: true, y: 100, closes: true },
+                { tag: "bottom sheet, on it", bottom: true, y: 550, closes: false }
+            ];
+        }
+        function test_nothingBeneathSeesAPress(data) {
+            nav = createTemporaryObject(navigatorComponent, root);
+            const page = nav.currentRoute.content;
+            if (data.bottom)
+                nav.showBottomSheet(sheetContent, {});
+            else
+                nav.showTopSheet(sheetContent, {});
+            route = nav.currentRoute;
+            tryCompare(route.animation, "status", RouteAnimation.Completed);
+            mouseClick(root, 200, data.y);
+            compare(page.presses, 0);
+            compare(route.content.taps, data.closes ? 0 : 1);
+            tryCompare(nav, "depth", data.closes ? 1 : 2);
+            compare(page.presses, 0);
         }
 
         function test_sheetOverADialogStaysOnTop() {

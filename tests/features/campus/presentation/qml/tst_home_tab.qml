@@ -170,6 +170,26 @@ Item {
             verify(CampusScenario.homeClockRunning());
         }
 
+        // A tile takes its press: what lies beneath it never sees the tap that opens its page
+        // or sheet.
+        function test_tilesTakeTheirPress_data() {
+            return [
+                { tag: "a growing tile", key: "entry.grades" },
+                { tag: "the electricity tile", key: "entry.electricity" }
+            ];
+        }
+        function test_tilesTakeTheirPress(data) {
+            open();
+            const tile = findChild(tab, data.key);
+            const beneath = Qt.createQmlObject(
+                "import QtQuick; Item { id: under; property int presses: 0; anchors.fill: parent; z: -1; "
+                + "TapHandler { onPressedChanged: { if (pressed) under.presses += 1; } } }", tile.parent);
+            mouseClick(tile);
+            tryCompare(nav, "depth", 2);
+            compare(beneath.presses, 0);
+            beneath.destroy();
+        }
+
         function test_gradesOffOpensTheNoticePage() {
             CampusScenario.serveOps([], { "campus.grades": { enabled: false, notice: "成绩系统维护中" } });
             open();
