@@ -7,15 +7,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QUrl>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include <unistd.h>
 
 namespace qihe::app_group {
 
@@ -115,19 +118,23 @@ std::string jsonText(const std::string &text)
 
 // The stored members; an absent, unreadable, oversized or foreign file counts as no preferences
 // at all, and the next write replaces it.
-Members readMembers(const QString &path)
+Members readMembers(const QString &path, qint64 maxBytes = AppGroupPreferences::kMaxFileBytes)
 {
+    maxBytes = std::min(maxBytes, AppGroupPreferences::kMaxFileBytes);
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > AppGroupPreferences::kMaxFileBytes)
+    if (!file.open(QIODevice::ReadOnly) || file.size() > maxBytes)
         return {};
     // The size is checked first so that a huge file is never read; one that grew since counts too.
-    const QByteArray bytes = file.readAll();
-    if (bytes.size() > AppGroupPreferences::kMaxFileBytes)
+    const QByteArray bytes = file.read(maxBytes + 1);
+    if (bytes.size() > maxBytes)
         return {};
     return membersOf(std::string_view(bytes.constData(), std::size_t(bytes.size()))).value_or(Members {});
 }
 
 // Replaces the file at `path` in `folder` with `text`, atomically, readable by its owner only.
+// The new text goes to a file of its own beside the path, which is then renamed over the path:
+// whatever stood there (a symbolic link included) is replaced itself, and nothing a link points
+// at is ever written. (QSaveFile would follow such a link and replace its target.)
 bool writeText(const QString &folder, const QString &path, std::string_view text)
 {
     if (!QFileInfo::exists(folder)) {
@@ -137,16 +144,18 @@ bool writeText(const QString &folder, const QString &path, std::string_view text
         QFile::setPermissions(
             folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    if (!file.open())
         return false;
     // The new file replaces the old one by a rename, so its own mode is the one that counts.
     if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-        || file.write(text.data(), qint64(text.size())) != qint64(text.size())) {
-        file.cancelWriting();
+        || file.write(text.data(), qint64(text.size())) != qint64(text.size()) || !file.flush()
+        || ::fsync(file.handle()) != 0)
         return false;
-    }
-    return file.commit();
+    if (::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+        return false;
+    file.setAutoRemove(false);
+    return true;
 }
 
 bool writeMembers(const QString &folder, const QString &path, const Members &members)
@@ -197,9 +206,9 @@ bool AppGroupPreferences::writeLiveActivities(const QByteArray &text) const
     return writeText(m_folder, liveActivitiesFilePath(), std::string_view(text.constData(), std::size_t(text.size())));
 }
 
-std::optional<QString> AppGroupPreferences::value(const QString &key) const
+std::optional<QString> AppGroupPreferences::value(const QString &key, qint64 maxFileBytes) const
 {
-    Members members = readMembers(m_filePath);
+    Members members = readMembers(m_filePath, maxFileBytes);
     const auto it = find(members, key.toStdString());
     if (it == members.end() || it->value.empty() || it->value.front() != '"')
         return std::nullopt;

@@ -14,7 +14,8 @@ inline constexpr char16_t kWidgetSnapshotKey[] = u"qihe.widget.snapshot";
 /// reads. On the desktop they live in one JSON file (an object of text values) in a folder the
 /// host chooses; the file's name comes from the configured App Group alone, never from a
 /// caller's text. Every read goes to the file afresh (the widget may run in another process);
-/// every write replaces the whole file atomically and leaves it readable by its owner only.
+/// every write replaces the whole file atomically and leaves it readable by its owner only (a
+/// symbolic link at the file's path is replaced by the file, never written through).
 /// Any process may have written the file, so it is read as outside input: a file that is not one
 /// JSON object, nests deeper than kMaxDepth or is larger than kMaxFileBytes counts as holding no
 /// preferences (a write then replaces it). Members keep their order. Use from one thread.
@@ -46,8 +47,9 @@ public:
     bool writeLiveActivities(const QByteArray &text) const;
 
     /// The text stored under `key`; none when the key is absent, its value is not a text, or the
-    /// file is missing or unreadable.
-    std::optional<QString> value(const QString &key) const;
+    /// file is missing, unreadable or larger than `maxFileBytes` (a reader whose values are
+    /// small refuses a far larger file before reading any of it).
+    std::optional<QString> value(const QString &key, qint64 maxFileBytes = kMaxFileBytes) const;
 
     /// Stores `text` under `key`, keeping every other key. A file that does not hold a JSON
     /// object is replaced. False when the file could not be written (it is then unchanged).

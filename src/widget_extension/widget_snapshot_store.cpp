@@ -13,7 +13,7 @@ std::optional<WidgetTimeline> WidgetSnapshotStore::loadTimeline(const QString &f
 {
     const app_group::AppGroupPreferences preferences(folder);
     const std::optional<QString> text
-        = preferences.value(QString::fromUtf16(app_group::kWidgetSnapshotKey));
+        = preferences.value(QString::fromUtf16(app_group::kWidgetSnapshotKey), kMaxFileBytes);
     if (!text)
         return std::nullopt;
     const QByteArray bytes = text->toUtf8();

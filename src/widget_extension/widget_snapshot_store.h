@@ -15,6 +15,11 @@ class WidgetSnapshotStore
 public:
     WidgetSnapshotStore() = delete;
 
+    /// The largest App Group file read: the document (at most WidgetTimeline::kMaxTextBytes) is
+    /// stored as a JSON string, where escaping at most doubles it, beside the host's few other
+    /// preferences. A larger file is refused before any of it is read.
+    static constexpr qint64 kMaxFileBytes = 4 * qint64(WidgetTimeline::kMaxTextBytes);
+
     /// The stored document, or none when there is none or it cannot be read.
     static std::optional<WidgetTimeline> loadTimeline();
     /// The same from the preferences kept in `folder` (the App Group container).

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -304,6 +305,44 @@ private slots:
         QCOMPARE(preferences.value(QStringLiteral("k")), QStringLiteral("v"));
         QCOMPARE(QFile::permissions(preferences.filePath()) & kModeBits,
             QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QCOMPARE(tree(root.path()).size(), 1);
+    }
+
+    // A symbolic link at the preferences' or the live activities' path is replaced by the new
+    // file; the file it pointed at, anywhere else, is never written.
+    void writesReplaceALinkAtThePath_data()
+    {
+        QTest::addColumn<bool>("liveActivities");
+        QTest::addRow("preferences") << false;
+        QTest::addRow("live activities") << true;
+    }
+
+    void writesReplaceALinkAtThePath()
+    {
+        QFETCH(bool, liveActivities);
+        QTemporaryDir root;
+        QTemporaryDir elsewhere;
+        const QString target = elsewhere.filePath(QStringLiteral("someone-elses.json"));
+        {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("someone else's text");
+        }
+        AppGroupPreferences preferences(root.path());
+        const QString path = liveActivities ? preferences.liveActivitiesFilePath() : preferences.filePath();
+        QVERIFY(QFile::link(target, path));
+
+        if (liveActivities)
+            QVERIFY(preferences.writeLiveActivities(R"({"activities":[]})"));
+        else
+            QVERIFY(preferences.setValue(QStringLiteral("k"), QStringLiteral("v")));
+
+        QCOMPARE(contents(target), QByteArray("someone else's text"));
+        const QFileInfo written(path);
+        QVERIFY(!written.isSymLink());
+        QVERIFY(written.isFile());
+        QCOMPARE(contents(path), liveActivities ? QByteArray(R"({"activities":[]})") : QByteArray(R"({"k":"v"})"));
+        QCOMPARE(QFile::permissions(path) & kModeBits, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QCOMPARE(tree(root.path()).size(), 1);
     }
 

@@ -17,6 +17,7 @@
 
 #include <QCoroTask>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 #include <QTimeZone>
@@ -169,6 +170,28 @@ private slots:
                 marks += Json::parse(line.toStdString()).at("drawn").get<bool>() ? u'+' : u'-';
         }
         QCOMPARE(marks, drawn);
+    }
+
+    // A file with 100,000 members is read in time linear in its size: well inside the bound even
+    // under the sanitizers, where reading it member by member into an ordered object takes minutes.
+    void renderReadsAWideFileInLinearTime()
+    {
+        std::string text = "{\"activities\":[],\"padding\":{";
+        for (int i = 0; i < 100'000; ++i)
+            text += (i ? ",\"m" : "\"m") + std::to_string(i) + "\":" + std::to_string(i);
+        text += "}}";
+        const QString path = home.filePath(QStringLiteral("wide.json"));
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(text.data(), qint64(text.size()));
+        out.close();
+        QElapsedTimer timer;
+        timer.start();
+        const Run run = home.render({QStringLiteral("--attributes"), path, QStringLiteral("--at"), QStringLiteral("0"),
+            QStringLiteral("--output"), home.filePath(QStringLiteral("wide"))});
+        QVERIFY(run.finished);
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(timer.elapsed() < 20'000, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
     }
 };
 

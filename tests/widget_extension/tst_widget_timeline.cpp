@@ -8,6 +8,7 @@
 #include "widget_extension/widget_timeline.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -115,6 +116,26 @@ void checkUnreadablePreferences()
     file.write(R"({"qihe.widget.snapshot":)" + QByteArray::fromStdString(kDeep) + "}");
     file.close();
     QVERIFY(!WidgetSnapshotStore::loadTimeline(root.path()));
+}
+
+// A file far larger than any document needs is refused by its size, before it is read: the same
+// small document reads beside padding that fills the file to the bound, and not a byte past it.
+void checkOversizedPreferences()
+{
+    for (const qint64 over : {0, 1}) {
+        QTemporaryDir folder;
+        app_group::AppGroupPreferences preferences(folder.path());
+        const QString key = QString::fromUtf16(app_group::kWidgetSnapshotKey);
+        QVERIFY(preferences.setValue(key, QString::fromStdString(withEntries("{},{}"))));
+        QVERIFY(preferences.setValue(QStringLiteral("padding"), QString()));
+        const qint64 padding = WidgetSnapshotStore::kMaxFileBytes - QFileInfo(preferences.filePath()).size() + over;
+        QVERIFY(preferences.setValue(QStringLiteral("padding"), QString(padding, u'x')));
+        QCOMPARE(QFileInfo(preferences.filePath()).size(), WidgetSnapshotStore::kMaxFileBytes + over);
+        const std::optional<WidgetTimeline> read = WidgetSnapshotStore::loadTimeline(folder.path());
+        QCOMPARE(read.has_value(), over == 0);
+        // The preferences themselves still hold the document.
+        QVERIFY(preferences.value(key));
+    }
 }
 
 void entryMembersRows()
@@ -321,6 +342,7 @@ private slots:
     // The App Group folder missing altogether, or a preferences file that is not one, reads as
     // no timeline.
     void unreadablePreferences() { checkUnreadablePreferences(); }
+    void oversizedPreferences() { checkOversizedPreferences(); }
 
     // Each member of an entry falls back on its own; the entry is written back under the same
     // keys, in the reader's order, absent members left out.

@@ -31,6 +31,7 @@
 
 #include "app_group_preferences.h"
 #include "core/platform/local_only_network.h"
+#include "core/text/json.h"
 #include "widget_framework/widget_framework.h"
 
 #include <QCommandLineParser>
@@ -110,9 +111,9 @@ constexpr int kExpandedWidth = 371;
 constexpr int kCompactWidth = 250;
 constexpr int kCompactHeight = 37;
 constexpr int kCompactSide = 52;
-// Files are read from outside: bounded in size and in nesting before anything copies them.
+// Files are read from outside: bounded in size, and in nesting while they are read (kMaxJsonDepth),
+// before anything copies them.
 constexpr qint64 kMaxActivityFileBytes = 16 * 1024 * 1024;
-constexpr int kMaxActivityDepth = 64;
 
 struct Activity
 {
@@ -129,22 +130,19 @@ std::optional<std::vector<Activity>> readActivities(const QString &path, Instant
     const QByteArray bytes = file.read(kMaxActivityFileBytes + 1);
     if (bytes.size() > kMaxActivityFileBytes)
         return std::nullopt;
-    nlohmann::ordered_json document;
-    try {
-        document = nlohmann::ordered_json::parse(bytes.constBegin(), bytes.constEnd(),
-            [](int depth, nlohmann::ordered_json::parse_event_t, nlohmann::ordered_json &) {
-                if (depth > kMaxActivityDepth)
-                    throw std::runtime_error("too deep");
-                return true;
-            });
-    } catch (const std::exception &) {
+    // The app's reader takes time linear in the text: nlohmann's own parse of an ordered object
+    // checks each member against every earlier one.
+    const std::optional<nlohmann::ordered_json> parsed
+        = parseJsonOrNone(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    if (!parsed || !parsed->is_object())
         return std::nullopt;
-    }
-    if (!document.is_object() || !document.contains("activities") || !document["activities"].is_array())
+    const nlohmann::ordered_json &document = *parsed;
+    const auto list = document.find("activities");
+    if (list == document.end() || !list->is_array())
         return std::nullopt;
     const qint64 atMs = std::chrono::floor<std::chrono::milliseconds>(at).time_since_epoch().count();
     std::vector<Activity> activities;
-    for (const auto &entry : document["activities"]) {
+    for (const auto &entry : *list) {
         Activity activity;
         if (entry.is_object()) {
             activity.attributes = entry.value("attributes", nlohmann::ordered_json());

@@ -9,6 +9,7 @@
 #include "core/network/platform_client.h"
 #include "core/network/v2_failure.h"
 #include "core/network/v2_transport.h"
+#include "core/text/json.h"
 
 #include <qihe/build_settings.h>
 
@@ -16,6 +17,8 @@
 #include <QCoroTask>
 
 #include <cstdio>
+#include <optional>
+#include <string>
 
 using namespace qihe;
 using namespace qihe::network;
@@ -38,9 +41,13 @@ bool isSecretMember(const std::string &name)
 Json redacted(const Json &value)
 {
     if (value.is_object()) {
+        // The names are already unique: the members go straight into the ordered object's list,
+        // since inserting by name compares each with every earlier one.
         Json out = Json::object();
+        auto &members = static_cast<Json::object_t::Container &>(out.get_ref<Json::object_t &>());
+        members.reserve(value.size());
         for (const auto &[name, member] : value.items())
-            out[name] = isSecretMember(name) && !member.is_null() ? Json("[redacted]") : redacted(member);
+            members.emplace_back(name, isSecretMember(name) && !member.is_null() ? Json("[redacted]") : redacted(member));
         return out;
     }
     if (value.is_array()) {
@@ -109,12 +116,11 @@ int main(int argc, char *argv[])
     } catch (const InvalidApiBaseUrl &error) {
         return usage(error.what());
     }
-    Json body;
-    try {
-        body = Json::parse(positional[2].toStdString());
-    } catch (const Json::exception &) {
+    const std::string bodyText = positional[2].toStdString();
+    std::optional<Json> parsed = parseJsonOrNone(bodyText);
+    if (!parsed)
         return usage("JSON does not parse");
-    }
+    Json body = std::move(*parsed);
     if (!body.is_object())
         return usage("JSON must be an object");
     QString path = positional[1];

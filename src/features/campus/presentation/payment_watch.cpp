@@ -4,6 +4,7 @@
 #include "core/text/white_space.h"
 #include "features/campus/campus/campus_controller.h"
 #include "features/campus/domain/json_readers.h"
+#include "features/campus/domain/money_cents.h"
 
 #include <QCoroFuture>
 
@@ -13,9 +14,9 @@ namespace qihe::campus {
 
 namespace {
 
-// The amount text of a transaction as a number: everything but the digits, "." and "-" goes
-// ("¥-12.50 元" reads as -12.50).
-std::optional<double> transactionAmount(const QString &text)
+// The amount text of a transaction in whole cents: everything but the digits, "." and "-" goes
+// ("¥-12.50 元" reads as -1250).
+std::optional<qint64> transactionCents(const QString &text)
 {
     QString kept;
     for (const QChar character : text) {
@@ -23,7 +24,7 @@ std::optional<double> transactionAmount(const QString &text)
         if ((unit >= u'0' && unit <= u'9') || unit == u'.' || unit == u'-')
             kept.append(character);
     }
-    return optionalNumber(kept);
+    return wholeCents(kept);
 }
 
 } // namespace
@@ -88,22 +89,29 @@ QCoro::Task<> PaymentWatch::readBalance(PaymentWatch *self, LifePtr life)
     self->compare();
 }
 
-std::optional<double> PaymentWatch::balanceRead() const
+std::optional<PaymentWatch::Reading> PaymentWatch::balanceRead() const
 {
     // A failed read gives nothing, even with older data still shown.
     const auto &state = m_campus->balance().state();
     if (state.failure || !state.data || state.data->isEmpty())
         return std::nullopt;
-    return optionalNumber(text::trimmed(state.data->first().balance()));
+    const QString text = text::trimmed(state.data->first().balance());
+    const std::optional<double> value = optionalNumber(text);
+    const std::optional<qint64> cents = wholeCents(text);
+    if (!value || !cents)
+        return std::nullopt;
+    return Reading {*cents, *value};
 }
 
 void PaymentWatch::compare()
 {
-    if (const std::optional<double> value = balanceRead()) {
-        if (!m_baseline || *m_baseline < *value) {
-            m_baseline = value;
-        } else if (*m_baseline - *value >= kTolerance) {
-            found(DetectedPayment(*m_baseline - *value, *value));
+    // Whole cents: a fall of one cent is a payment at any balance, and no rounding of a double
+    // decides it.
+    if (const std::optional<Reading> reading = balanceRead()) {
+        if (!m_baseline || m_baseline->cents < reading->cents) {
+            m_baseline = reading;
+        } else if (const qint64 fall = m_baseline->cents - reading->cents; fall >= 1) {
+            found(DetectedPayment(double(fall) / 100.0, reading->value), fall);
             return;
         }
     }
@@ -125,17 +133,18 @@ void PaymentWatch::schedule()
     m_timer = m_campus->timers().singleShot(interval, [this] { tick(); });
 }
 
-void PaymentWatch::found(DetectedPayment payment)
+void PaymentWatch::found(DetectedPayment payment, qint64 fallCents)
 {
     m_running = false;
     m_timer.cancel();
     m_detected = payment;
     emit changed();
     if (!m_life->disposed && m_campus)
-        async::runDetached(lookUpMerchant(this, m_life, std::move(payment)));
+        async::runDetached(lookUpMerchant(this, m_life, std::move(payment), fallCents));
 }
 
-QCoro::Task<> PaymentWatch::lookUpMerchant(PaymentWatch *self, LifePtr life, DetectedPayment payment)
+QCoro::Task<> PaymentWatch::lookUpMerchant(
+    PaymentWatch *self, LifePtr life, DetectedPayment payment, qint64 fallCents)
 {
     async::Completion load = self->m_campus->transactions().load();
     co_await load;
@@ -145,8 +154,8 @@ QCoro::Task<> PaymentWatch::lookUpMerchant(PaymentWatch *self, LifePtr life, Det
     const qsizetype rows = std::min<qsizetype>(items.size(), kLookUpRows);
     for (qsizetype k = 0; k < rows; ++k) {
         const CardTransaction &item = items[k];
-        const std::optional<double> amount = transactionAmount(item.amount());
-        if (!amount || std::abs(std::abs(*amount) - payment.amount()) > kTolerance)
+        const std::optional<qint64> cents = transactionCents(item.amount());
+        if (!cents || std::abs(*cents) != fallCents)
             continue;
         const QString merchant = item.merchantName().isEmpty() ? item.summary() : item.merchantName();
         if (merchant.isEmpty())

@@ -18,8 +18,9 @@ class CampusController;
 
 /// Notices that the payment code on screen has been used: it reads the card balance every 3 s
 /// (every 6 s after the first two minutes, and not at all after ten) and reports a payment when
-/// the balance has fallen by at least 0.005 below the highest balance read since start. It then
-/// looks the payment up among the card's five latest transactions to name the merchant.
+/// the balance has fallen by at least a cent below the highest balance read since start (balances
+/// compared in whole cents, each rounded to the nearest). It then looks the payment up among the
+/// card's five latest transactions, by the same whole cents, to name the merchant.
 ///
 /// It reads only through the campus controller's balance resource and transactions controller,
 /// on that controller's clock and timers. A failed read is skipped; nothing but a fall is ever
@@ -37,8 +38,6 @@ public:
     static constexpr std::chrono::seconds kSlowAfter {120};
     /// The watch stops at the first scheduling step more than this after start.
     static constexpr std::chrono::seconds kGiveUp {600};
-    /// The smallest fall (and the largest transaction mismatch) that counts, in yuan.
-    static constexpr double kTolerance = 0.005;
     /// How many of the latest transactions the merchant look-up reads.
     static constexpr int kLookUpRows = 5;
 
@@ -59,7 +58,10 @@ public:
     bool isBusy() const noexcept { return m_busy; }
     bool isDisposed() const noexcept { return m_life->disposed; }
     /// The highest balance read since start, or none before the first good read.
-    std::optional<double> baseline() const noexcept { return m_baseline; }
+    std::optional<double> baseline() const noexcept
+    {
+        return m_baseline ? std::optional<double>(m_baseline->value) : std::nullopt;
+    }
     /// A pending tick is set.
     bool hasPendingTick() const noexcept { return m_timer.isActive(); }
 
@@ -69,17 +71,24 @@ signals:
 private:
     using LifePtr = async::LifePtr;
 
+    /// A balance read: its whole cents, compared, and the number as read, reported.
+    struct Reading
+    {
+        qint64 cents;
+        double value;
+    };
+
     void tick();
     static QCoro::Task<> readBalance(PaymentWatch *self, LifePtr life);
     void compare();
     void schedule();
-    void found(DetectedPayment payment);
-    static QCoro::Task<> lookUpMerchant(PaymentWatch *self, LifePtr life, DetectedPayment payment);
-    std::optional<double> balanceRead() const;
+    void found(DetectedPayment payment, qint64 fallCents);
+    static QCoro::Task<> lookUpMerchant(PaymentWatch *self, LifePtr life, DetectedPayment payment, qint64 fallCents);
+    std::optional<Reading> balanceRead() const;
 
     QPointer<CampusController> m_campus;
     std::optional<DetectedPayment> m_detected;
-    std::optional<double> m_baseline;
+    std::optional<Reading> m_baseline;
     async::Instant m_startedAt {};
     async::TimerHandle m_timer;
     bool m_running = false;

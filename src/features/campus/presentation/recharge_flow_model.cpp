@@ -7,6 +7,7 @@
 #include "features/campus/domain/campus_failure.h"
 #include "features/campus/domain/json_readers.h"
 #include "features/campus/domain/money_amount.h"
+#include "features/campus/domain/money_cents.h"
 #include "features/campus/presentation/pay_brand.h"
 #include "shared/widgets/keypad_rules.h"
 
@@ -35,7 +36,6 @@ constexpr microseconds kWatchSlow = std::chrono::seconds(8);
 constexpr microseconds kWatchSlowFrom = std::chrono::seconds(120);
 constexpr microseconds kWatchLimit = std::chrono::seconds(600);
 constexpr qsizetype kWatchedTransactions = 10;
-constexpr double kAmountTolerance = 0.005;
 
 bool acceptsSubmit(PaymentPhase phase)
 {
@@ -88,15 +88,16 @@ QCoro::Task<> afterLoads(QPointer<RechargeFlowModel> flow, async::LifePtr life, 
     loaded();
 }
 
-// A transaction's amount from its digits, point and minus sign alone ("¥50.00元" reads 50).
-std::optional<double> transactionAmount(const QString &text)
+// A transaction's amount in whole cents from its digits, point and minus sign alone ("¥50.00元"
+// reads 5000).
+std::optional<qint64> transactionCents(const QString &text)
 {
     QString kept;
     for (const QChar c : text) {
         if ((c >= u'0' && c <= u'9') || c == u'.' || c == u'-')
             kept += c;
     }
-    return optionalNumber(kept);
+    return wholeCents(kept);
 }
 
 } // namespace
@@ -429,14 +430,14 @@ std::optional<QString> RechargeFlowModel::paymentRoom() const
     return std::nullopt;
 }
 
-std::optional<double> RechargeFlowModel::mainBalance() const
+std::optional<qint64> RechargeFlowModel::mainBalance() const
 {
     if (!m_campus)
         return std::nullopt;
     const auto &accounts = m_campus->balance().state().data;
     if (!accounts || accounts->isEmpty())
         return std::nullopt;
-    return optionalNumber(text::trimmed(accounts->first().balance()));
+    return wholeCents(text::trimmed(accounts->first().balance()));
 }
 
 void RechargeFlowModel::start()
@@ -679,7 +680,7 @@ void RechargeFlowModel::tickLoaded(microseconds elapsed)
     go(Step::Done);
 }
 
-std::optional<double> RechargeFlowModel::freshBalance() const
+std::optional<qint64> RechargeFlowModel::freshBalance() const
 {
     if (!m_campus)
         return std::nullopt;
@@ -706,11 +707,12 @@ std::optional<PaymentResult> RechargeFlowModel::paymentResult() const
 
 bool RechargeFlowModel::arrived() const
 {
-    const std::optional<double> amount = optionalNumber(m_normalised);
+    // Whole cents, each rounded to the nearest: no rounding of a double decides an arrival.
+    const std::optional<qint64> amount = wholeCents(m_normalised);
     if (!amount || !m_campus)
         return false;
-    const std::optional<double> balance = freshBalance();
-    if (balance && m_baselineBalance && *balance >= *m_baselineBalance + *amount - kAmountTolerance)
+    const std::optional<qint64> balance = freshBalance();
+    if (balance && m_baselineBalance && *balance >= *m_baselineBalance + *amount)
         return true;
     if (!m_serialsKnown || !freshTransactions())
         return false;
@@ -719,8 +721,8 @@ bool RechargeFlowModel::arrived() const
         const CardTransaction &transaction = items[i];
         if (transaction.journo().isEmpty() || m_knownSerials.contains(transaction.journo()))
             continue;
-        const std::optional<double> value = transactionAmount(transaction.amount());
-        if (value && *value > 0 && std::abs(*value - *amount) < kAmountTolerance)
+        const std::optional<qint64> value = transactionCents(transaction.amount());
+        if (value && *value > 0 && *value == *amount)
             return true;
     }
     return false;

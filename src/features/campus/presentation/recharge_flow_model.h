@@ -193,7 +193,7 @@ public:
     /// The amount as normalised when the student pressed next.
     const QString &normalisedAmount() const noexcept { return m_normalised; }
     /// The money of the open top-up shows on the card: the main balance, freshly loaded, has
-    /// risen by the amount since the submit (within 0.005), or one of the first ten fresh
+    /// risen by the amount since the submit (in whole cents), or one of the first ten fresh
     /// transactions that were not listed at the submit carries the amount. Evidence read from the
     /// cache or left over from a failed load never counts.
     bool arrived() const;
@@ -261,12 +261,12 @@ private:
     void scheduleWatch(std::chrono::microseconds delay);
     void tickWatch();
     void tickLoaded(std::chrono::microseconds elapsed);
-    std::optional<double> freshBalance() const;
+    std::optional<qint64> freshBalance() const;
     bool freshTransactions() const;
     void edit(Pad pad, std::optional<QString> text);
     void submitEnded();
     void onLifecycle(Qt::ApplicationState state);
-    std::optional<double> mainBalance() const;
+    std::optional<qint64> mainBalance() const;
     std::optional<QString> paymentRoom() const;
     /// The kind of payment this flow makes.
     PaymentOperation operation() const;
@@ -293,7 +293,7 @@ private:
     bool m_confirming = false;
 
     // Taken before each submit, for the arrival watch of a card top-up.
-    std::optional<double> m_baselineBalance;
+    std::optional<qint64> m_baselineBalance; // whole cents
     QSet<QString> m_knownSerials;
     // The list at the submit was a fresh one: only then can a new serial be told from an old one.
     bool m_serialsKnown = false;

@@ -106,9 +106,16 @@ template <typename Find> QString replaceAll(const QString &text, const QString &
     return out;
 }
 
-// 1. ["']?(?:[\w.-]*(?:password|passwd|token|cookie|secret|device_id|deviceid|student_id|studentid)|
-//    username|authorization|学号|手机号|密码)["']?\s*[:=：]\s*(?:"(?:[^"\\]|\\.)*"|'(?:[^'\\]|\\.)*'|[^\n,}&]*),
-//    letter case ignored.
+// 1. (?:\\?["'])?(?:[\w.-]*(?:password|passwd|token|cookie|secret|device_id|deviceid|student_id|studentid)[\w.-]*|
+//    username|authorization|学号|手机号|密码|口令)(?:\\?["'])?\s*(?:[:=：＝]\s*(?:<quoted>|[^\n,}&]*)|
+//    %3[AD]\s*(?:<quoted>|(?:(?!%26)[^\n,}&])*)), letter case ignored, where <quoted> is
+//    "(?:[^"\\]|\\.)*", '(?:[^'\\]|\\.)*' or such a string written inside another JSON string
+//    (\"...\", as in {"body":"{\"password\":\"x\"}"}). A secret word anywhere in a key counts
+//    (password2, passwordConfirm); a quote before or after the key may be escaped with a backslash;
+//    the separator may be full-width or percent-encoded (then an encoded "&" ends the value too).
+//    A cookie header (a key ending in cookie or cookies, then ":" with no quote before it) runs to
+//    the end of its line: an attribute such as "Expires=Wed, 21 Oct 2026" may come before the
+//    cookie itself.
 //
 // Then the same shape once more over the result, with further key words that the backend, the
 // school's pages and common libraries use (abbreviations, tickets, session ids, keys of any kind,
@@ -124,33 +131,64 @@ struct KeyWords
     std::span<const QStringView> suffixes;
     /// Whether a key may end in one of the suffixes and an "s".
     bool plural;
+    /// Whether a suffix anywhere in the key counts (else only at its end).
+    bool anywhere;
+    /// Whether cookie headers run to the end of their line.
+    bool cookieHeaders;
     std::span<const QStringView> wholeWords;
 };
 
 constexpr std::array<QStringView, 9> kKeySuffixes = {u"password", u"passwd", u"token", u"cookie", u"secret",
     u"device_id", u"deviceid", u"student_id", u"studentid"};
-constexpr std::array<QStringView, 5> kWholeKeys = {u"username", u"authorization", u"学号", u"手机号", u"密码"};
-constexpr KeyWords kNamedSecretKeys {kKeySuffixes, false, kWholeKeys};
+constexpr std::array<QStringView, 6> kWholeKeys = {
+    u"username", u"authorization", u"学号", u"手机号", u"密码", u"口令"};
+constexpr KeyWords kNamedSecretKeys {kKeySuffixes, false, true, true, kWholeKeys};
 
 constexpr std::array<QStringView, 14> kFurtherKeySuffixes = {u"password", u"passwd", u"pwd", u"token",
     u"cookie", u"secret", u"ticket", u"sessionid", u"sessid", u"key", u"device_id", u"deviceid",
     u"student_id", u"studentid"};
-constexpr KeyWords kFurtherSecretKeys {kFurtherKeySuffixes, true, {}};
+constexpr KeyWords kFurtherSecretKeys {kFurtherKeySuffixes, true, false, false, {}};
 
 bool isKeyChar(QChar c)
 {
     return isWordChar(c) || c == u'.' || c == u'-';
 }
 
-// Where the separator after a key ends (optional quote, spaces, ":", "=" or "："), or -1.
-qsizetype separatorEnd(QStringView text, qsizetype pos)
+// The length of a quote at `pos`, escaped with a backslash (2) or not (1), or 0.
+qsizetype quoteAt(QStringView text, qsizetype pos)
 {
     if (pos < text.size() && isQuote(text[pos]))
-        ++pos;
-    pos = skipWhile(text, pos, isSpace);
-    if (pos < text.size() && (text[pos] == u':' || text[pos] == u'=' || text[pos] == u'：'))
-        return pos + 1;
-    return -1;
+        return 1;
+    if (pos + 1 < text.size() && text[pos] == u'\\' && isQuote(text[pos + 1]))
+        return 2;
+    return 0;
+}
+
+struct Separator
+{
+    /// Where it ends, or -1 when there is none.
+    qsizetype end = -1;
+    /// Percent-encoded ("%3D", "%3A").
+    bool encoded = false;
+    /// A plain ":" with no quote before it, as after a header's name.
+    bool headerColon = false;
+};
+
+// The separator after a key: an optional quote (escaped or not), spaces, then ":", "=", "：",
+// "＝", "%3A" or "%3D".
+Separator separatorAt(QStringView text, qsizetype pos)
+{
+    const qsizetype quote = quoteAt(text, pos);
+    pos = skipWhile(text, pos + quote, isSpace);
+    if (pos >= text.size())
+        return {};
+    const QChar c = text[pos];
+    if (c == u':' || c == u'=' || c == u'：' || c == u'＝')
+        return {pos + 1, false, quote == 0 && c == u':'};
+    if (c == u'%' && pos + 2 < text.size() && text[pos + 1] == u'3'
+        && (asciiLower(text[pos + 2]) == u'a' || asciiLower(text[pos + 2]) == u'd'))
+        return {pos + 3, true, false};
+    return {};
 }
 
 struct KeyedMatch
@@ -174,23 +212,28 @@ public:
     std::optional<KeyedMatch> next(qsizetype from)
     {
         for (qsizetype start = from; start < m_text.size(); ++start) {
-            // An opening quote belongs to the match only when the key follows it; without it a
-            // match cannot start on a quote.
-            const qsizetype key = isQuote(m_text[start]) ? start + 1 : start;
+            // An opening quote (escaped or not) belongs to the match only when the key follows it;
+            // without it a match cannot start on a quote or a backslash.
+            const qsizetype opening = quoteAt(m_text, start);
+            const qsizetype key = start + opening;
             if (key < m_text.size() && isKeyChar(m_text[key]) && key >= m_deadRunEnd) {
                 const qsizetype runEnd = skipWhile(m_text, key, isKeyChar);
                 // The key ends where its run ends: what follows a key is never a key character, and
-                // every later start inside the run reaches the same end, so the run is tried once.
+                // every later start inside the run reaches the same end and holds no key word the
+                // whole run lacks, so the run is tried once.
                 m_deadRunEnd = runEnd;
-                if (endsWithSuffix(key, runEnd)) {
-                    if (const qsizetype separator = separatorEnd(m_text, runEnd); separator >= 0)
-                        return match(start, separator);
+                if (holdsKeyWord(key, runEnd)) {
+                    if (const Separator separator = separatorAt(m_text, runEnd); separator.end >= 0) {
+                        const bool header
+                            = m_keys.cookieHeaders && separator.headerColon && endsInCookie(key, runEnd);
+                        return match(start, separator, header);
+                    }
                 }
             }
             for (QStringView word : m_keys.wholeWords) {
                 if (hasWordAt(m_text, key, word)) {
-                    if (const qsizetype separator = separatorEnd(m_text, key + word.size()); separator >= 0)
-                        return match(start, separator);
+                    if (const Separator separator = separatorAt(m_text, key + word.size()); separator.end >= 0)
+                        return match(start, separator, false);
                     break;
                 }
             }
@@ -199,8 +242,18 @@ public:
     }
 
 private:
-    bool endsWithSuffix(qsizetype key, qsizetype runEnd) const
+    bool holdsKeyWord(qsizetype key, qsizetype runEnd) const
     {
+        if (m_keys.anywhere) {
+            // Each word is compared at each place of the run once: linear in the run.
+            for (qsizetype at = key; at < runEnd; ++at) {
+                for (QStringView word : m_keys.suffixes) {
+                    if (at + word.size() <= runEnd && hasWordAt(m_text, at, word))
+                        return true;
+                }
+            }
+            return false;
+        }
         const bool pluralS = m_keys.plural && runEnd > key && asciiLower(m_text[runEnd - 1]) == u's';
         for (QStringView suffix : m_keys.suffixes) {
             if (runEnd - suffix.size() >= key && hasWordAt(m_text, runEnd - suffix.size(), suffix))
@@ -212,16 +265,73 @@ private:
         return false;
     }
 
-    KeyedMatch match(qsizetype start, qsizetype separator)
+    bool endsInCookie(qsizetype key, qsizetype runEnd) const
     {
-        const qsizetype value = skipWhile(m_text, separator, isSpace);
+        static constexpr QStringView kCookie = u"cookie";
+        const qsizetype end = runEnd > key && asciiLower(m_text[runEnd - 1]) == u's' ? runEnd - 1 : runEnd;
+        return end - kCookie.size() >= key && hasWordAt(m_text, end - kCookie.size(), kCookie);
+    }
+
+    KeyedMatch match(qsizetype start, Separator separator, bool header)
+    {
+        const qsizetype value = skipWhile(m_text, separator.end, isSpace);
         if (value < m_text.size() && isQuote(m_text[value])) {
             if (const qsizetype end = quotedEnd(value); end >= 0)
                 return {start, end, value};
+        } else if (value + 1 < m_text.size() && m_text[value] == u'\\' && m_text[value + 1] == u'"') {
+            if (const qsizetype end = escapedQuotedEnd(value); end >= 0)
+                return {start, end, value};
         }
-        const qsizetype end
-            = skipWhile(m_text, value, [](QChar c) { return c != u'\n' && c != u',' && c != u'}' && c != u'&'; });
+        if (header)
+            return {start, skipWhile(m_text, value, [](QChar c) { return c != u'\n'; }), value};
+        qsizetype end = value;
+        while (end < m_text.size()) {
+            const QChar c = m_text[end];
+            if (c == u'\n' || c == u',' || c == u'}' || c == u'&')
+                break;
+            if (separator.encoded && c == u'%' && end + 2 < m_text.size() && m_text[end + 1] == u'2'
+                && m_text[end + 2] == u'6')
+                break;
+            ++end;
+        }
         return {start, end, value};
+    }
+
+    // The end of a string written inside another JSON string (\"...\") that opens at `pos`, or -1
+    // when it does not close on its line. In the outer text a doubled backslash is a backslash of
+    // the inner string and takes the outer character or escape after it along; any other escaped
+    // quote closes the string.
+    qsizetype escapedQuotedEnd(qsizetype pos) const
+    {
+        const qsizetype size = m_text.size();
+        qsizetype i = pos + 2;
+        while (i < size) {
+            if (isLineTerminator(m_text[i]))
+                return -1;
+            if (m_text[i] != u'\\') {
+                ++i;
+                continue;
+            }
+            if (i + 1 >= size || isLineTerminator(m_text[i + 1]))
+                return -1;
+            if (m_text[i + 1] == u'"')
+                return i + 2;
+            if (m_text[i + 1] != u'\\') {
+                i += 2;
+                continue;
+            }
+            // An inner backslash: the outer character or escape after it is its escaped character.
+            i += 2;
+            if (i >= size || isLineTerminator(m_text[i]))
+                return -1;
+            if (m_text[i] == u'\\') {
+                if (i + 1 >= size || isLineTerminator(m_text[i + 1]))
+                    return -1;
+                ++i;
+            }
+            ++i;
+        }
+        return -1;
     }
 
     // The end of the quoted string opening at `pos` ("\\" escapes any character but a line
@@ -303,9 +413,10 @@ QString maskKeyedSecrets(const QString &text, const KeyWords &keys)
     return out;
 }
 
-// 2. Bearer\s+[^\s,;]+|(?:<prefix>|...)[A-Za-z0-9._~+/=-]+, letter case ignored; a credential that
-//    ends in "Bearer" and is followed by another credential takes that one along (the pattern would
-//    leave the second credential behind).
+// 2. Bearer(?:\s|%20)++[^\s,;]+|(?:<prefix>|...)[A-Za-z0-9._~+/=-]+, letter case ignored (the
+//    spaces may be percent-encoded); a credential that ends in "Bearer" and is followed by spaces
+//    and another credential takes that one along (the pattern would leave the second credential
+//    behind).
 
 bool isTokenChar(QChar c)
 {
@@ -318,6 +429,16 @@ bool isCredentialChar(QChar c)
     return !isSpace(c) && c != u',' && c != u';';
 }
 
+// The end of a space or a percent-encoded one ("%20") at `pos`, or -1.
+qsizetype spaceEnd(QStringView text, qsizetype pos)
+{
+    if (pos < text.size() && isSpace(text[pos]))
+        return pos + 1;
+    if (pos + 2 < text.size() && text[pos] == u'%' && text[pos + 1] == u'2' && text[pos + 2] == u'0')
+        return pos + 3;
+    return -1;
+}
+
 // The end of "Bearer", spaces and a credential at `pos`, or -1. The spaces are checked before the
 // credential is read: a text of "Bearer" repeated without spaces costs one look per word.
 qsizetype bearerEnd(QStringView text, qsizetype pos)
@@ -325,10 +446,11 @@ qsizetype bearerEnd(QStringView text, qsizetype pos)
     static constexpr QStringView kBearer = u"bearer";
     if (!hasWordAt(text, pos, kBearer))
         return -1;
-    const qsizetype spaces = pos + kBearer.size();
-    if (spaces >= text.size() || !isSpace(text[spaces]))
+    qsizetype credential = spaceEnd(text, pos + kBearer.size());
+    if (credential < 0)
         return -1;
-    const qsizetype credential = skipWhile(text, spaces, isSpace);
+    for (qsizetype next; (next = spaceEnd(text, credential)) >= 0;)
+        credential = next;
     const qsizetype end = skipWhile(text, credential, isCredentialChar);
     return end > credential ? end : -1;
 }

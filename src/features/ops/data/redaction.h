@@ -10,16 +10,19 @@ namespace qihe::ops {
 /// in feedback. The passes run in this order, each over the result of the one before, each
 /// replacing every match from left to right:
 ///
-///  1. a named secret, "key: value" or "key=value", also quoted as in JSON: keys ending in
-///     password, passwd, token, cookie, secret, device_id, deviceid, student_id or studentid, and
-///     the keys username, authorization, 学号, 手机号 and 密码 (letter case ignored); the value
-///     runs to the end of its quotes, to the closing bracket of an array or object, or else up to
-///     the next line feed, ",", "}" or "&";
+///  1. a named secret, "key: value" or "key=value", also quoted as in JSON, or as JSON written
+///     inside a JSON string ({\"password\":\"x\"}): keys holding password, passwd, token, cookie,
+///     secret, device_id, deviceid, student_id or studentid anywhere ("password2"), and the keys
+///     username, authorization, 学号, 手机号, 密码 and 口令 (letter case ignored); the separator is
+///     ":", "=", "：", "＝" or a percent-encoded ":" or "=" ("passwd%3D..."); the value runs to the
+///     end of its quotes, to the closing bracket of an array or object, or else up to the next
+///     line feed, ",", "}" or "&" (or "%26" after an encoded separator); a cookie header
+///     ("Set-Cookie: ...") runs to the end of its line;
 ///  2. the same with further keys, which can only add masks to the first pass: keys ending in
 ///     pwd, ticket, sessionid, sessid or key, and every key of both lists in the plural ("tokens");
-///  3. credentials: "Bearer" and the credential after it (and a "Bearer" credential right after
-///     that), and the backend's tokens (one of the configured prefixes, letter case ignored, and
-///     the token characters after it);
+///  3. credentials: "Bearer", spaces (also "%20") and the credential after them (and a "Bearer"
+///     credential right after that), and the backend's tokens (one of the configured prefixes,
+///     letter case ignored, and the token characters after it);
 ///  4. compact JOSE values (JWTs, encrypted envelopes) and other base64 JSON: "eyJ" and at least
 ///     13 more base64 characters or dots;
 ///  5. UUIDs;

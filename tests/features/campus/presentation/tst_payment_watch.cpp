@@ -123,6 +123,10 @@ private slots:
             << QStringList {u"30.00"_s, u"fail"_s, u"25.00"_s} << QVariant(30.0) << QVariant(5.0) << 25.0;
         QTest::addRow("white space around the balance")
             << QStringList {u" 30.00\u3000"_s, u"\t28.00 "_s} << QVariant(30.0) << QVariant(2.0) << 28.0;
+        // Balances are compared in whole cents: at this size the two texts are one double.
+        QTest::addRow("a fall of a cent from a huge balance")
+            << QStringList {u"89506785176289.94"_s, u"89506785176289.93"_s} << QVariant(89506785176289.94)
+            << QVariant(0.01) << 89506785176289.93;
     }
 
     void reads()
@@ -322,6 +326,22 @@ private slots:
         QCOMPARE(m_watch->detected()->merchant(), merchant);
         QCOMPARE(notified.size(), merchant.isEmpty() ? 1 : 2);
         QCOMPARE(scenario().calls(u"transactions"_s), 1);
+    }
+
+    // The fall and the transaction are matched in whole cents: as doubles these balances differ by
+    // 0.0625, and a spending of 0.05 would be no match.
+    void merchantOfAFallFromAHugeBalance()
+    {
+        serveBalances(scenario(), {u"95182901639130.51"_s, u"95182901639130.46"_s});
+        serveTransactions(scenario(), {u"-0.05|一食堂|消费"_s});
+        m_watch = std::make_unique<PaymentWatch>(&scenario().campus());
+        m_watch->start();
+        scenario().settle();
+        scenario().advanceSeconds(3);
+        scenario().settle();
+        QVERIFY(m_watch->detected());
+        QCOMPARE(m_watch->detected()->amount(), 0.05);
+        QCOMPARE(m_watch->detected()->merchant(), u"一食堂"_s);
     }
 };
 

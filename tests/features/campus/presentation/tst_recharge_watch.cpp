@@ -343,6 +343,32 @@ private slots:
         QCOMPARE(watch.model->step(), arrived ? Step::Done : Step::Pending);
     }
 
+    // The balance is compared in whole cents: as doubles, a cent short of the 50.00 passes for
+    // the whole amount at this size.
+    void arrivalOnAHugeBalance_data()
+    {
+        QTest::addColumn<QString>("balance");
+        QTest::addColumn<bool>("arrived");
+        QTest::addRow("the whole amount") << "63380354856272.69" << true;
+        QTest::addRow("a cent short") << "63380354856272.68" << false;
+    }
+
+    void arrivalOnAHugeBalance()
+    {
+        QFETCH(QString, balance);
+        QFETCH(bool, arrived);
+
+        Watch watch;
+        watch.card->balance = u"63380354856222.69"_s;
+        watch.reload();
+        watch.confirm();
+        watch.card->balance = balance;
+        watch.began = watch.scenario.clock().now();
+        watch.cashierClosed();
+        QCOMPARE(watch.model->arrived(), arrived);
+        QCOMPARE(watch.arrivedByWatch(), arrived);
+    }
+
     void aFailedReloadIsNoEvidence()
     {
         // The watch's own reloads fail: what the card still shows proves nothing, and the next

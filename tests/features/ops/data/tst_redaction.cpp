@@ -28,27 +28,43 @@ public:
                                              "\\x{3000}\\x{feff}");
         const QString s = u'[' + space + u']';
         const QString notLineEnd = QStringLiteral("[^\\n\\r\\x{2028}\\x{2029}]");
-        const QString value = QStringLiteral("[\"']?%1*[:=：]%1*"
-                                             "(?:\"(?:[^\"\\\\]|\\\\%2)*\"|'(?:[^'\\\\]|\\\\%2)*'|[^\\n,}&]*)")
-                                  .arg(s, notLineEnd);
+        const QString lineEnds = QStringLiteral("\\n\\r\\x{2028}\\x{2029}");
+        // A string in quotes, or one written inside another JSON string (\"...\"). Built by
+        // concatenation: QString::arg() would take "%26" and "%20" for its own.
+        const QString quoted = QStringLiteral("\"(?:[^\"\\\\]|\\\\") + notLineEnd + QStringLiteral(")*\"")
+            + QStringLiteral("|'(?:[^'\\\\]|\\\\") + notLineEnd + QStringLiteral(")*'")
+            + QStringLiteral("|\\\\\"(?:\\\\\\\\(?:\\\\") + notLineEnd + QStringLiteral("|[^\\\\") + lineEnds
+            + QStringLiteral("])|\\\\[^\"\\\\") + lineEnds + QStringLiteral("]|[^\\\\") + lineEnds
+            + QStringLiteral("])*\\\\\"");
+        const QString value = QStringLiteral("(?:\\\\?[\"'])?") + s + QStringLiteral("*(?:[:=：＝]") + s
+            + QStringLiteral("*(?:") + quoted + QStringLiteral("|[^\\n,}&]*)|%3[aAdD]") + s + QStringLiteral("*(?:")
+            + quoted + QStringLiteral("|(?:(?!%26)[^\\n,}&])*))");
         const QString whole = anyCase(QStringLiteral("username")) + u'|'
-            + anyCase(QStringLiteral("authorization")) + QStringLiteral("|学号|手机号|密码");
-        add(QStringLiteral("[\"']?(?:[\\w.-]*(?:%1)|(?:%2))").arg(anyCase({"password", "passwd", "token",
-                "cookie", "secret", "device_id", "deviceid", "student_id", "studentid"}),
-                whole)
-                + value,
+            + anyCase(QStringLiteral("authorization")) + QStringLiteral("|学号|手机号|密码|口令");
+        // A cookie header first: a key ending in cookie(s), a colon with no quote before it, the
+        // rest of the line.
+        const QString header = QStringLiteral("(?:\\\\?[\"'])?[\\w.-]*") + anyCase(QStringLiteral("cookie")) + QStringLiteral("[sS]?")
+            + s + QStringLiteral("*:") + s + QStringLiteral("*(?:") + quoted + QStringLiteral("|[^\\n]*)");
+        add(QStringLiteral("(?:") + header + QStringLiteral(")|(?:\\\\?[\"'])?(?:[\\w.-]*(?:")
+                + anyCase({"password", "passwd", "token", "cookie", "secret", "device_id", "deviceid", "student_id",
+                    "studentid"})
+                + QStringLiteral(")[\\w.-]*|(?:") + whole + QStringLiteral("))") + value,
             Redactor::hiddenMask());
-        add(QStringLiteral("[\"']?[\\w.-]*(?:%1)[sS]?").arg(anyCase({"password", "passwd", "pwd", "token",
-                "cookie", "secret", "ticket", "sessionid", "sessid", "key", "device_id", "deviceid",
-                "student_id", "studentid"}))
-                + value,
+        add(QStringLiteral("(?:\\\\?[\"'])?[\\w.-]*(?:")
+                + anyCase({"password", "passwd", "pwd", "token", "cookie", "secret", "ticket", "sessionid", "sessid",
+                    "key", "device_id", "deviceid", "student_id", "studentid"})
+                + QStringLiteral(")[sS]?") + value,
             Redactor::hiddenMask());
         QStringList prefixes;
         for (const QString &prefix : kPrefixes)
             prefixes.append(anyCase(prefix));
         const QString bearer = anyCase(QStringLiteral("bearer"));
-        add(QStringLiteral("%1%2+(?:[^%3,;]*%1%2+)*[^%3,;]+|(?:%4)[A-Za-z0-9._~+/=-]+")
-                .arg(bearer, s, space, prefixes.join(u'|')),
+        // The spaces after "Bearer" may be percent-encoded, and are taken whole.
+        const QString spaces = QStringLiteral("(?:") + s + QStringLiteral("|%20)");
+        const QString credential = QStringLiteral("[^") + space + QStringLiteral(",;]");
+        add(bearer + spaces + QStringLiteral("++(?:") + credential + QStringLiteral("*") + bearer + s + spaces
+                + QStringLiteral("*+)*") + credential + QStringLiteral("+|(?:") + prefixes.join(u'|')
+                + QStringLiteral(")[A-Za-z0-9._~+/=-]+"),
             Redactor::hiddenMask());
         add(QStringLiteral("(?<![A-Za-z0-9+/_-])eyJ[A-Za-z0-9+/_=.-]{13,}"), Redactor::hiddenMask());
         add(QStringLiteral(
@@ -166,6 +182,34 @@ private slots:
                                               << "[已隐藏]";
         QTest::addRow("ticket outside a link") << "redirect /cas/login?service=x&ticket=ST-12-abcdef"
                                                << "redirect /cas/login?service=x&[已隐藏]";
+
+        // Secrets in the shapes they take inside escaped JSON, forms and headers.
+        QTest::addRow("JSON inside a JSON string") << "{\"body\":\"{\\\"password\\\":\\\"hunter2\\\"}\"}"
+            << "{\"body\":\"{[已隐藏]}\"}";
+        QTest::addRow("escaped JSON with a comma and a quote in the value") << "{\"body\":\"{\\\"password\\\":\\\"a,b\\\\\\\"c\\\",\\\"n\\\":1}\"}"
+            << "{\"body\":\"{[已隐藏],\\\"n\\\":1}\"}";
+        QTest::addRow("escaped JSON in an error") << "error: {\\\"accessToken\\\":\\\"abc.def\\\"} retry"
+            << "error: {[已隐藏]} retry";
+        QTest::addRow("escaped value left open") << "password: \\\"abc, next"
+            << "[已隐藏], next";
+        QTest::addRow("full-width equals sign") << "password＝hunter2, retry"
+            << "[已隐藏], retry";
+        QTest::addRow("keys that hold a secret word") << "password2=abc&passwordConfirm=abc&x=1"
+            << "[已隐藏]&[已隐藏]&x=1";
+        QTest::addRow("JSON keys that hold a secret word") << "{\"newPassword2\":\"a\",\"tokenExpiry\":\"b\",\"n\":1}"
+            << "{[已隐藏],[已隐藏],\"n\":1}";
+        QTest::addRow("passphrase in Chinese") << "口令: abc, 已过期"
+            << "[已隐藏], 已过期";
+        QTest::addRow("set-cookie with attributes first") << "Set-Cookie: Expires=Wed, 21 Oct 2026 07:28:00 GMT; Path=/; JSESSIONID=0A1B\nnext"
+            << "[已隐藏]\nnext";
+        QTest::addRow("cookie header with a comma") << "Cookie: a=1, SESSION=xyz\nHost: x"
+            << "[已隐藏]\nHost: x";
+        QTest::addRow("percent-encoded form") << "body=user%3Dbob%26passwd%3Dhunter2%26remember%3D1"
+            << "body=user%3Dbob%[已隐藏]%26remember%3D1";
+        QTest::addRow("percent-encoded colon") << "q=Authorization%3aBearer%20abc"
+            << "q=[已隐藏]";
+        QTest::addRow("percent-encoded bearer credential") << "auth=bearer%20abc.def rest"
+            << "auth=[已隐藏] rest";
 
         // Values that are arrays or objects, and keys beyond the named list.
         QTest::addRow("array under a key") << "{\"token\":[\"a\",\"b\"],\"n\":1}"
@@ -317,7 +361,11 @@ private slots:
             QStringLiteral("://"), QStringLiteral("HTTPS://"), QStringLiteral("?"), QStringLiteral("#"),
             QStringLiteral("a=1"), QStringLiteral("/Users/"), QStringLiteral("/home/"),
             QStringLiteral("alice"), QStringLiteral("@"), QStringLiteral("mail"), QStringLiteral(".com"),
-            QStringLiteral("cn"), QStringLiteral("中文"), QStringLiteral("😀")};
+            QStringLiteral("cn"), QStringLiteral("中文"), QStringLiteral("😀"), QStringLiteral("\\\""),
+            QStringLiteral("\\\\"), QStringLiteral("＝"), QStringLiteral("%3D"), QStringLiteral("%3a"),
+            QStringLiteral("%26"), QStringLiteral("%20"), QStringLiteral("%2"), QStringLiteral("口令"),
+            QStringLiteral("Set-Cookie"), QStringLiteral("cookies"), QStringLiteral("Confirm"), QStringLiteral("2"),
+            QStringLiteral("{"), QStringLiteral("\\n")};
         const PatternRedactor patterns;
         const Redactor redactor(kPrefixes);
         QRandomGenerator random(20240901);
@@ -379,6 +427,20 @@ private slots:
             << QStringLiteral("token:[\"a\"],").repeated(n / 12) << QStringLiteral("[已隐藏],").repeated(n / 12);
         QTest::addRow("deep JSON-like text") << QStringLiteral("{\"k\":[").repeated(n / 6)
                                              << QStringLiteral("{\"k\":[").repeated(n / 6);
+        QTest::addRow("escaped quote that never closes")
+            << QStringLiteral("password=\\\"") + QString(n, u'x') << QStringLiteral("[已隐藏]");
+        QTest::addRow("escaped values that close in the next one")
+            << QStringLiteral("password=\\\"x, ").repeated(n / 14 / 2 * 2)
+            << QStringLiteral("[已隐藏]x, ").repeated(n / 14 / 2);
+        QTest::addRow("inner backslashes") << QStringLiteral("token:\\\"") + QStringLiteral("\\\\").repeated(n / 2)
+                                           << QStringLiteral("[已隐藏]");
+        QTest::addRow("long key holding no secret word") << QString(n, u'p') + QStringLiteral("=1")
+                                                         << QString(n, u'p') + QStringLiteral("=1");
+        QTest::addRow("cookie header to the end of a long line")
+            << QStringLiteral("Set-Cookie: ") + QStringLiteral("a=1, ").repeated(n / 5) << QStringLiteral("[已隐藏]");
+        QTest::addRow("percent-encoded spaces after bearer")
+            << QStringLiteral("bearer") + QStringLiteral("%20").repeated(n / 3) + u',' << QStringLiteral("bearer")
+                + QStringLiteral("%20").repeated(n / 3) + u',';
     }
 
     void staysLinearOnHostileText()
