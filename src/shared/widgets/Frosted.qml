@@ -80,12 +80,15 @@ Item {
             visible: false
         }
 
-        Rectangle {
+        // Made only for a glass that has a fill, so a plain glass keeps its one shape.
+        Loader {
             anchors.fill: parent
-            visible: frosted.fill.a > 0
-            radius: frosted.radius
-            antialiasing: true
-            color: frosted.fill
+            active: frosted.fill.a > 0
+            sourceComponent: Rectangle {
+                radius: frosted.radius
+                antialiasing: true
+                color: frosted.fill
+            }
         }
 
         Rectangle {
