@@ -108,8 +108,8 @@ PressScale {
 
         onClicked: button.clicked()
         // Space presses a focused button by itself; Enter too.
-        Keys.onReturnPressed: control.click()
-        Keys.onEnterPressed: control.click()
+        Keys.onReturnPressed: control.clicked()
+        Keys.onEnterPressed: control.clicked()
 
         FocusRing {
             shown: control.visualFocus

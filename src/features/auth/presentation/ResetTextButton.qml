@@ -24,8 +24,8 @@ T.AbstractButton {
     // Reached by Tab, never taken by a tap (a tap leaves the text field its keyboard). Space
     // presses a focused button by itself; Enter too.
     focusPolicy: Qt.TabFocus
-    Keys.onReturnPressed: button.click()
-    Keys.onEnterPressed: button.click()
+    Keys.onReturnPressed: button.clicked()
+    Keys.onEnterPressed: button.clicked()
     Accessible.role: Accessible.Button
     Accessible.name: label
 
