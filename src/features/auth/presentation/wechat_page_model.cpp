@@ -156,6 +156,8 @@ void WechatPageModel::open()
     m_progress = 0;
     m_loadFailed = false;
     m_reloadCount = 0;
+    // A page opened anew may open WeChat once, as any page load may.
+    m_outside.pageLoadStarted();
     m_lastChallenge = stateOf(m_auth).wechatChallenge();
     m_ticker = m_timers.repeating(1s, [this] { tick(); });
     emit changed();
