@@ -80,15 +80,13 @@ Item {
             visible: false
         }
 
-        // Made only for a glass that has a fill, so a plain glass keeps its one shape.
-        Loader {
+        // The fill under the blur; a glass without one keeps a single rounded shape.
+        Rectangle {
             anchors.fill: parent
-            active: frosted.fill.a > 0
-            sourceComponent: Rectangle {
-                radius: frosted.radius
-                antialiasing: true
-                color: frosted.fill
-            }
+            visible: frosted.fill.a > 0
+            radius: visible ? frosted.radius : 0
+            antialiasing: true
+            color: frosted.fill
         }
 
         Rectangle {
