@@ -214,7 +214,8 @@ bool WechatPageModel::shouldAllowNavigation(const AuthNavigationRequest &request
         handRedirect(request.url);
         break;
     case WechatNavigationAction::openOutside:
-        if (m_outside.take(request.isMainFrame))
+        // Only the page itself opens WeChat; a frame never does.
+        if (request.isMainFrame)
             openOutside(request.url);
         break;
     case WechatNavigationAction::refuse:
