@@ -274,14 +274,14 @@ Item {
             const tiles = item("schedule.grid").parent.layout.tiles;
             verify(tiles.length > 0);
             let rooms = 0;
-            for (const spec of tiles) {
-                const tile = item(spec.key);
+            for (const wanted of tiles) {
+                const tile = item(wanted.key);
                 const place = findChild(tile, "schedule.blockPlace");
                 if (!place.visible)
                     continue;
                 ++rooms;
                 const bottom = place.mapToItem(tile, 0, place.height).y;
-                verify(bottom <= tile.height - 4, spec.key + ": room ends at " + bottom + " of " + tile.height);
+                verify(bottom <= tile.height - 4, wanted.key + ": room ends at " + bottom + " of " + tile.height);
             }
             verify(rooms > 0);
         }
