@@ -17,8 +17,10 @@ RechargeReveal {
     shown: model.shownPad === which
     spacing: 0
 
-    // The flow's scroll view, and whether it still follows the keypad's growth: from the
-    // keypad's opening until its lower edge has come into view at its full height.
+    // The flow's scroll view, and whether it still follows the keypad: from the keypad's
+    // opening while it stays open, until the student scrolls the form by hand. The form around
+    // it settles over a few frames (another keypad closing, a banner appearing), so one look
+    // when it opens is not enough.
     property Flickable scroll: null
     property bool following: false
 
@@ -33,14 +35,19 @@ RechargeReveal {
         pad.follow();
     }
     onHeightChanged: pad.follow()
+    onYChanged: pad.follow()
 
     Connections {
         target: pad.scroll
         function onContentHeightChanged() {
             pad.follow();
         }
+        function onMovementStarted() {
+            pad.following = false;
+        }
     }
 
+    // Scrolls the form just far enough that the keypad's lower edge is in view.
     function follow() {
         if (!pad.following || !pad.scroll)
             return;
@@ -48,8 +55,6 @@ RechargeReveal {
         const bottom = pad.mapToItem(view.contentItem, 0, pad.height).y;
         if (bottom > view.contentY + view.height)
             view.contentY = Math.min(bottom - view.height, Math.max(0, view.contentHeight - view.height));
-        if (pad.height >= pad.implicitHeight && bottom <= view.contentY + view.height + 0.5)
-            pad.following = false;
     }
 
     DrawnKeypad {

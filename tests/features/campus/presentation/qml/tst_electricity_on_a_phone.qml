@@ -201,9 +201,6 @@ Item {
             return sizes();
         }
         function test_payOnTheKeys(data) {
-            // The password keypad still opens below the sheet's visible part on both sizes: the
-            // form does not yet scroll it into view.
-            skip("the password keypad is not yet scrolled into the sheet's view");
             CampusScenario.serveRecharge("balance_payment");
             CampusScenario.loadElectricity("6#312");
             openShell(data);
