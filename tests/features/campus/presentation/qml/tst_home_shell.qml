@@ -149,9 +149,9 @@ Item {
 
         // How sharp a band of a grab is: the largest step of any colour channel between two
         // pixels one above the other, 0 to 255, in columns x0 to x1, clear of the bar's edges.
-        function sharpest(image, x0, x1, height) {
+        function sharpest(image, x0, x1, y0, height) {
             let largest = 0;
-            for (let y = 4; y < height - 5; ++y) {
+            for (let y = y0 + 4; y < y0 + height - 5; ++y) {
                 for (let x = x0; x < x1; ++x) {
                     const a = image.pixel(x, y);
                     const b = image.pixel(x, y + 1);
@@ -165,8 +165,6 @@ Item {
         // The frosted tab bar blurs what scrolls under it: the lines under it do not show sharp
         // through the glass (left of the first destination, clear of the bar's own marks).
         function test_tabBarFrostsWhatScrollsUnder() {
-            // Under this platform the lines still show sharp through the tab bar's glass.
-            skip("the tab bar's glass does not yet blur what scrolls under it here");
             nav.destroy();
             wait(0);
             nav = createTemporaryObject(navigatorComponent, root, { initialPage: stripedShellComponent });
@@ -178,7 +176,10 @@ Item {
             scroller.contentY = 200;
             waitForRendering(home);
             CampusScenario.saveImage(home, "home_tab_bar_frosted_over_lines");
-            verify(sharpest(grabImage(bar), 2, 20, bar.height) < 40);
+            // The window's grab, read where the bar lies (a grab of the bar itself is cut at its
+            // place in its parent, not in the window).
+            const top = Math.ceil(bar.mapToItem(root, 0, 0).y);
+            verify(sharpest(grabImage(root), 2, 20, top, bar.height) < 40);
         }
 
         function test_updateSheetDoesNotCover() {
