@@ -565,7 +565,13 @@ private:
             if (!kSheetFrames.contains(at->objectName()))
                 continue;
             const QRectF frame = at->mapRectToScene(QRectF(0, 0, at->width(), at->height()));
-            if (!frame.contains(middle)) {
+            // The grab handle is part of the sheet's frame, but a press there drags the sheet.
+            QRectF handle;
+            for (const QQuickItem *child : at->childItems()) {
+                if (child->objectName() == at->objectName() + QStringLiteral(".handle"))
+                    handle = child->mapRectToScene(QRectF(0, 0, child->width(), child->height()));
+            }
+            if (!frame.contains(middle) || handle.contains(middle)) {
                 return QStringLiteral("\"%1\" is drawn outside its sheet: its middle is at (%2, %3), the sheet "
                                       "\"%4\" spans y %5 to %6")
                     .arg(key)

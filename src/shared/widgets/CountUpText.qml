@@ -14,7 +14,8 @@ import Qihe.Widgets
 //
 // Public: `value` (a finite number, or anything else for none), `placeholder`, `decimals`
 // (default 2), `prefix`, `suffix`, `style` and `suffixStyle` (type-scale styles), `color` and
-// `suffixColor`.
+// `suffixColor`; `countFromZero` (default true): false shows the first value at once (a copy of
+// a figure already counted elsewhere).
 // Without a value it shows prefix + placeholder + suffix as plain text. With one it counts with
 // ease-out quart over 900 ms, from 0 when the value first arrives and from the number shown
 // when it changes later (at once under reduced motion), one line in tabular figures, ellipsised
@@ -31,6 +32,7 @@ Item {
     property var suffixStyle: style
     property color color: ThemeScope.theme.onSurface
     property color suffixColor: color
+    property bool countFromZero: true
     readonly property bool hasValue: typeof value === "number" && isFinite(value)
 
     implicitWidth: number.implicitWidth + (tail.visible ? tail.implicitWidth : 0)
@@ -58,10 +60,11 @@ Item {
             }
             if (counting && (run.running ? run.to === target : shown === target))
                 return;
+            const first = !counting;
             const from = counting ? shown : 0;
             counting = true;
             run.stop();
-            if (AppMotion.reduced) {
+            if (AppMotion.reduced || (first && !counter.countFromZero)) {
                 shown = target;
                 return;
             }

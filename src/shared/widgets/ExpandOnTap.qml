@@ -3,12 +3,14 @@ import QtQuick
 import Qihe.Widgets
 
 // A card that opens its page by growing it out of itself (ExpandRoute). The card comes from
-// `card`, whose root declares `property var open`: a function the card calls when tapped.
+// `card`, whose root declares `property var open`, a function the card calls when tapped, and
+// `property bool face`, true on the copy the route draws while the page grows and shrinks (its
+// figures show as they stand, without counting again).
 //
 //   ExpandOnTap {
 //       radius: 20
 //       color: tileColour
-//       card: Component { Tile { required property var open; onClicked: open() } }
+//       card: Component { Tile { required property var open; property bool face; onClicked: open() } }
 //       page: Component { DetailPage { } }
 //       onOpened: ...        // just before the page is pushed
 //       onClosed: ...        // after the page has fully closed
@@ -39,7 +41,7 @@ Item {
             contentProperties: expander.pageProperties,
             sourceItem: expander,
             sourceComponent: expander.card,
-            sourceProperties: { open: () => {} },
+            sourceProperties: { open: () => {}, face: true },
             color: expander.color,
             radius: expander.radius
         });

@@ -106,6 +106,8 @@ Item {
                         card: Component {
                             EntryTile {
                                 required property var open
+                                property bool face: false
+                                still: face
                                 entry: reveal.modelData
                                 onTapped: {
                                     expander.pageProperties = { gate: entries.gate(reveal.modelData.feature) };
@@ -142,6 +144,8 @@ Item {
     component EntryTile: PressScale {
         id: tile
         required property var entry
+        /// A copy of a tile whose figure has already counted: it shows the figure at rest.
+        property bool still: false
         readonly property var value: entry.value
         readonly property color hue: EntryHue.of(entry.hue, entries.theme.dark)
 
@@ -300,6 +304,7 @@ Item {
                     objectName: tile.entry.key + ".figure"
                     width: Math.min(implicitWidth, number.width - (badge.visible ? badge.width + 6 : 0))
                     value: tile.value.number
+                    countFromZero: !tile.still
                     placeholder: tile.value.fallback
                     prefix: tile.value.prefix
                     suffix: tile.value.suffix
