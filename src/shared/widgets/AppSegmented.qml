@@ -14,7 +14,8 @@ import Qihe.Widgets
 //       onChanged: index => settings.setModeIndex(index)
 //   }
 //
-// Public: `labels` (texts, at least one), `selected`; signal `changed(int index)`.
+// Public: `labels` (texts, at least one), `selected`; signal `changed(int index)`. The segments
+// are keyed by the control's key and their index ("theme.mode.2").
 // Every tap calls `changed` with the tapped index, the selected segment included; the control
 // never changes `selected` itself. The track is 44 high with 3 points of padding; the thumb
 // moves between segments over 400 ms with the emphasized curve. Each segment is a button for
@@ -121,6 +122,7 @@ Rectangle {
                     required property int index
                     readonly property bool current: index === segmented.selected
 
+                    objectName: segmented.objectName !== "" ? segmented.objectName + "." + index : ""
                     width: segmented.segmentWidth
                     height: track.height
                     text: segmented.labels[index]
