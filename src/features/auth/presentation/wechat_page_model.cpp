@@ -214,8 +214,8 @@ bool WechatPageModel::shouldAllowNavigation(const AuthNavigationRequest &request
         handRedirect(request.url);
         break;
     case WechatNavigationAction::openOutside:
-        // Only the page itself opens WeChat; a frame never does.
-        if (request.isMainFrame)
+        // Only the page itself opens WeChat, a frame never; once per load or tap in the page.
+        if (m_outside.take(request.isMainFrame))
             openOutside(request.url);
         break;
     case WechatNavigationAction::refuse:

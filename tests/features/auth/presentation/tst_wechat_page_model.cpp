@@ -185,7 +185,6 @@ private slots:
     // it open again, and a frame never does.
     void weixinOpensOncePerTap()
     {
-        QSKIP("the WeChat page does not yet count a tap in the page: it opens WeChat on every request of the page itself");
         openWith(f->wechatChallenge());
         const QString link = QStringLiteral("weixin://dl/scan");
         for (int i = 0; i < 5; ++i)

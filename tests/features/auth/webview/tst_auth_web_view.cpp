@@ -150,6 +150,8 @@ public:
         m_model->onUrlChanged(url);
     }
     void onProgress(int progress) override { m_model->onProgress(progress); }
+    void onTap() override { m_model->onTap(); }
+    void onLoadStarted() override { m_model->onLoadStarted(); }
     void onMainFrameError() override
     {
         ++failures;
@@ -353,7 +355,6 @@ private slots:
     // once; then each tap in the page lets one more through.
     void weChatOpensOncePerTap()
     {
-        QSKIP("the WeChat page does not yet count a tap in the page: it opens WeChat on every request of the page itself");
         const QString burst = QStringLiteral(
             "(function () { var n = 0; var t = setInterval(function () { "
             "location.href = 'weixin://dl/scan?n=' + n; "
