@@ -33,6 +33,17 @@ if grep -q 'qh2_secret' <<<"$out" || ! grep -qF '"accessToken": "[redacted]"' <<
 else
   passed=$((passed + 1))
 fi
+# A reply of 100,000 members prints whole, in time linear in its size.
+started=$(date +%s%N)
+out=$("$tool" --ca-file "$ca" "$origin" dev/members '{"count":100000}' --read-only 2>&1)
+rc=$?
+elapsed=$((($(date +%s%N) - started) / 1000000))
+if [ "$rc" -ne 0 ] || [ "$(grep -c '"m[0-9]*": ' <<<"$out")" -ne 100000 ] || ! grep -qF '"m99999": 99999' <<<"$out" \
+  || [ "$elapsed" -ge "${QIHE_WIDE_REPLY_MS:-2000}" ]; then
+  failed=$((failed + 1)); echo "FAIL wide reply: exit $rc after $elapsed ms"
+else
+  passed=$((passed + 1))
+fi
 control '{"scenario":"error","status":403,"code":"forbidden","message":"无权访问"}'
 check "error reply" 1 "403 forbidden 无权访问" "$tool" --ca-file "$ca" "$origin" dev/echo '{}'
 check "untrusted" 1 "0 network" "$tool" --ca-file "$dir/other-ca/ca.pem" "$origin" dev/echo '{}'
