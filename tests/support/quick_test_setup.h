@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/accessibility_probe.h"
+#include "support/request_listener.h"
 
 #include <QObject>
 #include <QQmlEngine>
@@ -8,7 +9,8 @@
 namespace qihe::testing {
 
 /// Setup of every Qt Quick Test binary: the app's QML modules are found in the resources, and
-/// the singleton Accessibility of Qihe.Testing reads items as assistive technology does.
+/// the singleton Accessibility of Qihe.Testing reads items as assistive technology does, and the
+/// singleton RequestListener is a host that must see no request from the screens.
 class QuickTestSetup : public QObject
 {
     Q_OBJECT
@@ -22,6 +24,11 @@ public Q_SLOTS:
                 return new AccessibilityProbe;
             });
         Q_UNUSED(registered)
+        static const int listener = qmlRegisterSingletonType<RequestListener>(
+            "Qihe.Testing", 1, 0, "RequestListener", [](QQmlEngine *, QJSEngine *) -> QObject * {
+                return new RequestListener;
+            });
+        Q_UNUSED(listener)
     }
 };
 
