@@ -26,7 +26,12 @@ RequestListener::RequestListener(QObject *parent)
 
 QString RequestListener::url(const QString &path) const
 {
-    return QStringLiteral("http://127.0.0.1:%1/%2").arg(m_server.serverPort()).arg(path);
+    return url(QStringLiteral("http"), path);
+}
+
+QString RequestListener::url(const QString &scheme, const QString &path) const
+{
+    return QStringLiteral("%1://127.0.0.1:%2/%3").arg(scheme).arg(m_server.serverPort()).arg(path);
 }
 
 } // namespace qihe::testing

@@ -22,6 +22,9 @@ public:
 
     /// An address on this host, as "http://127.0.0.1:PORT/" followed by `path`.
     Q_INVOKABLE QString url(const QString &path) const;
+    /// The same with another scheme ("https://127.0.0.1:PORT/path"), for addresses the host
+    /// would not even understand.
+    QString url(const QString &scheme, const QString &path) const;
     /// The request lines received ("GET /x HTTP/1.1").
     Q_INVOKABLE QStringList requests() const { return m_requests; }
 

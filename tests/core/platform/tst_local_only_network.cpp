@@ -3,6 +3,7 @@
 // the loopback stands for the outside host and must see nothing.
 
 #include "core/platform/local_only_network.h"
+#include "support/request_listener.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -13,8 +14,6 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryFile>
 #include <QTest>
 
@@ -24,56 +23,23 @@ using namespace qihe::local_only;
 
 namespace {
 
-// A host on the loopback that records the request line of every connection and answers with a
-// small picture.
-class Listener final : public QObject
+using qihe::testing::RequestListener;
+
+// A small picture, as the app's own captcha.
+QByteArray png()
 {
-public:
-    Listener()
-    {
-        if (!m_server.listen(QHostAddress::LocalHost))
-            qFatal("no loopback port");
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-                ++m_connections;
-                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                    const QByteArray head = socket->readAll();
-                    m_requests << QString::fromLatin1(head.left(head.indexOf('\r')));
-                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: " + QByteArray::number(png().size())
-                        + "\r\nConnection: close\r\n\r\n" + png());
-                    socket->disconnectFromHost();
-                });
-            }
-        });
-    }
-
-    QString url(const QString &scheme, const QString &path) const
-    {
-        return QStringLiteral("%1://127.0.0.1:%2/%3").arg(scheme).arg(m_server.serverPort()).arg(path);
-    }
-    int connections() const { return m_connections; }
-    QStringList requests() const { return m_requests; }
-
-    static QByteArray png()
-    {
-        QImage image(4, 4, QImage::Format_ARGB32);
-        image.fill(Qt::red);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        return bytes;
-    }
-
-private:
-    QTcpServer m_server;
-    int m_connections = 0;
-    QStringList m_requests;
-};
+    QImage image(4, 4, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
 
 // Waits long enough for a connection that was going to come: a request that leaves does so
 // within a few turns of the loop on the loopback.
-void letRequestsArrive(const Listener &listener, int expected)
+void letRequestsArrive(const RequestListener &listener, int expected)
 {
     if (expected > 0)
         QTRY_VERIFY_WITH_TIMEOUT(listener.connections() >= expected, 5000);
@@ -107,7 +73,7 @@ private slots:
     {
         QFETCH(QString, scheme);
         QFETCH(QString, path);
-        Listener listener;
+        RequestListener listener;
         LocalOnlyNetworkAccessManager manager;
         for (auto operation : {QNetworkAccessManager::GetOperation, QNetworkAccessManager::PostOperation}) {
             const QNetworkRequest request(QUrl(listener.url(scheme, path)));
@@ -159,11 +125,11 @@ private slots:
     void engineFetchesNothing()
     {
         QFETCH(bool, confined);
-        Listener listener;
+        RequestListener listener;
         QQmlEngine engine;
         if (confined)
             confineToLocalResources(engine);
-        const QString captcha = QStringLiteral("data:image/png;base64,") + QString::fromLatin1(Listener::png().toBase64());
+        const QString captcha = QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png().toBase64());
         QQmlComponent component(&engine);
         component.setData(QStringLiteral("import QtQuick\n"
                                          "Item {\n"
