@@ -50,6 +50,22 @@ struct Flow
             model->pressKey(pad, QString(key));
     }
 
+    /// Types ¥10 and the password, and goes on to the confirmation.
+    void fillInTen()
+    {
+        type(Pad::Amount, u"10"_s);
+        type(Pad::Password, u"246810"_s);
+        model->next();
+    }
+
+    /// Fills in ¥10, confirms it, and lets the payment run.
+    void payTen()
+    {
+        fillInTen();
+        model->confirm();
+        scenario.settle();
+    }
+
     PaymentPhase phase() const { return scenario.campus().payments().phase(); }
 };
 
@@ -242,9 +258,7 @@ private slots:
         QFETCH(int, refreshes);
 
         Flow flow(serve(reply), electric);
-        flow.type(Pad::Amount, u"10"_s);
-        flow.type(Pad::Password, u"246810"_s);
-        flow.model->next();
+        flow.fillInTen();
         QCOMPARE(flow.model->step(), Step::Confirm);
         QSignalSpy cashierRequests(flow.model.get(), &RechargeFlowModel::paymentPageRequested);
         const int balanceLoads = flow.scenario.calls(u"balance"_s);
@@ -308,11 +322,7 @@ private slots:
         CampusScenario &scenario = serve(reply);
         {
             Flow failed(scenario, failedElectric);
-            failed.type(Pad::Amount, u"10"_s);
-            failed.type(Pad::Password, u"246810"_s);
-            failed.model->next();
-            failed.model->confirm();
-            scenario.settle();
+            failed.payTen();
             QCOMPARE(failed.phase(), PaymentPhase::failed);
         }
         Flow next(scenario, nextElectric);
@@ -331,9 +341,7 @@ private slots:
         Flow flow(serve(u"balance_payment"_s), true);
         flow.scenario.campus().loadElectricity(kRoom);
         flow.scenario.settle();
-        flow.type(Pad::Amount, u"10"_s);
-        flow.type(Pad::Password, u"246810"_s);
-        flow.model->next();
+        flow.fillInTen();
         flow.model->confirm();
         QCOMPARE(flow.model->doneDetail(), u"宿舍剩余 23.56 度"_s);
         flow.scenario.settle();
@@ -345,11 +353,7 @@ private slots:
     void doneDetailWithoutTheRoomsReadingIsTheTarget()
     {
         Flow flow(serve(u"balance_payment"_s), true);
-        flow.type(Pad::Amount, u"10"_s);
-        flow.type(Pad::Password, u"246810"_s);
-        flow.model->next();
-        flow.model->confirm();
-        flow.scenario.settle();
+        flow.payTen();
         QCOMPARE(flow.model->doneDetail(), u"学六公寓 · 312"_s);
         QCOMPARE(flow.scenario.calls(u"electricity"_s), 0);
     }
@@ -357,9 +361,7 @@ private slots:
     void oneOrderPerConfirmation()
     {
         Flow flow(serve(u"balance_payment"_s), true);
-        flow.type(Pad::Amount, u"10"_s);
-        flow.type(Pad::Password, u"246810"_s);
-        flow.model->next();
+        flow.fillInTen();
         flow.scenario.holdCampus();
 
         flow.model->confirm();
@@ -457,9 +459,7 @@ private slots:
         fresh.scenario.lifecycle().setState(Qt::ApplicationActive);
         fresh.scenario.settle();
         QCOMPARE(fresh.scenario.calls(u"electricityRechargeConfig"_s), loaded + 1);
-        fresh.type(Pad::Amount, u"10"_s);
-        fresh.type(Pad::Password, u"246810"_s);
-        fresh.model->next();
+        fresh.fillInTen();
         fresh.scenario.lifecycle().setState(Qt::ApplicationInactive);
         fresh.scenario.lifecycle().setState(Qt::ApplicationActive);
         fresh.scenario.settle();
@@ -542,11 +542,7 @@ private slots:
         CampusScenario &scenario = serve(u"balance_payment"_s);
         {
             Flow first(scenario, true);
-            first.type(Pad::Amount, u"10"_s);
-            first.type(Pad::Password, u"246810"_s);
-            first.model->next();
-            first.model->confirm();
-            scenario.settle();
+            first.payTen();
         }
         QCOMPARE(scenario.campus().payments().phase(), PaymentPhase::completed);
         Flow next(scenario, true);
