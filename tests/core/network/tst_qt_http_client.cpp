@@ -513,8 +513,10 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(bool, post);
 
+        // Later than the connect and send limits, which leave a loaded machine's TLS handshake
+        // time enough.
         const auto answerLater = [](QTcpSocket *socket, const ReceivedRequest &) {
-            QTimer::singleShot(500ms, socket, [socket] {
+            QTimer::singleShot(1500ms, socket, [socket] {
                 socket->write(
                     "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n{}");
             });
@@ -527,8 +529,8 @@ private slots:
         ScriptedServer server(answerLater, std::move(listener));
         HttpClientOptions options = optionsFor(server.url(scheme));
         options.extraCaFile = m_dir.filePath("ca.pem");
-        options.connectTimeout = 200ms;
-        options.sendTimeout = 200ms;
+        options.connectTimeout = 1000ms;
+        options.sendTimeout = 1000ms;
         const auto client = platformClient(options);
 
         const QString path = QStringLiteral("/api/v2/slow");
