@@ -140,15 +140,22 @@ Window {
         }
     }
 
+    // The home shell, and every screen and sheet it opens, is loaded by address when the student
+    // is first signed in: a start at the login page never loads them.
     Component {
         id: homeShellComponent
-        HomeShell {
-            id: shell
-            objectName: "home"
-            model: window.root.createHomeShell()
-            Component.onCompleted: shell.model.cashierPage = window.cashierPage
+        Loader {
+            id: home
+
+            property HomeShellModel model: null
+
+            Component.onCompleted: {
+                home.model = window.root.createHomeShell();
+                home.model.cashierPage = window.cashierPage;
+                home.setSource("qrc:/qt/qml/Qihe/Campus/HomeShell.qml", { objectName: "home", model: home.model });
+            }
             // The model follows the lifecycle and the widget's routes: it goes with the shell.
-            Component.onDestruction: shell.model.destroy()
+            Component.onDestruction: home.model.destroy()
         }
     }
 

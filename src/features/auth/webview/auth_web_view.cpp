@@ -3,16 +3,14 @@
 #include "features/auth/presentation/auth_web_view_client.h"
 #include "features/auth/presentation/web_page_rules.h"
 
-#include <QMetaMethod>
-#include <QQmlComponent>
+#include <QCoreApplication>
 #include <QQmlContext>
 #include <QQmlEngine>
-#include <QQuickWebEngineProfile>
 #include <QEvent>
-#include <QWebEngineLoadingInfo>
-#include <QWebEngineNavigationRequest>
-#include <QWebEngineUrlRequestInterceptor>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+
+#include <dlfcn.h>
 
 #include <algorithm>
 
@@ -38,33 +36,18 @@ bool loadsInView(const QUrl &url)
     return schemes.contains(url.scheme().toLower());
 }
 
-// The engine's view, with every dialog, picker, menu and permission of the page refused at once
-// (so the engine never shows its own): JavaScript dialogs answer as dismissed (a page that asks
-// before it unloads is let go), HTTP credentials are not given, no file or colour is chosen, no
-// context or selection menu opens, no feature (location, notifications, camera, microphone,
-// screen) is granted, nothing is registered, no client certificate is sent, no full screen.
-const QByteArray kEngineView = R"(import QtWebEngine
-WebEngineView {
-    onJavaScriptDialogRequested: (request) => {
-        request.accepted = true;
-        if (request.type === JavaScriptDialogRequest.DialogTypeBeforeUnload)
-            request.dialogAccept();
-        else
-            request.dialogReject();
-    }
-    onAuthenticationDialogRequested: (request) => { request.accepted = true; request.dialogReject(); }
-    onFileDialogRequested: (request) => { request.accepted = true; request.dialogReject(); }
-    onColorDialogRequested: (request) => { request.accepted = true; request.dialogReject(); }
-    onContextMenuRequested: (request) => { request.accepted = true; }
-    onTouchSelectionMenuRequested: (request) => { request.accepted = true; }
-    onFeaturePermissionRequested: (securityOrigin, feature) => grantFeaturePermission(securityOrigin, feature, false)
-    onRegisterProtocolHandlerRequested: (request) => request.reject()
-    onFileSystemAccessRequested: (request) => request.reject()
-    onQuotaRequested: (request) => request.reject()
-    onSelectClientCertificate: (selection) => selection.selectNone()
-    onFullScreenRequested: (request) => request.reject()
+// The web engine's library, loaded with the first page and kept for the run; null when missing.
+CreateWebEnginePage webEngine()
+{
+    static const CreateWebEnginePage create = []() -> CreateWebEnginePage {
+        // Found along this library's own path (its run path names where the engine's is built).
+        void *library = dlopen(kWebEngineLibrary, RTLD_NOW | RTLD_LOCAL);
+        if (!library)
+            return nullptr;
+        return reinterpret_cast<CreateWebEnginePage>(dlsym(library, kCreateWebEnginePage));
+    }();
+    return create;
 }
-)";
 
 } // namespace
 
@@ -72,52 +55,6 @@ bool countsAsPageLoadFailure(int errorCode, bool blockedByGuard)
 {
     return errorCode != kErrAborted && !(errorCode == kErrBlockedByClient && blockedByGuard);
 }
-
-/// Sees every request of the view's profile before it reaches the network, on the UI thread.
-class NavigationGuard final : public QWebEngineUrlRequestInterceptor
-{
-public:
-    explicit NavigationGuard(AuthWebView *view)
-        : QWebEngineUrlRequestInterceptor(view)
-        , m_view(view)
-    { }
-
-    void interceptRequest(QWebEngineUrlRequestInfo &info) override
-    {
-        const auto type = info.resourceType();
-        if (type != QWebEngineUrlRequestInfo::ResourceTypeMainFrame
-            && type != QWebEngineUrlRequestInfo::ResourceTypeSubFrame)
-            return;
-        const bool isMainFrame = type == QWebEngineUrlRequestInfo::ResourceTypeMainFrame;
-        const AuthNavigationAnswer answer
-            = m_view ? m_view->allowsRequest(info.requestUrl(), isMainFrame) : AuthNavigationAnswer {};
-        if (!answer.allow) {
-            if (m_view)
-                m_view->noteBlocked(info.requestUrl());
-            info.block(true);
-            return;
-        }
-        if (!isMainFrame)
-            return;
-        QVariantMap headers = m_view->takeHeaders(info.requestUrl());
-        headers.insert(answer.headers);
-        for (auto it = headers.cbegin(); it != headers.cend(); ++it) {
-            QString value = it.value().toString();
-            // Set on the request itself, in the longest form the engine lets through: one that
-            // says more than its referrer policy allows cancels the request.
-            if (it.key().compare(u"Referer", Qt::CaseInsensitive) == 0) {
-                const std::optional<QString> referer = refererFor(value, info.requestUrl());
-                if (!referer)
-                    continue;
-                value = *referer;
-            }
-            info.setHttpHeader(it.key().toUtf8(), value.toUtf8());
-        }
-    }
-
-private:
-    QPointer<AuthWebView> m_view;
-};
 
 AuthWebView::AuthWebView(QQuickItem *parent)
     : QQuickItem(parent)
@@ -129,15 +66,11 @@ AuthWebView::AuthWebView(QQuickItem *parent)
 
 AuthWebView::~AuthWebView()
 {
-    // The page goes before the profile it runs in.
-    if (m_view) {
+    // The page (its view, then its profile) goes first: nothing of it calls back any more.
+    if (m_view)
         m_view->disconnect(this);
-        delete m_view;
-        m_view = nullptr;
-    }
-    if (m_profile)
-        m_profile->setUrlRequestInterceptor(nullptr);
-    delete m_profile;
+    m_view = nullptr;
+    m_page.reset();
 }
 
 void AuthWebView::setInitialUrl(const QUrl &url)
@@ -261,58 +194,23 @@ void AuthWebView::ensureView()
     // Created when first shown: complete, in a window and with a QML engine to create it in.
     if (m_view || m_broken || !isComponentComplete() || !window())
         return;
-    QQmlEngine *engine = qmlEngine(this);
-    if (!engine)
+    if (!qmlEngine(this))
         return;
-    m_profile = new QQuickWebEngineProfile();
-    m_profile->setOffTheRecord(true); // nothing of the school's pages stays on the device
-    m_guard = new NavigationGuard(this);
-    m_profile->setUrlRequestInterceptor(m_guard);
-
-    QQmlComponent component(engine);
-    component.setData(kEngineView, QUrl());
-    QObject *object = component.beginCreate(qmlContext(this));
-    auto *view = qobject_cast<QQuickItem *>(object);
-    if (!view) {
-        // The web engine's QML module is missing: the page cannot load, and the client hears so.
-        delete object;
-        m_profile->setUrlRequestInterceptor(nullptr);
-        delete m_profile;
-        m_profile = nullptr;
+    const CreateWebEnginePage create = webEngine();
+    m_page.reset(create ? create(qmlContext(this), this) : nullptr);
+    if (!m_page) {
+        // The web engine or its QML module is missing: the page cannot load, and the client hears so.
         m_broken = true;
         if (AuthWebViewClient *client = currentClient())
             client->onViewUnavailable();
         return;
     }
-    view->setProperty("profile", QVariant::fromValue(m_profile));
-    if (auto *settings = view->property("settings").value<QObject *>()) {
-        settings->setProperty("javascriptEnabled", true);
-        // Every navigation to an address of a scheme the engine does not load itself (a payment
-        // app's, WeChat's) reaches the client's policy, whether a tap or the page's script started
-        // it; navigationRequested() never lets the engine hand one to the desktop.
-        settings->setProperty("unknownUrlSchemePolicy", 3); // AllowAllUnknownUrlSchemes
-    }
-    component.completeCreate();
-    m_view = view;
+    m_view = m_page->view();
     m_view->setParentItem(this);
     m_view->setSize(size());
 
-    connect(m_view, SIGNAL(navigationRequested(QWebEngineNavigationRequest *)), this,
-        SLOT(navigationRequested(QWebEngineNavigationRequest *)));
-    connect(m_view, SIGNAL(loadingChanged(QWebEngineLoadingInfo)), this,
-        SLOT(loadingChanged(QWebEngineLoadingInfo)));
     connect(m_view, SIGNAL(urlChanged()), this, SLOT(engineUrlChanged()));
     connect(m_view, SIGNAL(loadProgressChanged()), this, SLOT(engineProgressChanged()));
-    // With a receiver the engine no longer writes the page's console to the app's log. The signal
-    // is found by name: its parameter type is spelled differently across Qt's private headers.
-    const QMetaObject *engineType = m_view->metaObject();
-    for (int i = 0; i < engineType->methodCount(); ++i) {
-        const QMetaMethod signal = engineType->method(i);
-        if (signal.methodType() == QMetaMethod::Signal && signal.name() == "javaScriptConsoleMessage") {
-            connect(m_view, signal, this, metaObject()->method(metaObject()->indexOfSlot("dropConsoleMessage()")));
-            break;
-        }
-    }
     loadInitialUrl();
 }
 
@@ -330,8 +228,6 @@ void AuthWebView::loadInitialUrl()
     }
 }
 
-void AuthWebView::dropConsoleMessage() { }
-
 AuthNavigationAnswer AuthWebView::decide(const QUrl &url, bool isMainFrame)
 {
     AuthWebViewClient *client = currentClient();
@@ -343,27 +239,50 @@ AuthNavigationAnswer AuthWebView::decide(const QUrl &url, bool isMainFrame)
     return answer;
 }
 
-void AuthWebView::navigationRequested(QWebEngineNavigationRequest *request)
+bool AuthWebView::acceptNavigation(const QUrl &url, bool isMainFrame)
 {
-    const QUrl url = request->url();
     // The view's own document arrives as a data: address once; it is no navigation of the page.
-    if (m_ownHtml && request->isMainFrame() && url.scheme() == u"data") {
+    if (m_ownHtml && isMainFrame && url.scheme() == u"data") {
         m_ownHtml = false;
         allowOnce(url);
-        request->accept();
-        return;
+        return true;
     }
     // The client opens what leaves the app itself: an address the engine would hand to the
     // desktop is refused even when the client lets it through.
-    const AuthNavigationAnswer answer = decide(url, request->isMainFrame());
-    if (!answer.allow || !loadsInView(url)) {
-        request->reject();
-        return;
-    }
+    const AuthNavigationAnswer answer = decide(url, isMainFrame);
+    if (!answer.allow || !loadsInView(url))
+        return false;
     allowOnce(url);
     if (!answer.headers.isEmpty())
         keepHeaders(url, answer.headers);
-    request->accept();
+    return true;
+}
+
+std::optional<QList<std::pair<QByteArray, QByteArray>>> AuthWebView::frameRequest(const QUrl &url, bool isMainFrame)
+{
+    const AuthNavigationAnswer answer = allowsRequest(url, isMainFrame);
+    if (!answer.allow) {
+        noteBlocked(url);
+        return std::nullopt;
+    }
+    QList<std::pair<QByteArray, QByteArray>> headers;
+    if (!isMainFrame)
+        return headers;
+    QVariantMap extra = takeHeaders(url);
+    extra.insert(answer.headers);
+    for (auto it = extra.cbegin(); it != extra.cend(); ++it) {
+        QString value = it.value().toString();
+        // Set on the request itself, in the longest form the engine lets through: one that says
+        // more than its referrer policy allows cancels the request.
+        if (it.key().compare(u"Referer", Qt::CaseInsensitive) == 0) {
+            const std::optional<QString> referer = refererFor(value, url);
+            if (!referer)
+                continue;
+            value = *referer;
+        }
+        headers.append({it.key().toUtf8(), value.toUtf8()});
+    }
+    return headers;
 }
 
 void AuthWebView::allowOnce(const QUrl &url)
@@ -380,26 +299,26 @@ AuthNavigationAnswer AuthWebView::allowsRequest(const QUrl &url, bool isMainFram
     return decide(url, isMainFrame);
 }
 
-void AuthWebView::loadingChanged(const QWebEngineLoadingInfo &info)
+void AuthWebView::loadChanged(LoadStatus status, const QUrl &url, int errorCode)
 {
     AuthWebViewClient *current = currentClient();
-    if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+    if (status == LoadStatus::Started) {
         // A refused address of another scheme may still be reported as started: no page loads.
-        if (current && loadsInView(info.url()))
+        if (current && loadsInView(url))
             current->onLoadStarted();
         return;
     }
-    if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus) {
+    if (status == LoadStatus::Succeeded) {
         if (current)
             current->onLoadFinished();
         return;
     }
-    if (info.status() != QWebEngineLoadingInfo::LoadFailedStatus)
+    if (status != LoadStatus::Failed)
         return;
-    const bool blockedByGuard = m_blocked.removeOne(withoutFragment(info.url()));
-    if (!countsAsPageLoadFailure(info.errorCode(), blockedByGuard))
+    const bool blockedByGuard = m_blocked.removeOne(withoutFragment(url));
+    if (!countsAsPageLoadFailure(errorCode, blockedByGuard))
         return;
-    emit mainFrameError(info.errorCode());
+    emit mainFrameError(errorCode);
     if (AuthWebViewClient *client = currentClient())
         client->onMainFrameError();
 }
@@ -433,7 +352,9 @@ void prepareWebEngine()
         flags = (flags.trimmed() + " --disable-background-networking").trimmed();
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
     }
-    QtWebEngineQuick::initialize();
+    // What QtWebEngineQuick::initialize() would set, without loading the engine now.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGLRhi);
 }
 
 } // namespace qihe::auth

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/auth/webview/web_engine_page.h"
+
 #include <QList>
 #include <QPointer>
 #include <QQuickItem>
@@ -7,17 +9,13 @@
 #include <QUrl>
 #include <QVariantMap>
 
+#include <memory>
 #include <utility>
-#include <QWebEngineLoadingInfo>
-#include <QWebEngineNavigationRequest>
 #include <QtQml/qqmlregistration.h>
-
-class QQuickWebEngineProfile;
 
 namespace qihe::auth {
 
 class AuthWebViewClient;
-class NavigationGuard;
 struct AuthNavigationAnswer;
 
 /// Whether a failed load of the page counts as the page failing to load. Two of Chromium's network
@@ -53,9 +51,12 @@ bool countsAsPageLoadFailure(int errorCode, bool blockedByGuard = true);
 /// context menu or permission: each is refused at once and the page goes on. Presses on the page
 /// reach the client as taps (onTap) before the page sees them.
 ///
+/// The web engine itself (qihe_web_engine) is loaded when the first view is shown; a view that
+/// cannot load it reports the page as unavailable to its client.
+///
 /// Needs prepareWebEngine() before the application object exists. Not final: QML derives from the
 /// types it creates.
-class AuthWebView : public QQuickItem
+class AuthWebView : public QQuickItem, private WebEnginePageHost
 {
     Q_OBJECT
     QML_ELEMENT
@@ -114,14 +115,14 @@ protected:
     bool childMouseEventFilter(QQuickItem *item, QEvent *event) override;
 
 private slots:
-    void navigationRequested(QWebEngineNavigationRequest *request);
-    void loadingChanged(const QWebEngineLoadingInfo &info);
     void engineUrlChanged();
     void engineProgressChanged();
-    void dropConsoleMessage();
 
 private:
-    friend class NavigationGuard;
+    // What the engine's page asks and tells.
+    bool acceptNavigation(const QUrl &url, bool isMainFrame) override;
+    std::optional<QList<std::pair<QByteArray, QByteArray>>> frameRequest(const QUrl &url, bool isMainFrame) override;
+    void loadChanged(LoadStatus status, const QUrl &url, int errorCode) override;
 
     void ensureView();
     void loadInitialUrl();
@@ -146,9 +147,8 @@ private:
     bool m_loaded = false;
     bool m_broken = false; // the web engine's view could not be created
 
-    QQuickWebEngineProfile *m_profile = nullptr;
-    NavigationGuard *m_guard = nullptr;
-    QQuickItem *m_view = nullptr;
+    std::unique_ptr<WebEnginePage> m_page;
+    QQuickItem *m_view = nullptr; // the page's view item
     // Navigations the client allowed whose network request the guard has not seen yet.
     QList<QUrl> m_allowed;
     // Requests the guard blocked, whose failed load is no page failure.
@@ -162,9 +162,11 @@ private:
     bool m_ownHtml = false;
 };
 
-/// Readies QtWebEngine for the sign-in web view: Chromium's flags for a closed network
-/// (--disable-background-networking, added to QTWEBENGINE_CHROMIUM_FLAGS) and
-/// QtWebEngineQuick::initialize(). Call it once, before the application object is created.
+/// Readies the application for the web engine that the first web view loads: Chromium's flags for
+/// a closed network (--disable-background-networking, added to QTWEBENGINE_CHROMIUM_FLAGS), OpenGL
+/// contexts shared with the engine's (Qt::AA_ShareOpenGLContexts) and the scene graph on OpenGL,
+/// as QtWebEngineQuick::initialize() sets them. Call it once, before the application object is
+/// created.
 void prepareWebEngine();
 
 } // namespace qihe::auth
