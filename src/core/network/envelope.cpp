@@ -2,6 +2,7 @@
 
 #include "core/network/base64url.h"
 #include "core/network/v2_failure.h"
+#include "core/text/json_writer.h"
 
 #include <array>
 #include <cmath>

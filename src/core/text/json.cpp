@@ -1,5 +1,7 @@
 #include "core/text/json.h"
 
+#include "core/text/json_bytes.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -17,43 +19,9 @@ namespace {
 // Objects up to this size find a repeated name by a plain scan; larger ones through a hash table.
 constexpr std::size_t kScannedMembers = 16;
 
-// Bytes that stand for themselves inside a JSON string: printable ASCII except '"' and '\'.
-constexpr auto kPlainStringBytes = [] {
-    std::array<bool, 256> plain {};
-    for (int c = 0x20; c < 0x80; ++c)
-        plain[std::size_t(c)] = c != '"' && c != '\\';
-    return plain;
-}();
-
 bool isWhiteSpace(char c)
 {
     return c == ' ' || c == '\n' || c == '\r' || c == '\t';
-}
-
-// See utf8SequenceLength(); `at` is before `end`.
-inline std::size_t utf8Length(const char *at, const char *end)
-{
-    const auto byte = [at](int i) { return static_cast<unsigned char>(at[i]); };
-    const std::ptrdiff_t room = end - at;
-    const auto follows = [&](int i, unsigned lowest, unsigned highest) {
-        return i < room && byte(i) >= lowest && byte(i) <= highest;
-    };
-    const unsigned lead = byte(0);
-    if (lead < 0x80)
-        return 1;
-    if (lead >= 0xE0 && lead <= 0xEF) {
-        const unsigned lowest = lead == 0xE0 ? 0xA0 : 0x80;
-        const unsigned highest = lead == 0xED ? 0x9F : 0xBF;
-        return follows(1, lowest, highest) && follows(2, 0x80, 0xBF) ? 3 : 0;
-    }
-    if (lead >= 0xC2 && lead <= 0xDF)
-        return follows(1, 0x80, 0xBF) ? 2 : 0;
-    if (lead >= 0xF0 && lead <= 0xF4) {
-        const unsigned lowest = lead == 0xF0 ? 0x90 : 0x80;
-        const unsigned highest = lead == 0xF4 ? 0x8F : 0xBF;
-        return follows(1, lowest, highest) && follows(2, 0x80, 0xBF) && follows(3, 0x80, 0xBF) ? 4 : 0;
-    }
-    return 0;
 }
 
 int hexDigit(char c)
@@ -245,7 +213,7 @@ private:
     {
         const char *begin = ++m_at; // past the opening quote
         while (true) {
-            while (m_at != m_end && kPlainStringBytes[static_cast<unsigned char>(*m_at)])
+            while (m_at != m_end && kPlainJsonStringBytes[static_cast<unsigned char>(*m_at)])
                 ++m_at;
             if (m_at == m_end)
                 syntax();
@@ -261,7 +229,7 @@ private:
         out.assign(begin, std::size_t(m_at - begin));
         while (true) {
             const char *run = m_at;
-            while (m_at != m_end && kPlainStringBytes[static_cast<unsigned char>(*m_at)])
+            while (m_at != m_end && kPlainJsonStringBytes[static_cast<unsigned char>(*m_at)])
                 ++m_at;
             out.append(run, std::size_t(m_at - run));
             if (m_at == m_end)
@@ -285,7 +253,7 @@ private:
 
     void skipUtf8Sequence()
     {
-        const std::size_t length = utf8Length(m_at, m_end);
+        const std::size_t length = utf8SequenceLength(m_at, m_end);
         if (length == 0)
             syntax();
         m_at += length;
@@ -452,119 +420,6 @@ private:
 };
 
 } // namespace
-
-std::size_t utf8SequenceLength(std::string_view text)
-{
-    return text.empty() ? 0 : utf8Length(text.data(), text.data() + text.size());
-}
-
-namespace {
-
-bool appendJsonString(std::string &out, std::string_view text)
-{
-    static constexpr char kHex[] = "0123456789abcdef";
-    out += '"';
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const std::size_t run = i;
-        while (i < text.size() && kPlainStringBytes[static_cast<unsigned char>(text[i])])
-            ++i;
-        out.append(text.data() + run, i - run);
-        if (i == text.size())
-            break;
-        const auto c = static_cast<unsigned char>(text[i]);
-        switch (c) {
-        case '"': out += "\\\""; ++i; continue;
-        case '\\': out += "\\\\"; ++i; continue;
-        case '\b': out += "\\b"; ++i; continue;
-        case '\f': out += "\\f"; ++i; continue;
-        case '\n': out += "\\n"; ++i; continue;
-        case '\r': out += "\\r"; ++i; continue;
-        case '\t': out += "\\t"; ++i; continue;
-        default: break;
-        }
-        if (c < 0x20) {
-            const char escaped[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
-            out.append(escaped, sizeof escaped);
-            ++i;
-            continue;
-        }
-        const std::size_t length = utf8Length(text.data() + i, text.data() + text.size());
-        if (length == 0)
-            return false;
-        out.append(text.data() + i, length);
-        i += length;
-    }
-    out += '"';
-    return true;
-}
-
-} // namespace
-
-bool appendJsonText(std::string &out, const Json &value)
-{
-    switch (value.type()) {
-    case Json::value_t::null:
-        out += "null";
-        return true;
-    case Json::value_t::boolean:
-        out += value.get<bool>() ? "true" : "false";
-        return true;
-    case Json::value_t::string:
-        return appendJsonString(out, value.get_ref<const std::string &>());
-    case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned: {
-        char digits[24];
-        const auto end = value.is_number_unsigned()
-            ? std::to_chars(digits, digits + sizeof digits, value.get<Json::number_unsigned_t>()).ptr
-            : std::to_chars(digits, digits + sizeof digits, value.get<Json::number_integer_t>()).ptr;
-        out.append(digits, std::size_t(end - digits));
-        return true;
-    }
-    case Json::value_t::number_float: {
-        const double number = value.get<double>();
-        if (!std::isfinite(number))
-            return false;
-        std::array<char, 64> digits;
-        char *end = nlohmann::detail::to_chars(digits.data(), digits.data() + digits.size(), number);
-        out.append(digits.data(), std::size_t(end - digits.data()));
-        return true;
-    }
-    case Json::value_t::object: {
-        out += '{';
-        bool first = true;
-        for (const auto &[name, member] : value.get_ref<const Json::object_t &>()) {
-            if (!first)
-                out += ',';
-            first = false;
-            if (!appendJsonString(out, name))
-                return false;
-            out += ':';
-            if (!appendJsonText(out, member))
-                return false;
-        }
-        out += '}';
-        return true;
-    }
-    case Json::value_t::array: {
-        out += '[';
-        bool first = true;
-        for (const auto &element : value.get_ref<const Json::array_t &>()) {
-            if (!first)
-                out += ',';
-            first = false;
-            if (!appendJsonText(out, element))
-                return false;
-        }
-        out += ']';
-        return true;
-    }
-    default:
-        // Binary and discarded values: nlohmann's own text.
-        out += value.dump();
-        return true;
-    }
-}
 
 Json parseJson(std::string_view text)
 {

@@ -63,14 +63,4 @@ Json parseJson(std::string_view text);
 /// parseJson(), with none for any refused text: for stored items, where both count as damage.
 std::optional<Json> parseJsonOrNone(std::string_view text);
 
-/// Appends exactly the text of `value.dump()` to `out` in one pass, without a copy of the value.
-/// Answers false (with `out` partly written) where dump() would not write the value faithfully:
-/// a number that is not finite, or a text that is not UTF-8.
-bool appendJsonText(std::string &out, const Json &value);
-
-/// The length of the well-formed UTF-8 sequence at the start of `text` (1 to 4), or 0 when the
-/// text is empty or starts with a byte sequence that is not UTF-8 (overlong forms, surrogates
-/// and code points beyond U+10FFFF included).
-std::size_t utf8SequenceLength(std::string_view text);
-
 } // namespace qihe

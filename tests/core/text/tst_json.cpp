@@ -1,4 +1,5 @@
 #include "core/text/json.h"
+#include "core/text/json_writer.h"
 
 #include <QElapsedTimer>
 #include <QTest>
