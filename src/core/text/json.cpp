@@ -71,10 +71,45 @@ double readDouble(const char *begin, const char *end)
 class Reader
 {
 public:
-    explicit Reader(std::string_view text)
+    struct Frame
+    {
+        bool object;
+        std::size_t start;
+    };
+
+    // The stacks, kept by each thread from one text to the next so that reading a reply does
+    // not grow them again from nothing.
+    struct Stacks
+    {
+        std::vector<Frame> frames;
+        std::vector<std::pair<std::string, Json>> members;
+        std::vector<Json> elements;
+    };
+
+    Reader(std::string_view text, Stacks &stacks)
         : m_at(text.data())
         , m_end(text.data() + text.size())
+        , m_frames(stacks.frames)
+        , m_members(stacks.members)
+        , m_elements(stacks.elements)
     { }
+
+    // Empties the stacks whatever way the reading ended, and lets go of the room a very large
+    // text took.
+    ~Reader()
+    {
+        constexpr std::size_t kKeptEntries = 4096;
+        m_frames.clear();
+        m_members.clear();
+        m_elements.clear();
+        if (m_members.capacity() > kKeptEntries)
+            std::vector<std::pair<std::string, Json>>().swap(m_members);
+        if (m_elements.capacity() > kKeptEntries)
+            std::vector<Json>().swap(m_elements);
+    }
+
+    Reader(const Reader &) = delete;
+    Reader &operator=(const Reader &) = delete;
 
     Json read()
     {
@@ -109,12 +144,10 @@ public:
                     break;
                 }
                 continue;
-            case '"': {
-                std::string text;
-                readString(text);
-                value = Json(std::move(text));
+            case '"':
+                value = Json(Json::value_t::string);
+                readString(value.get_ref<std::string &>());
                 break;
-            }
             case 't':
                 value = literal("true", Json(true));
                 break;
@@ -162,12 +195,6 @@ public:
     }
 
 private:
-    struct Frame
-    {
-        bool object;
-        std::size_t start;
-    };
-
     [[noreturn]] void syntax() const
     {
         throw JsonReadError(JsonReadError::Reason::syntax, "not a JSON text");
@@ -191,13 +218,11 @@ private:
     {
         if (m_at == m_end || *m_at != '"')
             syntax();
-        std::string name;
-        readString(name);
+        readString(m_members.emplace_back().first);
         skipWhiteSpace();
         if (m_at == m_end || *m_at != ':')
             syntax();
         ++m_at;
-        m_members.emplace_back(std::move(name), Json());
     }
 
     Json literal(std::string_view word, Json value)
@@ -414,16 +439,17 @@ private:
 
     const char *m_at;
     const char *m_end;
-    std::vector<Frame> m_frames;
-    std::vector<std::pair<std::string, Json>> m_members;
-    std::vector<Json> m_elements;
+    std::vector<Frame> &m_frames;
+    std::vector<std::pair<std::string, Json>> &m_members;
+    std::vector<Json> &m_elements;
 };
 
 } // namespace
 
 Json parseJson(std::string_view text)
 {
-    return Reader(text).read();
+    thread_local Reader::Stacks stacks;
+    return Reader(text, stacks).read();
 }
 
 std::optional<Json> parseJsonOrNone(std::string_view text)

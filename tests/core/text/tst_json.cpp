@@ -152,6 +152,36 @@ private slots:
         QCOMPARE(value.begin().key(), std::string(value.size() == 1 ? "a" : "member0"));
     }
 
+    // Numbers of a million digits, each as nlohmann reads it (refused when beyond the range of a
+    // double), within the same time bound.
+    void hugeNumbersReadInLinearTime_data()
+    {
+        QTest::addColumn<std::string>("text");
+        const std::string digits(1'000'000, '7');
+        QTest::addRow("integer") << "[" + digits + "]";
+        QTest::addRow("negative integer") << "[-" + digits + "]";
+        QTest::addRow("fraction") << "[0." + digits + "]";
+        QTest::addRow("long mantissa, long negative exponent") << "[" + digits + "e-" + digits + "]";
+        QTest::addRow("exponent") << "[1e" + digits + "]";
+    }
+
+    void hugeNumbersReadInLinearTime()
+    {
+        QFETCH(std::string, text);
+        QElapsedTimer timer;
+        timer.start();
+        const std::optional<Json> value = parseJsonOrNone(text);
+        QVERIFY2(timer.elapsed() < 5'000, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
+        std::optional<Json> expected;
+        try {
+            expected = Json::parse(text);
+        } catch (const Json::exception &) {
+        }
+        QCOMPARE(value.has_value(), expected.has_value());
+        if (value)
+            QCOMPARE(typed(*value), typed(*expected));
+    }
+
     void valuesAndOrder()
     {
         const std::string text
