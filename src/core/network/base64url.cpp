@@ -1,6 +1,7 @@
 #include "core/network/base64url.h"
 
 #include <array>
+#include <cstring>
 
 namespace qihe::network {
 
@@ -16,6 +17,14 @@ constexpr auto kSextets = [] {
     for (unsigned char i = 0; i < 64; ++i)
         sextets[static_cast<unsigned char>(kAlphabet[i])] = i;
     return sextets;
+}();
+
+// The two characters of every 12 bits, so that three bytes take two look-ups.
+constexpr auto kPairs = [] {
+    std::array<std::array<char, 2>, 4096> pairs {};
+    for (unsigned i = 0; i < 4096; ++i)
+        pairs[i] = {kAlphabet[i >> 6], kAlphabet[i & 0x3F]};
+    return pairs;
 }();
 
 std::size_t encodedLength(qsizetype bytes)
@@ -35,10 +44,9 @@ void appendBase64Url(std::string &out, QByteArrayView bytes)
     qsizetype i = 0;
     for (; i + 3 <= size; i += 3) {
         const unsigned triple = unsigned(in[i]) << 16 | unsigned(in[i + 1]) << 8 | in[i + 2];
-        *to++ = kAlphabet[triple >> 18];
-        *to++ = kAlphabet[(triple >> 12) & 0x3F];
-        *to++ = kAlphabet[(triple >> 6) & 0x3F];
-        *to++ = kAlphabet[triple & 0x3F];
+        std::memcpy(to, kPairs[triple >> 12].data(), 2);
+        std::memcpy(to + 2, kPairs[triple & 0xFFF].data(), 2);
+        to += 4;
     }
     if (size - i == 1) {
         *to++ = kAlphabet[in[i] >> 2];
