@@ -50,19 +50,18 @@ BnPtr bigNumber(const QByteArray &bigEndian)
     return bn;
 }
 
-QByteArray gcm(bool encrypt, const QByteArray &key, const QByteArray &nonce, const QByteArray &aad,
-    const QByteArray &input)
+const unsigned char *bytes(QByteArrayView a)
+{
+    return reinterpret_cast<const unsigned char *>(a.data());
+}
+
+// AES-256-GCM of `input` into `out` (as long as the input); the tag is read from or written to
+// `tag` (16 bytes).
+void gcm(bool encrypt, QByteArrayView key, QByteArrayView nonce, QByteArrayView aad, QByteArrayView input,
+    unsigned char *out, unsigned char *tag)
 {
     if (key.size() != kAesKeyBytes || nonce.size() != kGcmNonceBytes)
         fail("gcm parameters");
-    QByteArray body = input;
-    QByteArray tag;
-    if (!encrypt) {
-        if (input.size() < kGcmTagBytes)
-            fail("gcm tag");
-        tag = input.right(kGcmTagBytes);
-        body.chop(kGcmTagBytes);
-    }
     CipherCtxPtr ctx(EVP_CIPHER_CTX_new());
     if (!ctx
         || EVP_CipherInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr, encrypt ? 1 : 0) != 1
@@ -72,28 +71,18 @@ QByteArray gcm(bool encrypt, const QByteArray &key, const QByteArray &nonce, con
     int len = 0;
     if (!aad.isEmpty() && EVP_CipherUpdate(ctx.get(), nullptr, &len, bytes(aad), int(aad.size())) != 1)
         fail("gcm aad");
-    QByteArray out(body.size() + kGcmTagBytes, Qt::Uninitialized);
     int written = 0;
-    if (!body.isEmpty()) {
-        if (EVP_CipherUpdate(ctx.get(), bytes(out), &len, bytes(body), int(body.size())) != 1)
+    if (!input.isEmpty()) {
+        if (EVP_CipherUpdate(ctx.get(), out, &len, bytes(input), int(input.size())) != 1)
             fail("gcm update");
         written = len;
     }
-    if (!encrypt
-        && EVP_CIPHER_CTX_ctrl(
-               ctx.get(), EVP_CTRL_GCM_SET_TAG, kGcmTagBytes, const_cast<char *>(tag.constData()))
-            != 1)
+    if (!encrypt && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kGcmTagBytes, tag) != 1)
         fail("gcm tag");
-    if (EVP_CipherFinal_ex(ctx.get(), bytes(out) + written, &len) != 1)
+    if (EVP_CipherFinal_ex(ctx.get(), out + written, &len) != 1)
         fail("gcm authentication");
-    written += len;
-    if (encrypt) {
-        if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kGcmTagBytes, bytes(out) + written) != 1)
-            fail("gcm tag");
-        written += kGcmTagBytes;
-    }
-    out.truncate(written);
-    return out;
+    if (encrypt && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kGcmTagBytes, tag) != 1)
+        fail("gcm tag");
 }
 
 } // namespace
@@ -108,7 +97,12 @@ QByteArray randomBytes(int n)
 
 QString randomUuid()
 {
-    QByteArray b = randomBytes(16);
+    return uuidFromRandomBytes(randomBytes(16));
+}
+
+QString uuidFromRandomBytes(QByteArrayView random)
+{
+    QByteArray b = random.first(16).toByteArray();
     b[6] = char((b[6] & 0x0F) | 0x40);
     b[8] = char((b[8] & 0x3F) | 0x80);
     const QByteArray hex = b.toHex();
@@ -177,13 +171,38 @@ int RsaPublicKey::sizeInBytes() const
 QByteArray aes256GcmEncrypt(
     const QByteArray &key, const QByteArray &nonce, const QByteArray &aad, const QByteArray &plaintext)
 {
-    return gcm(true, key, nonce, aad, plaintext);
+    QByteArray out(plaintext.size() + kGcmTagBytes, Qt::Uninitialized);
+    aes256GcmEncryptInto(key, nonce, aad, plaintext, out.data());
+    return out;
 }
 
 QByteArray aes256GcmDecrypt(
     const QByteArray &key, const QByteArray &nonce, const QByteArray &aad, const QByteArray &ciphertextAndTag)
 {
-    return gcm(false, key, nonce, aad, ciphertextAndTag);
+    if (ciphertextAndTag.size() < kGcmTagBytes)
+        fail("gcm tag");
+    const qsizetype length = ciphertextAndTag.size() - kGcmTagBytes;
+    QByteArray out(length, Qt::Uninitialized);
+    aes256GcmDecryptInto(key, nonce, aad, QByteArrayView(ciphertextAndTag).first(length),
+        QByteArrayView(ciphertextAndTag).sliced(length), out.data());
+    return out;
+}
+
+void aes256GcmEncryptInto(
+    QByteArrayView key, QByteArrayView nonce, QByteArrayView aad, QByteArrayView plaintext, char *out)
+{
+    auto *to = reinterpret_cast<unsigned char *>(out);
+    gcm(true, key, nonce, aad, plaintext, to, to + plaintext.size());
+}
+
+void aes256GcmDecryptInto(QByteArrayView key, QByteArrayView nonce, QByteArrayView aad,
+    QByteArrayView ciphertext, QByteArrayView tag, char *out)
+{
+    if (tag.size() != kGcmTagBytes)
+        fail("gcm tag");
+    // OpenSSL only reads the tag it is given.
+    auto *expected = const_cast<unsigned char *>(bytes(tag));
+    gcm(false, key, nonce, aad, ciphertext, reinterpret_cast<unsigned char *>(out), expected);
 }
 
 } // namespace qihe::network

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <memory>
@@ -21,6 +22,9 @@ QByteArray randomBytes(int n);
 
 /// A fresh random version-4 UUID in its 36-character lower-case text form.
 QString randomUuid();
+
+/// The version-4 UUID made of the first 16 of `random` (fresh random bytes), as randomUuid().
+QString uuidFromRandomBytes(QByteArrayView random);
 
 /// An RSA public key ready for RSA-OAEP-256. Built once per fetched server key and shared;
 /// each encryption makes its own context.
@@ -53,5 +57,13 @@ QByteArray aes256GcmEncrypt(
     const QByteArray &key, const QByteArray &nonce, const QByteArray &aad, const QByteArray &plaintext);
 QByteArray aes256GcmDecrypt(const QByteArray &key, const QByteArray &nonce, const QByteArray &aad,
     const QByteArray &ciphertextAndTag);
+
+/// The same, without copies: encryption writes the ciphertext and then the tag to `out` (room
+/// for plaintext.size() + 16 bytes); decryption takes the tag apart and writes the plaintext to
+/// `out` (room for ciphertext.size() bytes).
+void aes256GcmEncryptInto(
+    QByteArrayView key, QByteArrayView nonce, QByteArrayView aad, QByteArrayView plaintext, char *out);
+void aes256GcmDecryptInto(QByteArrayView key, QByteArrayView nonce, QByteArrayView aad,
+    QByteArrayView ciphertext, QByteArrayView tag, char *out);
 
 } // namespace qihe::network

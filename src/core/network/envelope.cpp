@@ -2,8 +2,12 @@
 
 #include "core/network/base64url.h"
 #include "core/network/v2_failure.h"
+#include "core/text/json_writer.h"
 
+#include <array>
 #include <cmath>
+#include <string>
+#include <string_view>
 
 namespace qihe::network {
 
@@ -12,32 +16,48 @@ namespace {
 constexpr int kKeyBytes = 32;
 constexpr int kNonceBytes = 12;
 constexpr int kTagBytes = 16;
+constexpr int kUuidBytes = 16;
+constexpr std::size_t kKeptScratchBytes = 64 * 1024;
 
 [[noreturn]] void refuse(const char *what)
 {
     throw FormatFailure(what);
 }
 
-QByteArray utf8Json(const Json &value)
-{
-    requireWritableJson(value);
-    try {
-        return QByteArray::fromStdString(value.dump());
-    } catch (const Json::exception &) {
-        refuse("json text");
-    }
-}
-
-Json parseJsonBytes(const QByteArray &bytes)
+Json parseJsonBytes(std::string_view text)
 {
     try {
-        return parseJson(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+        return parseJson(text);
     } catch (const JsonReadError &) {
         refuse("json parse");
     }
 }
 
-bool hasText(const Json &object, const char *name, const std::string &value)
+void appendJsonOrRefuse(std::string &out, const Json &value)
+{
+    if (!appendJsonText(out, value))
+        refuse("json text");
+}
+
+void appendTextOrRefuse(std::string &out, const std::string &text)
+{
+    appendJsonOrRefuse(out, Json(text));
+}
+
+QByteArrayView viewOf(const std::string &bytes)
+{
+    return QByteArrayView(bytes.data(), qsizetype(bytes.size()));
+}
+
+// Decodes one segment of the compact reply into `out`, replacing what it held.
+void decodeSegment(std::string_view segment, std::string &out)
+{
+    out.resize(std::size_t(base64UrlDecodedSize(qsizetype(segment.size()))));
+    if (!base64UrlDecodeInto(segment, out.data()))
+        refuse("segment encoding");
+}
+
+bool hasText(const Json &object, const char *name, std::string_view value)
 {
     const auto it = object.find(name);
     return it != object.end() && it->is_string() && it->get_ref<const std::string &>() == value;
@@ -53,14 +73,6 @@ const Json *member(const Json &object, const char *name)
 {
     const auto it = object.find(name);
     return it == object.end() ? nullptr : &*it;
-}
-
-QByteArray decodeSegment(const QString &segment)
-{
-    auto decoded = base64UrlDecode(segment);
-    if (!decoded)
-        refuse("segment encoding");
-    return std::move(*decoded);
 }
 
 } // namespace
@@ -87,36 +99,58 @@ void requireWritableJson(const Json &value)
 
 Envelope::Envelope(QString urlPath)
     : m_path(std::move(urlPath))
-    , m_requestId(randomUuid())
-    , m_responseKey(randomBytes(kKeyBytes))
-{ }
+    , m_pathUtf8(m_path.toStdString())
+{
+    // One draw for the request id and the reply key.
+    const QByteArray random = randomBytes(kUuidBytes + kKeyBytes);
+    m_requestId = uuidFromRandomBytes(random);
+    m_requestIdUtf8 = m_requestId.toStdString();
+    m_responseKey = random.sliced(kUuidBytes);
+}
 
 QString Envelope::seal(const Json &payload, const ServerKey &key, qint64 issuedAtSeconds) const
 {
-    Json header = Json::object();
-    header["typ"] = "JWE";
-    header["kid"] = key.kid.toStdString();
-    header["alg"] = "RSA-OAEP-256";
-    header["enc"] = "A256GCM";
-    const QString headerText = base64UrlEncode(utf8Json(header));
+    // The texts are written as Json::dump() writes these objects, member by member, so the
+    // payload is neither copied nor walked twice.
+    std::string header = R"({"typ":"JWE","kid":)";
+    appendTextOrRefuse(header, key.kid.toStdString());
+    header += R"(,"alg":"RSA-OAEP-256","enc":"A256GCM"})";
 
-    Json plain = Json::object();
-    plain["version"] = 1;
-    plain["request_id"] = m_requestId.toStdString();
-    plain["response_key"] = base64UrlEncode(m_responseKey).toStdString();
-    plain["issued_at"] = issuedAtSeconds;
-    plain["path"] = m_path.toStdString();
-    plain["payload"] = payload;
-    const QByteArray plaintext = utf8Json(plain);
+    std::string plaintext = R"({"version":1,"request_id":)";
+    appendTextOrRefuse(plaintext, m_requestIdUtf8);
+    plaintext += R"(,"response_key":")";
+    appendBase64Url(plaintext, m_responseKey);
+    plaintext += R"(","issued_at":)";
+    appendJsonOrRefuse(plaintext, Json(issuedAtSeconds));
+    plaintext += R"(,"path":)";
+    appendTextOrRefuse(plaintext, m_pathUtf8);
+    plaintext += R"(,"payload":)";
+    appendJsonOrRefuse(plaintext, payload);
+    plaintext += '}';
 
-    const QByteArray contentKey = randomBytes(kKeyBytes);
+    // One draw for the content key and the initialisation vector.
+    const QByteArray random = randomBytes(kKeyBytes + kNonceBytes);
+    const QByteArray contentKey = QByteArray::fromRawData(random.constData(), kKeyBytes);
+    const QByteArrayView iv = QByteArrayView(random).sliced(kKeyBytes);
     const QByteArray encryptedKey = key.rsa->encryptOaepSha256(contentKey);
-    const QByteArray iv = randomBytes(kNonceBytes);
-    const QByteArray output = aes256GcmEncrypt(contentKey, iv, headerText.toLatin1(), plaintext);
 
-    return headerText + QLatin1Char('.') + base64UrlEncode(encryptedKey) + QLatin1Char('.')
-        + base64UrlEncode(iv) + QLatin1Char('.') + base64UrlEncode(output.left(output.size() - kTagBytes))
-        + QLatin1Char('.') + base64UrlEncode(output.right(kTagBytes));
+    std::string compact;
+    compact.reserve((header.size() + std::size_t(encryptedKey.size()) + plaintext.size() + 64) * 4 / 3 + 8);
+    appendBase64Url(compact, viewOf(header));
+    const std::size_t headerLength = compact.size();
+    std::string output(plaintext.size() + kTagBytes, '\0');
+    aes256GcmEncryptInto(contentKey, iv, QByteArrayView(compact.data(), qsizetype(headerLength)),
+        viewOf(plaintext), output.data());
+
+    compact += '.';
+    appendBase64Url(compact, encryptedKey);
+    compact += '.';
+    appendBase64Url(compact, iv);
+    compact += '.';
+    appendBase64Url(compact, QByteArrayView(output.data(), qsizetype(plaintext.size())));
+    compact += '.';
+    appendBase64Url(compact, QByteArrayView(output.data() + plaintext.size(), kTagBytes));
+    return QString::fromLatin1(compact.data(), qsizetype(compact.size()));
 }
 
 Json Envelope::open(const HttpResponse &response) const
@@ -127,30 +161,58 @@ Json Envelope::open(const HttpResponse &response) const
     const Json *jwe = member(*response.json, "jwe");
     if (!jwe || !jwe->is_string())
         refuse("reply jwe");
-    const QStringList segments = QString::fromStdString(jwe->get<std::string>()).split(QLatin1Char('.'));
-    if (segments.size() != 5 || !segments[1].isEmpty())
+    const std::string_view compact = jwe->get_ref<const std::string &>();
+    std::array<std::string_view, 5> segments;
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        const std::size_t dot = i + 1 < segments.size() ? compact.find('.', from) : compact.size();
+        if (dot == std::string_view::npos)
+            refuse("reply segments");
+        segments[i] = compact.substr(from, dot - from);
+        from = dot + 1;
+    }
+    if (segments[4].find('.') != std::string_view::npos || !segments[1].empty())
         refuse("reply segments");
 
+    // Scratch for the decoded segments and the plaintext, kept from call to call.
+    thread_local std::string decoded;
+    thread_local std::string sealed;
+
     // The protected header names this very request.
-    const Json header = parseJsonBytes(decodeSegment(segments[0]));
+    decodeSegment(segments[0], decoded);
+    const Json header = parseJsonBytes(decoded);
     if (!header.is_object() || header.size() != 5 || !hasText(header, "typ", "JWE")
         || !hasText(header, "alg", "dir") || !hasText(header, "enc", "A256GCM")
-        || !hasText(header, "path", m_path.toStdString())
-        || !hasText(header, "request_id", m_requestId.toStdString()))
+        || !hasText(header, "path", m_pathUtf8) || !hasText(header, "request_id", m_requestIdUtf8))
         refuse("reply header");
 
-    const QByteArray tag = decodeSegment(segments[4]);
-    const QByteArray iv = decodeSegment(segments[2]);
-    if (tag.size() != kTagBytes || iv.size() != kNonceBytes)
+    // The initialisation vector, the ciphertext and the tag, one after the other.
+    const std::size_t ivLength = std::size_t(base64UrlDecodedSize(qsizetype(segments[2].size())));
+    const std::size_t cipherLength = std::size_t(base64UrlDecodedSize(qsizetype(segments[3].size())));
+    const std::size_t tagLength = std::size_t(base64UrlDecodedSize(qsizetype(segments[4].size())));
+    sealed.resize(ivLength + cipherLength + tagLength);
+    if (!base64UrlDecodeInto(segments[2], sealed.data())
+        || !base64UrlDecodeInto(segments[3], sealed.data() + ivLength)
+        || !base64UrlDecodeInto(segments[4], sealed.data() + ivLength + cipherLength))
+        refuse("segment encoding");
+    if (tagLength != kTagBytes || ivLength != kNonceBytes)
         refuse("reply iv or tag");
-    const QByteArray ciphertext = decodeSegment(segments[3]);
-    const QByteArray plaintext
-        = aes256GcmDecrypt(m_responseKey, iv, segments[0].toLatin1(), ciphertext + tag);
+    decoded.resize(cipherLength);
+    aes256GcmDecryptInto(m_responseKey, QByteArrayView(sealed.data(), qsizetype(ivLength)),
+        QByteArrayView(segments[0].data(), qsizetype(segments[0].size())),
+        QByteArrayView(sealed.data() + ivLength, qsizetype(cipherLength)),
+        QByteArrayView(sealed.data() + ivLength + cipherLength, qsizetype(tagLength)), decoded.data());
 
-    Json content = parseJsonBytes(plaintext);
-    if (!content.is_object() || !hasText(content, "request_id", m_requestId.toStdString()))
+    Json content = parseJsonBytes(decoded);
+    // Replies may be large: the scratch keeps no more than a typical one between calls.
+    if (decoded.capacity() > kKeptScratchBytes) {
+        decoded = std::string();
+        sealed = std::string();
+    }
+    if (!content.is_object() || !hasText(content, "request_id", m_requestIdUtf8))
         refuse("reply request id");
-    Json *data = content.contains("data") ? &content["data"] : nullptr;
+    const auto found = content.find("data");
+    Json *data = found != content.end() ? &*found : nullptr;
     if (!data || !data->is_object())
         refuse("reply data");
 

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <string>
+
 namespace qihe::network {
 
 /// One sending attempt of a backend call: its path, a fresh request id and the fresh key under
@@ -31,7 +33,9 @@ public:
 
 private:
     QString m_path;
+    std::string m_pathUtf8;
     QString m_requestId;
+    std::string m_requestIdUtf8;
     QByteArray m_responseKey;
 };
 

@@ -1,5 +1,6 @@
 #include "core/async/clock.h"
 #include "core/network/base64url.h"
+#include "core/network/envelope.h"
 #include "core/network/v2_failure.h"
 #include "core/network/v2_transport.h"
 #include "support/fake_backend.h"
@@ -7,6 +8,8 @@
 #include "support/raw_reply.h"
 #include "support/scripted_http_client.h"
 #include "support/v2_outcome.h"
+
+#include <backend_crypto.h>
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -116,6 +119,36 @@ private slots:
         QCOMPARE(QString::fromStdString(sent["jwe"].get<std::string>()).split(QLatin1Char('.')).size(), 5);
         // The local backend's own opener is strict about the header bytes and member order.
         QCOMPARE(backend->requestIds().size(), 1);
+    }
+
+    // The header and the plaintext are exactly the compact JSON texts of their objects, escapes,
+    // numbers and member order included, read back with the local backend's own primitives.
+    void sealedTextsAreTheCompactJson()
+    {
+        const auto pair = dev_backend::RsaKeyPair::generate(2048);
+        const std::string kid = "k\"1/\xC3\xA9\x01";
+        const ServerKey key {QString::fromStdString(kid),
+            RsaPublicKey::fromModulusAndExponent(pair.modulus(), pair.publicExponent())};
+        const Json payload = Json::parse(
+            R"({"z":1,"a":[1.5,-0.0,1e100,2.5e-7,-7,18446744073709551615,null,true,false],)"
+            "\"s\":\"校园\\u0001\\t\\n\\\"\\\\/\\u007f\\ud83d\\ude00\","
+            R"("e":{},"l":[],"o":{"b":{"c":[{}]}}})");
+        const Envelope envelope(QStringLiteral("/api/v2/path\"with\\escapes/校园"));
+        const QByteArray compact = envelope.seal(payload, key, 1'800'000'000).toLatin1();
+        const QList<QByteArray> segments = compact.split('.');
+        QCOMPARE(segments.size(), 5);
+        const auto decode = [](const QByteArray &segment) { return dev_backend::decodeBase64Url(segment).value(); };
+
+        const Json header {{"typ", "JWE"}, {"kid", kid}, {"alg", "RSA-OAEP-256"}, {"enc", "A256GCM"}};
+        QCOMPARE(decode(segments[0]), QByteArray::fromStdString(header.dump()));
+        const QByteArray contentKey = pair.decryptOaepSha256(decode(segments[1])).value();
+        const auto plaintext = dev_backend::aesGcmDecrypt(
+            contentKey, decode(segments[2]), segments[0], decode(segments[3]), decode(segments[4]));
+        QVERIFY(plaintext);
+        const Json expected {{"version", 1}, {"request_id", envelope.requestId().toStdString()},
+            {"response_key", base64UrlEncode(envelope.responseKey()).toStdString()},
+            {"issued_at", 1'800'000'000}, {"path", envelope.path().toStdString()}, {"payload", payload}};
+        QCOMPARE(*plaintext, QByteArray::fromStdString(expected.dump()));
     }
 
     void issuedAtComesFromTheClock()

@@ -1,8 +1,12 @@
 #include "core/text/json.h"
+#include "core/text/json_writer.h"
 
 #include <QElapsedTimer>
 #include <QTest>
 
+#include <cmath>
+#include <limits>
+#include <optional>
 #include <string>
 
 using namespace qihe;
@@ -32,9 +36,36 @@ std::string manyMembers(int count, bool distinct)
     return text + "}";
 }
 
+// The value's text with the kind of every number, which dump() does not tell apart.
+std::string typed(const Json &value)
+{
+    std::string out;
+    switch (value.type()) {
+    case Json::value_t::object:
+        out += '{';
+        for (auto member = value.begin(); member != value.end(); ++member)
+            out += member.key() + ':' + typed(member.value()) + ',';
+        return out + '}';
+    case Json::value_t::array:
+        out += '[';
+        for (const auto &element : value)
+            out += typed(element) + ',';
+        return out + ']';
+    case Json::value_t::number_integer:
+        return "i" + value.dump();
+    case Json::value_t::number_unsigned:
+        return "u" + value.dump();
+    case Json::value_t::number_float:
+        return "f" + value.dump();
+    default:
+        return value.dump();
+    }
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(std::string)
+Q_DECLARE_METATYPE(qihe::Json)
 
 // The one reader of JSON text from outside the app: bounded depth, linear time, order kept.
 class TestJson : public QObject
@@ -121,6 +152,36 @@ private slots:
         QCOMPARE(value.begin().key(), std::string(value.size() == 1 ? "a" : "member0"));
     }
 
+    // Numbers of a million digits, each as nlohmann reads it (refused when beyond the range of a
+    // double), within the same time bound.
+    void hugeNumbersReadInLinearTime_data()
+    {
+        QTest::addColumn<std::string>("text");
+        const std::string digits(1'000'000, '7');
+        QTest::addRow("integer") << "[" + digits + "]";
+        QTest::addRow("negative integer") << "[-" + digits + "]";
+        QTest::addRow("fraction") << "[0." + digits + "]";
+        QTest::addRow("long mantissa, long negative exponent") << "[" + digits + "e-" + digits + "]";
+        QTest::addRow("exponent") << "[1e" + digits + "]";
+    }
+
+    void hugeNumbersReadInLinearTime()
+    {
+        QFETCH(std::string, text);
+        QElapsedTimer timer;
+        timer.start();
+        const std::optional<Json> value = parseJsonOrNone(text);
+        QVERIFY2(timer.elapsed() < 5'000, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
+        std::optional<Json> expected;
+        try {
+            expected = Json::parse(text);
+        } catch (const Json::exception &) {
+        }
+        QCOMPARE(value.has_value(), expected.has_value());
+        if (value)
+            QCOMPARE(typed(*value), typed(*expected));
+    }
+
     void valuesAndOrder()
     {
         const std::string text
@@ -130,6 +191,90 @@ private slots:
         QVERIFY(value["m"].is_number_unsigned());
         QVERIFY(value["f"].is_number_float()); // 12.0 stays a fraction
         QCOMPARE(parseJson("\"x\"").get<std::string>(), std::string("x"));
+    }
+
+    // Edge cases of the grammar and of the values, read exactly as nlohmann's own parser reads them:
+    // the same texts accepted, the same values with the same number types.
+    void readsAsNlohmannDoes_data()
+    {
+        QTest::addColumn<std::string>("text");
+        QTest::addRow("integer limits") << std::string(
+            "[0,-0,18446744073709551615,18446744073709551616,-9223372036854775808,-9223372036854775809]");
+        QTest::addRow("fractions and exponents")
+            << std::string("[0.5,-0.0,1E+2,1e-2,4e-320,1e-400,1.7976931348623157e308,123456789012345678901234567890]");
+        QTest::addRow("double beyond range") << std::string("[1e309]");
+        QTest::addRow("escapes")
+            << std::string("[\"\\\"\\\\\\/\\b\\f\\n\\r\\t\",\"\\u0000\\u001F\\u00e9\\uD83D\\uDE00\"]");
+        QTest::addRow("lone high surrogate") << std::string(R"(["\ud800"])");
+        QTest::addRow("lone low surrogate") << std::string(R"(["\udc00"])");
+        QTest::addRow("high surrogate and a letter") << std::string(R"(["\ud800\u0041"])");
+        QTest::addRow("UTF-8 of all lengths") << std::string("[\"\x7F\xC3\xA9\xE6\xA0\xA1\xF0\x9F\x98\x80\"]");
+        QTest::addRow("overlong UTF-8") << std::string("[\"\xC0\x80\"]");
+        QTest::addRow("UTF-8 surrogate") << std::string("[\"\xED\xA0\x80\"]");
+        QTest::addRow("beyond U+10FFFF") << std::string("[\"\xF4\x90\x80\x80\"]");
+        QTest::addRow("cut UTF-8") << std::string("[\"\xE6\xA0\"]");
+        QTest::addRow("raw control character") << std::string("[\"\t\"]");
+        QTest::addRow("byte order mark") << std::string("\xEF\xBB\xBF{\"a\":1}");
+        QTest::addRow("NUL after the value") << std::string("{\"a\":1} \0 trailing", 18);
+        QTest::addRow("NUL inside") << std::string("[1,\0 2]", 7);
+        QTest::addRow("leading zero") << std::string("[01]");
+        QTest::addRow("bare minus") << std::string("[-]");
+        QTest::addRow("point without digits") << std::string("[1.]");
+        QTest::addRow("trailing comma") << std::string("[1,]");
+        QTest::addRow("member without value") << std::string(R"({"a"})");
+    }
+
+    void readsAsNlohmannDoes()
+    {
+        QFETCH(std::string, text);
+        std::optional<Json> expected;
+        try {
+            expected = Json::parse(text);
+        } catch (const Json::exception &) {
+        }
+        const std::optional<Json> value = parseJsonOrNone(text);
+        QCOMPARE(value.has_value(), expected.has_value());
+        if (!value)
+            return;
+        QCOMPARE(typed(*value), typed(*expected));
+    }
+
+    // Appending a value's text gives exactly what dump() gives, or refuses what dump() cannot write.
+    void writesAsDumpDoes_data()
+    {
+        QTest::addColumn<std::string>("text");
+        QTest::addRow("every kind of value") << std::string(
+            R"({"z":[0,-1,18446744073709551615,-9223372036854775808,0.1,-0.0,1e100,2.5e-7,100.0],)"
+            "\"s\":\"\\\"\\\\\\/\\b\\f\\n\\r\\t\\u0001\\u001f\\u007f 校园\\ud83d\\ude00\","
+            R"("t":true,"f":false,"n":null,"e":{},"l":[]})");
+        QTest::addRow("nested") << std::string(R"([{"a":{"b":[[],[{}]]}},"x"])");
+        QTest::addRow("scalar") << std::string(R"("x")");
+    }
+
+    void writesAsDumpDoes()
+    {
+        QFETCH(std::string, text);
+        const Json value = Json::parse(text);
+        std::string written = "prefix ";
+        QVERIFY(appendJsonText(written, value));
+        QCOMPARE(written, "prefix " + value.dump());
+    }
+
+    void writingRefuses_data()
+    {
+        QTest::addColumn<Json>("value");
+        QTest::addRow("not a number") << Json {{"a", {1, std::nan("")}}};
+        QTest::addRow("infinity") << Json::array({-std::numeric_limits<double>::infinity()});
+        QTest::addRow("invalid UTF-8 value") << Json {{"a", "ok\xC3\x28"}};
+        QTest::addRow("invalid UTF-8 name") << Json {{"\xFF", 1}};
+        QTest::addRow("cut UTF-8") << Json("\xE6\xA0");
+    }
+
+    void writingRefuses()
+    {
+        QFETCH(Json, value);
+        std::string written;
+        QVERIFY(!appendJsonText(written, value));
     }
 
     void notJson_data()

@@ -38,6 +38,14 @@ QString stateName(ClassState state)
     return QStringLiteral("normal");
 }
 
+// The very timetable a model was built from: a copy of the state that holds it (a refresh's
+// loading phase, the signed-in memo) shares its course list; fresh data never does.
+bool isSameTimetable(const Schedule &built, const Schedule &schedule)
+{
+    return built.courses().isSharedWith(schedule.courses()) && built.term() == schedule.term()
+        && built.termLabel() == schedule.termLabel() && built.calendar() == schedule.calendar();
+}
+
 } // namespace
 
 ScheduleTabModel::ScheduleTabModel(QObject *parent)
@@ -73,7 +81,6 @@ void ScheduleTabModel::setPlanner(TermModel::Planner planner)
 {
     m_planner = std::move(planner);
     m_model.reset();
-    m_modelRevision = -1;
 }
 
 void ScheduleTabModel::connectSources()
@@ -84,13 +91,10 @@ void ScheduleTabModel::connectSources()
     if (m_auth)
         m_connections.append(connect(m_auth, &auth::AuthController::stateChanged, this, &ScheduleTabModel::rebuild));
     if (m_campus) {
-        const auto dataChanged = [this] {
-            ++m_revision;
-            rebuild();
-        };
-        m_connections.append(connect(&m_campus->schedule(), &ResourceControllerBase::changed, this, dataChanged));
         m_connections.append(
-            connect(&m_campus->home().schedule(), &ResourceControllerBase::changed, this, dataChanged));
+            connect(&m_campus->schedule(), &ResourceControllerBase::changed, this, &ScheduleTabModel::rebuild));
+        m_connections.append(
+            connect(&m_campus->home().schedule(), &ResourceControllerBase::changed, this, &ScheduleTabModel::rebuild));
     }
 }
 
@@ -99,18 +103,19 @@ bool ScheduleTabModel::signedIn() const
     return m_auth && m_auth->state().phase() == auth::AuthPhase::authenticated;
 }
 
-const TermModel *ScheduleTabModel::modelFor(const Schedule &schedule)
+const TermModel *ScheduleTabModel::modelFor(const Schedule &schedule, const ResourceKey &key)
 {
     const async::Instant now = m_campus->clock().now();
     const qint64 ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
     const qint64 minute = ms >= 0 ? ms / 60000 : (ms - 59999) / 60000;
-    if (m_model && m_modelRevision == m_revision && m_modelMinute == minute)
-        return m_model.get();
     std::optional<AcademicCalendar> calendar = schedule.calendar();
     if (!calendar)
         calendar = m_campus->home().calendar();
+    if (m_model && m_modelMinute == minute && m_modelKey == key && isSameTimetable(m_model->schedule(), schedule)
+        && m_model->calendar() == calendar)
+        return m_model.get();
     m_model = std::make_shared<const TermModel>(std::move(calendar), now, schedule, m_planner);
-    m_modelRevision = m_revision;
+    m_modelKey = key;
     m_modelMinute = minute;
     return m_model.get();
 }
@@ -156,7 +161,6 @@ void ScheduleTabModel::rebuild()
     m_rows.clear();
     if (!state.data) {
         m_model.reset();
-        m_modelRevision = -1;
         if (state.failure && state.phase != ResourcePhase::loading) {
             m_shown = Shown::Failure;
             m_failureMessage = state.failure->message();
@@ -167,7 +171,7 @@ void ScheduleTabModel::rebuild()
         emit changed();
         return;
     }
-    const TermModel &model = *modelFor(*state.data);
+    const TermModel &model = *modelFor(*state.data, state.key);
     m_shown = Shown::Timetable;
     if (state.failure)
         m_staleText = format::updatedText(state.updatedAt, model.now()) + QStringLiteral(" · 刷新失败，下拉重试");
@@ -252,9 +256,12 @@ void ScheduleTabModel::rebuildGrid()
 {
     m_grid.clear();
     m_blocks.clear();
+    m_gridModel.reset();
     if (m_model && m_gridWidth > 0) {
         const TermModel &model = *m_model;
         const WeekGridLayout layout = WeekGridLayout::compute(model, m_week, m_gridWidth);
+        // The blocks refer into the model: it stays as long as they do.
+        m_gridModel = m_model;
         m_blocks = layout.blocks;
         QVariantList heads;
         for (int d = 1; d <= layout.days; ++d) {
@@ -317,7 +324,8 @@ void ScheduleTabModel::stepWeek(int delta)
 {
     if (!m_campus || !m_campus->schedule().state().data)
         return;
-    const TermModel &model = *modelFor(*m_campus->schedule().state().data);
+    const ResourceState<Schedule> &state = m_campus->schedule().state();
+    const TermModel &model = *modelFor(*state.data, state.key);
     const int from = model.clampWeek(m_selectedWeek.value_or(model.currentWeek().value_or(1)));
     const int to = model.clampWeek(from + delta);
     if (to == from)
@@ -407,7 +415,7 @@ QVariantMap ScheduleTabModel::courseDetail(const QString &source, int index) con
         occurrence = m_rows[index].occurrence ? &*m_rows[index].occurrence : nullptr;
     } else if (source == QLatin1String("grid") && index >= 0 && index < m_blocks.size()) {
         course = &m_blocks[index].course;
-        occurrence = m_blocks[index].occurrence ? &*m_blocks[index].occurrence : nullptr;
+        occurrence = m_blocks[index].occurrence;
     }
     if (!course)
         return {};

@@ -32,8 +32,9 @@ class HomeShellModel;
 /// the timetable has no calendar, the home timetable's calendar.
 ///
 /// It rebuilds whenever the sign-in, the timetable or the home timetable notify, and whenever a
-/// control changes its state; it runs no timer. A rebuild in the same minute over the same data
-/// reuses the term model, so no day is planned twice; a new minute or new data builds a new one.
+/// control changes its state; it runs no timer. A rebuild in the same minute over the same
+/// timetable, key and calendar reuses the term model, so no day is planned twice (a refresh's
+/// loading phase included); a new minute, new data or another calendar builds a new one.
 /// While the student is being signed out it keeps showing the last signed-in timetable.
 class ScheduleTabModel : public QObject
 {
@@ -144,7 +145,7 @@ private:
     void connectSources();
     void rebuild();
     void rebuildGrid();
-    const TermModel *modelFor(const Schedule &schedule);
+    const TermModel *modelFor(const Schedule &schedule, const ResourceKey &key);
     void stepDay(int delta);
     int displayedWeek() const;
     int displayedDay() const;
@@ -159,8 +160,7 @@ private:
     SignedInMemo<ResourceState<Schedule>> m_memo;
     std::optional<Schedule> m_schedule;
     std::shared_ptr<const TermModel> m_model;
-    qint64 m_revision = 0;
-    qint64 m_modelRevision = -1;
+    ResourceKey m_modelKey;
     qint64 m_modelMinute = 0;
 
     int m_mode = DayMode;
@@ -177,6 +177,7 @@ private:
     QVariantList m_strip;
     QVariantMap m_dayView;
     QList<ClassRow> m_rows;
+    std::shared_ptr<const TermModel> m_gridModel;
     QList<TermBlock> m_blocks;
     double m_gridWidth = 0;
     QVariantMap m_grid;

@@ -3,6 +3,7 @@
 #include "features/campus/domain/schedule_planner.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 
 namespace qihe::campus {
@@ -25,6 +26,18 @@ const std::set<int> *sectionsOf(const ScheduleCourse &course)
     return sections && !sections->empty() ? &*sections : nullptr;
 }
 
+// The label of a row of periods: "3", or "1-2" from period 1 to period 2.
+QString rowLabel(qint64 first, qint64 last)
+{
+    char text[48];
+    char *end = std::to_chars(text, text + sizeof text, first).ptr;
+    if (last != first) {
+        *end++ = '-';
+        end = std::to_chars(end, text + sizeof text, last).ptr;
+    }
+    return QString::fromLatin1(text, end - text);
+}
+
 } // namespace
 
 TermModel::TermModel(
@@ -43,6 +56,8 @@ TermModel::TermModel(
         };
     }
 }
+
+TermModel::~TermModel() = default;
 
 int TermModel::todayWeekday() const
 {
@@ -70,18 +85,26 @@ bool TermModel::isToday(int week, int weekday) const
     return weekday == todayWeekday();
 }
 
+TermModel::Week &TermModel::weekMemo(int week) const
+{
+    const auto found = m_weeks.find(week);
+    return found != m_weeks.end() ? found->second : m_weeks[week];
+}
+
 const DaySchedule *TermModel::plan(int week, int weekday) const
 {
     const auto date = dateOf(week, weekday);
     if (!date)
         return nullptr;
-    const auto key = std::make_pair(week, weekday);
-    auto found = m_plans.find(key);
-    if (found == m_plans.end()) {
+    // Kept by the date's own week and weekday (a weekday past 7 is a day of a later week).
+    const auto offset = (*date - m_calendar->firstMonday()).count();
+    const auto weekIndex = offset >= 0 ? offset / 7 : (offset - 6) / 7;
+    std::optional<DaySchedule> &kept = weekMemo(int(weekIndex) + 1).plans[std::size_t(offset - weekIndex * 7)];
+    if (!kept) {
         const async::Instant at = *date == m_today ? m_now : classTime(*date, kCampusNoon);
-        found = m_plans.emplace(key, m_planner(m_schedule, m_calendar, at)).first;
+        kept.emplace(m_planner(m_schedule, m_calendar, at));
     }
-    return &found->second;
+    return &*kept;
 }
 
 std::optional<CalendarDateOverride> TermModel::overrideOn(int week, int weekday) const
@@ -138,7 +161,15 @@ int TermModel::unresolved(int week) const
     return count;
 }
 
-QList<TermBlock> TermModel::blocks(int week) const
+const QList<TermBlock> &TermModel::blocks(int week) const
+{
+    std::optional<QList<TermBlock>> &kept = weekMemo(week).blocks;
+    if (!kept)
+        kept = placeBlocks(week);
+    return *kept;
+}
+
+QList<TermBlock> TermModel::placeBlocks(int week) const
 {
     QList<TermBlock> placed;
     const QList<TermRow> &grid = rows();
@@ -171,7 +202,7 @@ QList<TermBlock> TermModel::blocks(int week) const
                     }
                 }
                 if (first >= 0)
-                    placed.emplace_back(TermBlock {occurrence.course(), weekday, first, last, occurrence});
+                    placed.emplace_back(TermBlock {occurrence.course(), weekday, first, last, &occurrence});
             }
         }
         return placed;
@@ -181,7 +212,7 @@ QList<TermBlock> TermModel::blocks(int week) const
         if (!course.weekday() || !sections)
             continue;
         const int last = std::min(int(grid.size()), *sections->rbegin()) - 1;
-        placed.append(TermBlock {course, *course.weekday(), *sections->begin() - 1, last, std::nullopt});
+        placed.emplace_back(TermBlock {course, *course.weekday(), *sections->begin() - 1, last, nullptr});
     }
     return placed;
 }
@@ -192,24 +223,24 @@ const QList<TermRow> &TermModel::rows() const
         return *m_rows;
     QList<TermRow> built;
     if (m_hasCalendar && !m_calendar->sectionTimes().isEmpty()) {
-        const QList<SectionTime> ordered = m_calendar->orderedSectionTimes();
+        // Calendars list their periods in order as a rule: then they are read as they are.
+        const QList<SectionTime> &given = m_calendar->sectionTimes();
+        const bool inOrder = std::is_sorted(given.cbegin(), given.cend(),
+            [](const SectionTime &a, const SectionTime &b) { return a.startSection() < b.startSection(); });
+        const QList<SectionTime> ordered = inOrder ? given : m_calendar->orderedSectionTimes();
         built.reserve(ordered.size());
-        for (const SectionTime &time : ordered) {
-            QString label = QString::number(time.startSection());
-            if (time.endSection() != time.startSection()) {
-                label += QLatin1Char('-');
-                label += QString::number(time.endSection());
-            }
-            built.append(TermRow {std::move(label), time.startMinute(), time.endMinute()});
-        }
+        for (const SectionTime &time : ordered)
+            built.append(TermRow {rowLabel(time.startSection(), time.endSection()), time.startMinute(), time.endMinute()});
     } else {
         int highest = 0;
         for (const ScheduleCourse &course : m_schedule.courses()) {
             if (const std::set<int> *sections = sectionsOf(course))
                 highest = std::max(highest, *sections->rbegin());
         }
-        for (int n = 1; n <= std::max(kPlainRows, highest); ++n)
-            built.append(TermRow {QString::number(n), std::nullopt, std::nullopt});
+        const int count = std::max(kPlainRows, highest);
+        built.reserve(count);
+        for (int n = 1; n <= count; ++n)
+            built.append(TermRow {rowLabel(n, n), std::nullopt, std::nullopt});
     }
     m_rows = std::move(built);
     return *m_rows;

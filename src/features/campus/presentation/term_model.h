@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <optional>
@@ -30,14 +31,16 @@ struct TermRow
 };
 
 /// A class placed on the week grid: its weekday and the rows it covers (0-based, inclusive).
+/// It refers to the course and the dated class inside the term model that placed it, without a
+/// copy of either: it is valid while that model lives.
 struct TermBlock
 {
-    ScheduleCourse course;
+    const ScheduleCourse &course;
     int weekday = 1;
     int startRow = 0;
     int endRow = 0;
     /// The dated class behind the block; none when weeks are not used (no calendar).
-    std::optional<CourseOccurrence> occurrence;
+    const CourseOccurrence *occurrence = nullptr;
 };
 
 /// What the timetable tab draws of one term at one instant: whether teaching weeks can be used,
@@ -45,8 +48,9 @@ struct TermBlock
 /// classes that cannot be placed, and the grid's rows and blocks. Without a calendar of the
 /// timetable's term it arranges the courses by weekday only.
 ///
-/// Built for one "now" and then only read: the day plans are computed on first use and kept, so
-/// the grid, the strip and the day list of one build plan each day once.
+/// Built for one "now" and then only read: the day plans and the week blocks are computed on
+/// first use and kept, so the grid, the strip and the day list of one build plan each day once.
+/// It is neither copied nor moved: the plans and blocks it hands out stay where they are.
 class TermModel
 {
 public:
@@ -56,6 +60,10 @@ public:
 
     TermModel(std::optional<AcademicCalendar> calendar, async::Instant now, Schedule schedule,
         Planner planner = {});
+    ~TermModel();
+
+    TermModel(const TermModel &) = delete;
+    TermModel &operator=(const TermModel &) = delete;
 
     const Schedule &schedule() const { return m_schedule; }
     const std::optional<AcademicCalendar> &calendar() const { return m_calendar; }
@@ -87,8 +95,8 @@ public:
     QList<ScheduleCourse> plainDay(int weekday) const;
     /// How many classes of the week the grid cannot draw.
     int unresolved(int week) const;
-    /// The week's classes placed on the rows.
-    QList<TermBlock> blocks(int week) const;
+    /// The week's classes placed on the rows (kept, like the plans).
+    const QList<TermBlock> &blocks(int week) const;
     /// The grid rows.
     const QList<TermRow> &rows() const;
 
@@ -102,9 +110,19 @@ private:
     CampusDate m_today;
     bool m_hasCalendar;
     std::optional<int> m_currentWeek;
+    // What has been worked out for one week: its days' plans (by weekday) and its blocks.
+    struct Week
+    {
+        std::array<std::optional<DaySchedule>, 7> plans;
+        std::optional<QList<TermBlock>> blocks;
+    };
+
+    Week &weekMemo(int week) const;
+    QList<TermBlock> placeBlocks(int week) const;
+
     Planner m_planner;
     mutable std::optional<QList<TermRow>> m_rows;
-    mutable std::map<std::pair<int, int>, DaySchedule> m_plans;
+    mutable std::map<int, Week> m_weeks;
 };
 
 } // namespace qihe::campus

@@ -115,16 +115,18 @@ WeekGridLayout WeekGridLayout::compute(const TermModel &model, int week, double 
 {
     WeekGridLayout grid;
     grid.rows = model.rows();
+    // Shared with the model, never detached: read through a const view only.
     grid.blocks = model.blocks(week);
+    const QList<TermBlock> &blocks = model.blocks(week);
     grid.unresolved = model.unresolved(week);
-    const bool weekend = std::any_of(
-        grid.blocks.cbegin(), grid.blocks.cend(), [](const TermBlock &b) { return b.weekday >= 6; });
+    const bool weekend
+        = std::any_of(blocks.cbegin(), blocks.cend(), [](const TermBlock &b) { return b.weekday >= 6; });
     grid.days = weekend ? 7 : 5;
     grid.rowHeight = std::max(kRowHeight, kRowHeight * textScale);
     grid.minDayWidth = (weekend ? kSevenDayWidth : kFiveDayWidth) * textScale;
 
     // Lanes per day.
-    QVarLengthArray<GridLane, 64> lanes(grid.blocks.size());
+    QVarLengthArray<GridLane, 64> lanes(blocks.size());
     std::array<int, 7> dayLanes;
     dayLanes.fill(1);
     QVarLengthArray<RowSpan, 32> ofDay;
@@ -133,8 +135,8 @@ WeekGridLayout WeekGridLayout::compute(const TermModel &model, int week, double 
     for (int d = 1; d <= grid.days; ++d) {
         ofDay.clear();
         indexes.clear();
-        for (int k = 0; k < grid.blocks.size(); ++k) {
-            const TermBlock &block = grid.blocks[k];
+        for (int k = 0; k < blocks.size(); ++k) {
+            const TermBlock &block = blocks[k];
             if (block.weekday == d) {
                 ofDay.append(RowSpan {block.startRow, block.endRow});
                 indexes.append(k);
@@ -185,9 +187,9 @@ WeekGridLayout WeekGridLayout::compute(const TermModel &model, int week, double 
     const double titleLine = kTitleSize * textScale * kTitleLineHeight;
     grid.titleLineHeight = titleLine;
     grid.placeLineHeight = placeHeight;
-    grid.tiles.reserve(grid.blocks.size());
-    for (int k = 0; k < grid.blocks.size(); ++k) {
-        const TermBlock &block = grid.blocks[k];
+    grid.tiles.reserve(blocks.size());
+    for (int k = 0; k < blocks.size(); ++k) {
+        const TermBlock &block = blocks[k];
         if (block.weekday > grid.days)
             continue;
         const double w = grid.dayWidths[block.weekday - 1];

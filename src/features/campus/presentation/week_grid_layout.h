@@ -55,6 +55,7 @@ struct WeekGridLayout
     double totalWidth = 0;
     double totalHeight = 0;
     QList<TermRow> rows;
+    /// The model's blocks of the week, shared with it (valid while the model lives).
     QList<TermBlock> blocks;
     QList<GridTile> tiles;
     /// The heights of a tile's title lines and of its room line: the tiles draw their text at

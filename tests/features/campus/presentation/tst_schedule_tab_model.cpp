@@ -71,6 +71,46 @@ private Q_SLOTS:
         QVERIFY(plans > 14);
     }
 
+    // Notifications that bring no other timetable, key or calendar keep the model: a refresh's
+    // loading phase plans no day again, and neither does the home timetable loading the same
+    // calendar. The refreshed timetable then builds a new model.
+    void sameTimetableKeepsItsModel()
+    {
+        auto tab = openAt("2025-03-05 09:00");
+        const TermModel *first = tab->termModel();
+        QCOMPARE(plans, 7);
+
+        scenario->base().campus().loadSchedule(true);
+        QCOMPARE(scenario->base().campus().schedule().state().phase, ResourcePhase::loading);
+        QCOMPARE(tab->termModel(), first);
+        QCOMPARE(plans, 7);
+        scenario->base().campus().home().load();
+        QCOMPARE(tab->termModel(), first);
+        QCOMPARE(plans, 7);
+
+        drainEvents();
+        QCOMPARE(scenario->base().campus().schedule().state().phase, ResourcePhase::ready);
+        QVERIFY(tab->termModel() != first);
+        QCOMPARE(plans, 14);
+    }
+
+    // A timetable without a calendar borrows the home timetable's: when that arrives, the tab
+    // builds a model with weeks at once, over the same timetable.
+    void homeCalendarArrivingBuildsANewModel()
+    {
+        auto tab = openAt("2025-03-05 09:00", "noCalendar");
+        QVERIFY(!tab->hasCalendar());
+        QVERIFY(!tab->termModel()->calendar());
+        scenario->serve(QStringLiteral("sample"));
+        scenario->base().campus().home().load();
+        drainEvents();
+        QVERIFY(scenario->base().campus().home().calendar());
+        QVERIFY(!scenario->base().campus().schedule().state().data->calendar());
+        QVERIFY(tab->hasCalendar());
+        QCOMPARE(tab->termModel()->calendar(), scenario->base().campus().home().calendar());
+        QCOMPARE(tab->weekPill().value("label").toString(), QStringLiteral("本周"));
+    }
+
     void headerFollowsTheWeekShown_data()
     {
         QTest::addColumn<QString>("now");
