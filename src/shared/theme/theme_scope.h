@@ -50,8 +50,6 @@ public:
     static ThemeSettings *maybeOf(QObject *object);
     /// The settings of the nearest scope; there must be one.
     static ThemeSettings &of(QObject *object);
-    /// The theme in force at `object`.
-    static AppTheme *themeOf(QObject *object);
 
     ThemeSettings *settings() const;
     void setSettings(ThemeSettings *settings);

@@ -9,7 +9,7 @@ import Qihe.Auth
 //   LoginTextField {
 //       id: username
 //       objectName: "login.username"
-//       label: "学号"; icon: "person"         // a LoginIcon name
+//       label: "学号"; icon: "person"         // an AppIcon name
 //       error: model.showFieldErrors ? model.usernameError(text) : ""
 //       returnKeyDone: false                  // the keyboard action: next (else done)
 //       onEdited: text => username.text = model.clipUsername(text)
@@ -25,7 +25,7 @@ AppTextField {
     // Not a bound component: the kit's field loads it, outside this file's context.
     Component {
         id: iconComponent
-        LoginIcon {
+        AppIcon {
             name: field.icon
             size: 24
             color: field.iconColor

@@ -5,7 +5,7 @@ import Qihe.Widgets
 //
 //   ResetTextField {
 //       objectName: "reset.name"
-//       label: "姓名"; icon: "badge"          // a ResetIcon name
+//       label: "姓名"; icon: "badge"          // an AppIcon name
 //       text: form.name                       // every edit comes back by `edited`
 //       error: form.errors.name
 //       onEdited: text => form.name = text
@@ -20,7 +20,7 @@ AppTextField {
     // Not a bound component: the kit's field loads it, outside this file's context.
     Component {
         id: iconComponent
-        ResetIcon {
+        AppIcon {
             name: field.icon
             size: 24
             color: field.iconColor

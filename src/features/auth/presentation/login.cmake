@@ -7,6 +7,5 @@ set(QIHE_AUTH_LOGIN_QML
   LoginGreeting.qml
   LoginTextField.qml
   LoginCaptchaSection.qml
-  LoginFailureArea.qml
-  LoginIcon.qml)
+  LoginFailureArea.qml)
 target_link_libraries(qihe_auth_presentation PUBLIC qihe_ops_presentation)

@@ -190,8 +190,6 @@ public:
     const QString &donePrefix() const noexcept { return m_donePrefix; }
     double doneAmount() const;
     QString doneDetail() const;
-    /// The amount as normalised when the student pressed next.
-    const QString &normalisedAmount() const noexcept { return m_normalised; }
     /// The money of the open top-up shows on the card: the main balance, freshly loaded, has
     /// risen by the amount since the submit (in whole cents), or one of the first ten fresh
     /// transactions that were not listed at the submit carries the amount. Evidence read from the
