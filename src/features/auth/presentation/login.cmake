@@ -7,5 +7,6 @@ set(QIHE_AUTH_LOGIN_QML
   LoginGreeting.qml
   LoginTextField.qml
   LoginCaptchaSection.qml
-  LoginFailureArea.qml)
+  LoginFailureArea.qml
+  AuthSnackBar.qml)
 target_link_libraries(qihe_auth_presentation PUBLIC qihe_ops_presentation)
