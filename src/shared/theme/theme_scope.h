@@ -27,7 +27,7 @@ class ThemeScope final : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("ThemeScope is only available as an attached property")
-    QML_ATTACHED(ThemeScope)
+    QML_ATTACHED(qihe::theme::ThemeScope)
     Q_DISABLE_COPY_MOVE(ThemeScope)
     Q_PROPERTY(qihe::theme::ThemeSettings *settings READ settings WRITE setSettings NOTIFY settingsChanged)
     Q_PROPERTY(bool systemDark READ systemDark WRITE setSystemDark NOTIFY themeChanged)

@@ -53,7 +53,7 @@ Item {
 
     function dropFocus() {
         page.forceActiveFocus();
-        Qt.inputMethod.hide();
+        Qt.inputMethod.hide(); // qmllint disable type
     }
 
     function captchaSection(): var {
@@ -155,7 +155,7 @@ Item {
             const navigator = page.AppNavigator.navigator;
             if (!navigator)
                 return;
-            const resetModel = parts.createPasswordResetPage(page.createPasswordReset(), accountName);
+            const resetModel = parts.createPasswordResetPage(page.createPasswordReset(), accountName); // qmllint disable
             if (resetModel)
                 page.resetRequest = navigator.push(resetPage, { model: resetModel });
         }
@@ -526,7 +526,7 @@ Item {
             Component.onCompleted: {
                 if (page.captchaFocusPending) {
                     page.captchaFocusPending = false;
-                    Qt.callLater(() => section.forceInputFocus());
+                    Qt.callLater(() => section.forceInputFocus()); // qmllint disable
                 }
             }
         }

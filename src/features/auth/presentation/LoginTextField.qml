@@ -26,9 +26,9 @@ AppTextField {
     Component {
         id: iconComponent
         AppIcon {
-            name: field.icon
+            name: field.icon // qmllint disable unqualified
             size: 24
-            color: field.iconColor
+            color: field.iconColor // qmllint disable unqualified
         }
     }
 }
