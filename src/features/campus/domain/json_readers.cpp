@@ -187,9 +187,10 @@ QString textValue(const Json &value, bool required)
 qint64 integerValue(const Json &value)
 {
     if (value.is_number_integer()) {
-        if (value.is_number_unsigned() && value.get<quint64>() > quint64(std::numeric_limits<qint64>::max()))
+        const std::optional<qint64> number = text::jsonWholeNumber(value);
+        if (!number)
             refuse();
-        return value.get<qint64>();
+        return *number;
     }
     const auto parsed = text::parseInteger(textValue(value));
     if (!parsed)
