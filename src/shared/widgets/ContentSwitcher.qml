@@ -49,8 +49,8 @@ Item {
         return tallest;
     }
 
-    onContentKeyChanged: Qt.callLater(d.sync)
-    onSourceComponentChanged: Qt.callLater(d.sync)
+    onContentKeyChanged: Qt.callLater(d.sync) // qmllint disable
+    onSourceComponentChanged: Qt.callLater(d.sync) // qmllint disable
     Component.onCompleted: d.sync()
 
     QtObject {

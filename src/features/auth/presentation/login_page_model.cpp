@@ -176,16 +176,6 @@ bool LoginPageModel::wechatEnabled() const
     return !busy() && (!m_ops || m_ops->feature(ops::kFeatureAuthWechat).enabled());
 }
 
-QString LoginPageModel::passwordNoticeKey() const
-{
-    return ops::kFeatureAuthPassword.toString();
-}
-
-QString LoginPageModel::wechatNoticeKey() const
-{
-    return ops::kFeatureAuthWechat.toString();
-}
-
 QString LoginPageModel::usernameError(const QString &username) const
 {
     return text::isBlank(username) ? QStringLiteral("请输入学号") : QString();

@@ -145,11 +145,6 @@ private:
     Q_PROPERTY(QString wechatLabel READ wechatLabel NOTIFY changed)
     Q_PROPERTY(bool wechatEnabled READ wechatEnabled NOTIFY changed)
 
-    /// The feature key of the module notice above the form.
-    Q_PROPERTY(QString passwordNoticeKey READ passwordNoticeKey CONSTANT)
-    /// The feature key of the module notice above the WeChat button.
-    Q_PROPERTY(QString wechatNoticeKey READ wechatNoticeKey CONSTANT)
-
 public:
     /// `auth`, `ops`, `clock` and `timers` must outlive the model.
     LoginPageModel(AuthController *auth, ops::OpsController *ops,
@@ -184,8 +179,6 @@ public:
     bool forgotPasswordEnabled() const;
     QString wechatLabel() const;
     bool wechatEnabled() const;
-    QString passwordNoticeKey() const;
-    QString wechatNoticeKey() const;
 
     // The fields' messages for their current text; empty when the text passes.
     /// "请输入学号" when blank after trimming.

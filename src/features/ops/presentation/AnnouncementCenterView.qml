@@ -210,7 +210,7 @@ Item {
             }
         }
 
-        contentItem: Item {
+        contentItem: Item { // qmllint disable deferred-property-id
             ColumnLayout {
                 id: content
                 anchors.fill: parent

@@ -30,7 +30,7 @@ Item {
 
     FeedbackPageModel {
         id: pageModel
-        ops: page.ops
+        ops: page.ops // qmllint disable
     }
 
     Rectangle {

@@ -190,8 +190,6 @@ private slots:
         f->serveOps({{QStringLiteral("auth.password"), off()}});
         QVERIFY(!changed.isEmpty());
         QVERIFY(!model->passwordSignInOn());
-        QCOMPARE(model->passwordNoticeKey(), QStringLiteral("auth.password"));
-        QCOMPARE(model->wechatNoticeKey(), QStringLiteral("auth.wechat"));
     }
 
     // ---- the failure area ----
