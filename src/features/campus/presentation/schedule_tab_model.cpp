@@ -84,8 +84,20 @@ void ScheduleTabModel::connectSources()
     if (m_auth)
         m_connections.append(connect(m_auth, &auth::AuthController::stateChanged, this, &ScheduleTabModel::rebuild));
     if (m_campus) {
+        // The term model (and the seven days it plans) is made afresh only when what it is
+        // made from changed: new data (fetched anew, or another value), another key or another
+        // home calendar; a refresh's loading phase or a failure that keeps the data reuses it.
         const auto dataChanged = [this] {
-            ++m_revision;
+            const ResourceState<Schedule> &state = m_campus->schedule().state();
+            std::optional<AcademicCalendar> calendar = m_campus->home().calendar();
+            if (state.updatedAt != m_seenUpdatedAt || !(state.key == m_seenKey) || calendar != m_seenCalendar
+                || state.data != m_seenSchedule) {
+                m_seenSchedule = state.data;
+                m_seenUpdatedAt = state.updatedAt;
+                m_seenKey = state.key;
+                m_seenCalendar = std::move(calendar);
+                ++m_revision;
+            }
             rebuild();
         };
         m_connections.append(connect(&m_campus->schedule(), &ResourceControllerBase::changed, this, dataChanged));

@@ -160,6 +160,11 @@ private:
     std::optional<Schedule> m_schedule;
     std::shared_ptr<const TermModel> m_model;
     qint64 m_revision = 0;
+    // What the last term model was made from, as the sources last notified it.
+    std::optional<Schedule> m_seenSchedule;
+    std::optional<async::Instant> m_seenUpdatedAt;
+    ResourceKey m_seenKey;
+    std::optional<AcademicCalendar> m_seenCalendar;
     qint64 m_modelRevision = -1;
     qint64 m_modelMinute = 0;
 
