@@ -516,7 +516,7 @@ Item {
 
             model: page.model
             stacked: page.model.captchaStacked(page.width, fourteen.height)
-            showError: page.model.showFieldErrors
+            showError: page.model.showCaptchaError
             onEdited: page.model.fieldEdited()
             onRefresh: page.model.refreshCaptcha(username.text, password.text)
             onSubmit: {

@@ -125,6 +125,9 @@ private:
     /// After the first submit, the fields show their messages (usernameError() ...) while the
     /// student types; before it, none. Never switches back.
     Q_PROPERTY(bool showFieldErrors READ showFieldErrors NOTIFY changed)
+    /// The captcha field shows its message: a submit was tried while this captcha was shown (a
+    /// captcha that just arrived stays unmarked until the student types or submits).
+    Q_PROPERTY(bool showCaptchaError READ showCaptchaError NOTIFY changed)
 
     Q_PROPERTY(bool captchaShown READ captchaShown NOTIFY changed)
     /// The shown challenge's id; keys the captcha section so that a new challenge animates in.
@@ -169,6 +172,7 @@ public:
     bool passwordHidden() const { return m_passwordHidden; }
     QString togglePasswordTooltip() const;
     bool showFieldErrors() const { return m_showFieldErrors; }
+    bool showCaptchaError() const;
     bool captchaShown() const;
     QString captchaId() const;
     QString captchaImageUrl() const { return m_captchaImageUrl; }
@@ -271,6 +275,8 @@ private:
     Recovery m_recovery = RecoveryNone;
     bool m_passwordHidden = true;
     bool m_showFieldErrors = false;
+    // The challenge shown at the last submit.
+    QString m_submittedCaptchaId;
     bool m_openingHelp = false;
     AuthPhase m_lastPhase = AuthPhase::idle;
     std::optional<QString> m_lastChallengeId;

@@ -53,7 +53,7 @@ Item {
             anchors.left: parent.left
             anchors.leftMargin: 4
             anchors.verticalCenter: parent.verticalCenter
-            iconName: "chevronLeft"
+            iconName: "arrowBack"
             iconSize: 24
             tooltip: "返回"
             color: page.theme.onSurface
