@@ -61,6 +61,8 @@ endfunction()
 #   GCC checks each use against the header's flags and macros and falls back to plain parsing when
 #   they differ (-Winvalid-pch says so), so a mismatch costs time, never correctness. Clang's
 #   stricter checks would fail the fuzz tree, which stays without.
+# - Each target's moc collection unit and its compiled-in resources compile without it: they are
+#   small, and loading the 180 MB header cost several times what they parse.
 set(QIHE_TEST_COMPILE_OPTIONS -O0)
 
 function(qihe_targets_below dir out)
@@ -103,6 +105,21 @@ function(qihe_finish_targets)
       set_property(TARGET ${target} APPEND PROPERTY COMPILE_OPTIONS ${QIHE_TEST_COMPILE_OPTIONS})
     endif()
     if(pch)
+      get_target_property(bindir ${target} BINARY_DIR)
+      get_target_property(automoc ${target} AUTOMOC)
+      if(automoc)
+        set_source_files_properties(${bindir}/${target}_autogen/mocs_compilation.cpp TARGET_DIRECTORY ${target}
+          PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+      endif()
+      get_target_property(sources ${target} SOURCES)
+      foreach(source IN LISTS sources)
+        if(NOT IS_ABSOLUTE "${source}")
+          set(source "${dir}/${source}")
+        endif()
+        if(source MATCHES "^${CMAKE_BINARY_DIR}/.*/qrc_[^/]*\\.cpp$")
+          set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+        endif()
+      endforeach()
       if(is_test)
         set_property(TARGET ${target} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM qihe_test_pch)
       else()

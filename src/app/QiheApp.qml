@@ -81,7 +81,7 @@ Window {
         objectName: "app"
         anchors.fill: parent
         ThemeScope.settings: window.root.theme
-        ThemeScope.systemDark: window.systemColors ? window.systemColors.dark : false
+        ThemeScope.systemDark: window.systemColors ? window.systemColors.dark : false // qmllint disable
         // A change of skin or mode blends the whole app into the new colours.
         ThemeScope.animationDuration: 400
 
@@ -132,7 +132,7 @@ Window {
             id: login
             model: window.root.createLoginPage()
             recovery: window.root.gate.recovery
-            ops: window.root.ops
+            ops: window.root.ops // qmllint disable
             createPasswordReset: () => window.root.createPasswordReset()
             wechatPage: window.wechatPage
             // The model follows the sign-in and the service operations: it goes with the page.

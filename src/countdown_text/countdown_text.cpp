@@ -42,12 +42,46 @@ QString remainingText(Instant end, Instant at)
     return QStringLiteral("还剩 ") + durationText(end - at);
 }
 
+QString aheadText(Instant start, Instant at)
+{
+    return QStringLiteral("还有 ") + durationText(start - at);
+}
+
+QString daysAheadText(int days)
+{
+    return QStringLiteral("还有 %1 天").arg(days);
+}
+
+QString startClockText(Instant start)
+{
+    return campusClock(start) + QStringLiteral(" 开始");
+}
+
 QString untilStartText(Instant start, Instant at)
 {
-    const auto untilStart = start - at;
-    if (untilStart <= kCountdownReach)
-        return QStringLiteral("还有 ") + durationText(untilStart);
-    return campusClock(start) + QStringLiteral(" 开始");
+    if (start - at <= kCountdownReach)
+        return aheadText(start, at);
+    return startClockText(start);
+}
+
+QString inClassLabel()
+{
+    return QStringLiteral("正在上课");
+}
+
+QString upcomingLabel()
+{
+    return QStringLiteral("下一节");
+}
+
+Headline inClassHeadline(Instant end, Instant at)
+{
+    return {inClassLabel(), remainingText(end, at)};
+}
+
+Headline upcomingHeadline(Instant start, Instant at)
+{
+    return {upcomingLabel(), untilStartText(start, at)};
 }
 
 } // namespace qihe::countdown

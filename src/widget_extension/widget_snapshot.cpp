@@ -1,5 +1,7 @@
 #include "widget_snapshot.h"
 
+#include "countdown_text/countdown_text.h"
+
 #include <array>
 #include <cmath>
 #include <limits>
@@ -173,9 +175,9 @@ QString WidgetSnapshot::pillLabel() const
     case Status::idle:
         return QStringLiteral("课表待同步");
     case Status::inClass:
-        return QStringLiteral("正在上课");
+        return countdown::inClassLabel();
     case Status::upcoming:
-        return QStringLiteral("下一节");
+        return countdown::upcomingLabel();
     case Status::free:
         return QStringLiteral("今天没课");
     case Status::done:

@@ -66,10 +66,11 @@ public:
 
 private:
     // Shows the view of an entry holding `snapshot` in a widget-sized window.
-    QQuickItem *show(const std::optional<WidgetSnapshot> &snapshot, ColorScheme scheme = ColorScheme::light)
+    QQuickItem *show(
+        const std::optional<WidgetSnapshot> &snapshot, ColorScheme scheme = ColorScheme::light, int systemMajor = 17)
     {
         const TimelineEntry entry {Instant {}, snapshot ? QVariant::fromValue(*snapshot) : QVariant()};
-        return present([&] { return bundle->createView(kKind, entry, {scheme, {17, 0}}, *engine); });
+        return present([&] { return bundle->createView(kKind, entry, {scheme, {systemMajor, 0}}, *engine); });
     }
 
 private slots:
@@ -383,6 +384,32 @@ private slots:
         QVERIFY(show(snapshot, ColorScheme::dark));
         QCOMPARE(findItem(QStringLiteral("lessonpeek.empty.title"))->property("color").value<QColor>(),
             QColor(Qt::white));
+    }
+
+    // Before system 17 the widget lies on the system background itself; from 17 on, on the
+    // container's tertiary fill laid over it.
+    void background_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<int>("major");
+        QTest::addColumn<bool>("plain");
+        QTest::addRow("light, 16") << false << 16 << true;
+        QTest::addRow("dark, 16") << true << 16 << true;
+        QTest::addRow("light, 17") << false << 17 << false;
+        QTest::addRow("dark, 18") << true << 18 << false;
+    }
+
+    void background()
+    {
+        QFETCH(bool, dark);
+        QFETCH(int, major);
+        QFETCH(bool, plain);
+        QQuickItem *view = show(std::nullopt, dark ? ColorScheme::dark : ColorScheme::light, major);
+        QVERIFY(view);
+        const QColor systemBackground = dark ? QColor(Qt::black) : QColor(Qt::white);
+        const QColor drawn = findItem(QStringLiteral("lessonpeek.view"))->property("color").value<QColor>();
+        QCOMPARE(drawn == systemBackground, plain);
+        QCOMPARE(drawn.alpha(), 255);
     }
 
     // The live activity is drawn by views of its own; the widget's views have none for it.

@@ -77,7 +77,6 @@ public:
     void install();
     /// Takes them off again; does nothing while not installed.
     void uninstall();
-    bool isInstalled() const { return m_installed; }
 
     /// This host's handler of each of its channels, by channel name, as install() puts them on
     /// this process's channels. They refer to this object: use them while it lives.

@@ -163,11 +163,6 @@ QByteArray RsaPublicKey::encryptOaepSha256(const QByteArray &plaintext) const
     return out;
 }
 
-int RsaPublicKey::sizeInBytes() const
-{
-    return EVP_PKEY_get_size(m_key->pkey.get());
-}
-
 QByteArray aes256GcmEncrypt(
     const QByteArray &key, const QByteArray &nonce, const QByteArray &aad, const QByteArray &plaintext)
 {

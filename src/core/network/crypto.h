@@ -40,9 +40,6 @@ public:
     /// RSA-OAEP with SHA-256 and MGF1-SHA-256, empty label. Throws FormatFailure.
     QByteArray encryptOaepSha256(const QByteArray &plaintext) const;
 
-    /// Length of the modulus in bytes (and of every encrypted key).
-    int sizeInBytes() const;
-
 private:
     struct Key;
     explicit RsaPublicKey(std::unique_ptr<Key> key);

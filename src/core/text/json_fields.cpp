@@ -39,7 +39,7 @@ QString jsonText(const Json &value)
     return trimmed(fromUtf8(value.get_ref<const std::string &>()));
 }
 
-std::optional<qint64> jsonInteger(const Json &value)
+std::optional<qint64> jsonWholeNumber(const Json &value)
 {
     switch (value.type()) {
     case Json::value_t::number_integer:
@@ -50,11 +50,16 @@ std::optional<qint64> jsonInteger(const Json &value)
             return std::nullopt;
         return qint64(unsignedValue);
     }
-    case Json::value_t::string:
-        return parseInteger(fromUtf8(value.get_ref<const std::string &>()));
     default:
         return std::nullopt;
     }
+}
+
+std::optional<qint64> jsonInteger(const Json &value)
+{
+    if (value.is_string())
+        return parseInteger(fromUtf8(value.get_ref<const std::string &>()));
+    return jsonWholeNumber(value);
 }
 
 std::optional<qint64> parseInteger(QStringView text)

@@ -16,6 +16,10 @@ const Json &jsonMember(const Json &object, std::string_view key);
 /// The value trimmed of white space (see white_space.h) when it is a JSON string, else empty.
 QString jsonText(const Json &value);
 
+/// The value when it is a JSON integer that fits in 64 signed bits; none for everything else
+/// (texts, fractions including 3.0, 1e3, integers above INT64_MAX).
+std::optional<qint64> jsonWholeNumber(const Json &value);
+
 /// The value when it is a JSON integer that fits in 64 signed bits, or the integer that
 /// parseInteger() finds when it is a JSON string; none for everything else (null, fractions
 /// including 3.0, booleans, arrays, objects, other text).

@@ -75,12 +75,6 @@ ThemeSettings &ThemeScope::of(QObject *object)
     return *settings;
 }
 
-AppTheme *ThemeScope::themeOf(QObject *object)
-{
-    ThemeScope *scope = object ? attachedScope(object) : nullptr;
-    return scope ? scope->theme() : fallbackTheme();
-}
-
 void ThemeScope::findParentScope()
 {
     // An item taken out of its tree keeps what it inherited until it is placed again. This is

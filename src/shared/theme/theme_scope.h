@@ -27,7 +27,7 @@ class ThemeScope final : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("ThemeScope is only available as an attached property")
-    QML_ATTACHED(ThemeScope)
+    QML_ATTACHED(qihe::theme::ThemeScope)
     Q_DISABLE_COPY_MOVE(ThemeScope)
     Q_PROPERTY(qihe::theme::ThemeSettings *settings READ settings WRITE setSettings NOTIFY settingsChanged)
     Q_PROPERTY(bool systemDark READ systemDark WRITE setSystemDark NOTIFY themeChanged)
@@ -50,8 +50,6 @@ public:
     static ThemeSettings *maybeOf(QObject *object);
     /// The settings of the nearest scope; there must be one.
     static ThemeSettings &of(QObject *object);
-    /// The theme in force at `object`.
-    static AppTheme *themeOf(QObject *object);
 
     ThemeSettings *settings() const;
     void setSettings(ThemeSettings *settings);

@@ -33,7 +33,7 @@ Flickable {
 
     onDraggingChanged: {
         if (dragging)
-            Qt.inputMethod.hide();
+            Qt.inputMethod.hide(); // qmllint disable type
     }
 
     ColumnLayout {

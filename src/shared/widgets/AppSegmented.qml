@@ -62,7 +62,8 @@ Rectangle {
 
         function moveThumb() {
             slide.stop();
-            if (lastSelected >= 0 && segmented.selected >= 0) {
+            // Under reduced motion the thumb moves at once.
+            if (lastSelected >= 0 && segmented.selected >= 0 && !AppMotion.reduced) {
                 slide.from = thumbAt;
                 slide.to = segmented.selected;
                 slide.start();
@@ -151,7 +152,7 @@ Rectangle {
 
                         Behavior on color {
                             ColorAnimation {
-                                duration: 250
+                                duration: AppMotion.reduced ? 0 : 250
                             }
                         }
                     }

@@ -11,7 +11,7 @@ import Qihe.Widgets
 //   AppTextField {
 //       objectName: "reset.name"
 //       label: "姓名"
-//       leading: Component { ResetIcon { name: "badge"; size: 24; color: field.iconColor } }
+//       leading: Component { AppIcon { name: "badge"; size: 24; color: field.iconColor } }
 //       text: form.name
 //       error: form.errors.name            // the message under the field; "" for none
 //       returnKeyDone: true                // the keyboard action: done (else next)

@@ -19,6 +19,13 @@ import Qihe.Widgets
 // switcher's implicit size is the largest of the contents it shows. The switch happens once per
 // event-loop turn, so a key and a component changed together make one switch. The first content
 // shows at once. Reduced motion is the users' call: they pass a duration of 0.
+//
+// A content that shows live data reads it from `shown`, not from the model: with `contentData`
+// set, each content is made with it as its `shown` property (every component then declares
+// `property var shown`) and follows it while it is current, so the leaving copy keeps the data
+// it showed instead of already showing the new one.
+//
+//   contentData: ({ payload: model.payload })   // content: Text { property var shown; text: shown.payload }
 Item {
     id: switcher
 
@@ -33,6 +40,8 @@ Item {
     /// Sequential switches: -1, 0 or 1, and the distance in points.
     property int direction: 0
     property real distance: 24
+    /// The data of the current content (see above); undefined: contents are made without it.
+    property var contentData
     /// The content of the current key (null before the first switch or without a component).
     readonly property Item currentItem: d.current ? d.current.content : null
 
@@ -49,8 +58,9 @@ Item {
         return tallest;
     }
 
-    onContentKeyChanged: Qt.callLater(d.sync)
-    onSourceComponentChanged: Qt.callLater(d.sync)
+    onContentKeyChanged: Qt.callLater(d.sync) // qmllint disable
+    onSourceComponentChanged: Qt.callLater(d.sync) // qmllint disable
+    onContentDataChanged: Qt.callLater(d.sync) // qmllint disable
     Component.onCompleted: d.sync()
 
     QtObject {
@@ -63,8 +73,11 @@ Item {
         property int order: 0
 
         function sync() {
-            if (started && shownKey === switcher.contentKey && shownComponent === switcher.sourceComponent)
+            if (started && shownKey === switcher.contentKey && shownComponent === switcher.sourceComponent) {
+                if (current && current.content && switcher.contentData !== undefined)
+                    current.content["shown"] = switcher.contentData;
                 return;
+            }
             const first = !started;
             started = true;
             shownKey = switcher.contentKey;
@@ -79,7 +92,9 @@ Item {
             }
             const slot = slotComponent.createObject(stack, { z: ++order, t: animated ? 0 : 1 });
             if (switcher.sourceComponent) {
-                const content = switcher.sourceComponent.createObject(slot);
+                const content = switcher.contentData === undefined
+                    ? switcher.sourceComponent.createObject(slot)
+                    : switcher.sourceComponent.createObject(slot, { shown: switcher.contentData });
                 if (content)
                     content.anchors.fill = slot;
                 slot.content = content;

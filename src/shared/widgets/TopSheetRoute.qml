@@ -19,7 +19,7 @@ AppRoute {
 
     readonly property real value: route.animation.value
     readonly property real eased: handleDrag.eased
-    readonly property real bottomInset: Qt.inputMethod.visible ? Qt.inputMethod.keyboardRectangle.height : 0
+    readonly property real bottomInset: Qt.inputMethod.visible ? Qt.inputMethod.keyboardRectangle.height : 0 // qmllint disable type
     readonly property real maxHeight: TopSheetLayout.maxHeight(route.height, route.bottomInset)
     readonly property bool gestureInProgress: handleDrag.gestureInProgress
 

@@ -29,7 +29,7 @@ KeypadKey characterKey(const QString &character, const QString &keyPrefix)
 
 std::optional<QString> appendDigit(const QString &text, const QString &digit, int max)
 {
-    if (text.size() >= max)
+    if (!isDigitKey(digit) || text.size() >= max)
         return std::nullopt;
     return text + digit;
 }

@@ -11,7 +11,7 @@
 namespace qihe::widgets {
 
 /// `text` followed by `digit` while `text` has fewer than `max` characters; nothing (the key is
-/// refused) once it is full.
+/// refused) once it is full, or when `digit` is not one ASCII digit.
 std::optional<QString> appendDigit(const QString &text, const QString &digit, int max);
 
 /// The amount after the key "." or "0".."9": at most five whole digits and two decimals, a

@@ -78,7 +78,11 @@ private slots:
         QTest::addRow("sixteenth of sixteen") << "123456789012345" << "6" << 16 << written("1234567890123456");
         QTest::addRow("seventeenth of sixteen refused") << "1234567890123456" << "7" << 16 << QString("refused");
         QTest::addRow("longer than max refused") << "12345678" << "9" << 6 << QString("refused");
-        QTest::addRow("room sign appended") << "12" << "#" << 8 << written("12#");
+        QTest::addRow("sign refused") << "12" << "#" << 8 << QString("refused");
+        QTest::addRow("point refused") << "12" << "." << 8 << QString("refused");
+        QTest::addRow("two digits at once refused") << "12" << "34" << 8 << QString("refused");
+        QTest::addRow("empty key refused") << "12" << "" << 8 << QString("refused");
+        QTest::addRow("full-width digit refused") << "12" << "３" << 8 << QString("refused");
     }
     // clang-format on
 

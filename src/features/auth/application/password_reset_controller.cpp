@@ -1,6 +1,7 @@
 #include "features/auth/application/password_reset_controller.h"
 
 #include "core/async/shared_operation.h"
+#include "core/text/characters.h"
 #include "core/text/white_space.h"
 #include "features/auth/domain/instant_range.h"
 
@@ -62,21 +63,12 @@ bool isOneOf(const QString &code, std::initializer_list<const char *> codes)
 }
 
 // A pair of surrogates counts once; a lone surrogate counts as one code point of its own.
-qsizetype codePoints(QStringView text)
-{
-    qsizetype count = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            ++i;
-        ++count;
-    }
-    return count;
-}
+using text::codePointCount;
 
 // Not blank, at most `limit` code points counted on the untrimmed text, and no NUL.
 bool isValidText(const QString &text, qsizetype limit)
 {
-    return !text::isBlank(text) && codePoints(text) <= limit && !text.contains(QChar(u'\0'));
+    return !text::isBlank(text) && codePointCount(text) <= limit && !text.contains(QChar(u'\0'));
 }
 
 // `from` plus `seconds`; a sum beyond the range that instants may take holds at its edge.

@@ -1,15 +1,11 @@
 #pragma once
 
-#include <stdexcept>
+#include "core/text/format_error.h"
 
 namespace qihe::auth {
 
 /// A value that does not have the form a reader requires. Its text names the breach; the data
 /// layer turns it into the user-facing failure of the call.
-class FormatError : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
+using FormatError = text::FormatError;
 
 } // namespace qihe::auth

@@ -13,7 +13,7 @@ import Qihe.Auth
 //   LoginCaptchaSection {
 //       model: loginModel                    // LoginPageModel: texts, picture, enablement
 //       stacked: loginModel.captchaStacked(page.width, fourteen.height)
-//       showError: loginModel.showFieldErrors
+//       showError: loginModel.showCaptchaError  // or once its field was typed into
 //       onEdited: loginModel.fieldEdited()
 //       onRefresh: loginModel.refreshCaptcha(...)
 //       onSubmit: loginModel.submit(...)
@@ -51,11 +51,15 @@ GridLayout {
         label: section.model.texts.captchaLabel
         icon: "shield"
         returnKeyDone: true
-        error: section.showError ? section.model.captchaError(answer.text) : ""
+        error: section.showError || answer.typed ? section.model.captchaError(answer.text) : ""
         Layout.row: section.stacked ? 1 : 0
         Layout.column: 0
         Layout.alignment: Qt.AlignTop
+        // Typed into at least once: from then on a blank answer is marked at once.
+        property bool typed: false
+
         onEdited: text => {
+            answer.typed = true;
             answer.text = section.model.clipCaptcha(text);
             section.edited();
         }

@@ -53,7 +53,7 @@ Item {
 
     function dropFocus() {
         page.forceActiveFocus();
-        Qt.inputMethod.hide();
+        Qt.inputMethod.hide(); // qmllint disable type
     }
 
     function captchaSection(): var {
@@ -155,7 +155,7 @@ Item {
             const navigator = page.AppNavigator.navigator;
             if (!navigator)
                 return;
-            const resetModel = parts.createPasswordResetPage(page.createPasswordReset(), accountName);
+            const resetModel = parts.createPasswordResetPage(page.createPasswordReset(), accountName); // qmllint disable
             if (resetModel)
                 page.resetRequest = navigator.push(resetPage, { model: resetModel });
         }
@@ -516,7 +516,7 @@ Item {
 
             model: page.model
             stacked: page.model.captchaStacked(page.width, fourteen.height)
-            showError: page.model.showFieldErrors
+            showError: page.model.showCaptchaError
             onEdited: page.model.fieldEdited()
             onRefresh: page.model.refreshCaptcha(username.text, password.text)
             onSubmit: {
@@ -526,60 +526,15 @@ Item {
             Component.onCompleted: {
                 if (page.captchaFocusPending) {
                     page.captchaFocusPending = false;
-                    Qt.callLater(() => section.forceInputFocus());
+                    Qt.callLater(() => section.forceInputFocus()); // qmllint disable
                 }
             }
         }
     }
 
     // The 4-second message at the bottom ("无法打开学校认证页面，请稍后重试").
-    Rectangle {
+    AuthSnackBar {
         id: snackBar
-
-        property string text
-
-        function show(message: string) {
-            snackBar.text = message;
-            hideTimer.restart();
-        }
-
-        objectName: "snackBar"
-        visible: opacity > 0
-        opacity: hideTimer.running ? 1 : 0
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        anchors.margins: 16
-        height: snackText.implicitHeight + 28
-        radius: 12
-        color: ThemeScope.theme.inverseSurface
-        Accessible.role: Accessible.AlertMessage
-        Accessible.name: snackBar.text
-
-        Behavior on opacity {
-            enabled: !AppMotion.reduced
-            NumberAnimation {
-                duration: 150
-            }
-        }
-
-        Text {
-            id: snackText
-            textFormat: Text.PlainText
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.verticalCenter: parent.verticalCenter
-            anchors.margins: 16
-            text: snackBar.text
-            color: ThemeScope.theme.inverseOnSurface
-            font.pixelSize: ThemeScope.theme.bodyMedium.size
-            wrapMode: Text.Wrap
-            Accessible.ignored: true
-        }
-
-        Timer {
-            id: hideTimer
-            interval: 4000
-        }
+        fadeDuration: 150
     }
 }

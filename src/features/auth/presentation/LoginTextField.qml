@@ -9,7 +9,7 @@ import Qihe.Auth
 //   LoginTextField {
 //       id: username
 //       objectName: "login.username"
-//       label: "学号"; icon: "person"         // a LoginIcon name
+//       label: "学号"; icon: "person"         // an AppIcon name
 //       error: model.showFieldErrors ? model.usernameError(text) : ""
 //       returnKeyDone: false                  // the keyboard action: next (else done)
 //       onEdited: text => username.text = model.clipUsername(text)
@@ -25,10 +25,10 @@ AppTextField {
     // Not a bound component: the kit's field loads it, outside this file's context.
     Component {
         id: iconComponent
-        LoginIcon {
-            name: field.icon
+        AppIcon {
+            name: field.icon // qmllint disable unqualified
             size: 24
-            color: field.iconColor
+            color: field.iconColor // qmllint disable unqualified
         }
     }
 }

@@ -46,7 +46,7 @@ Item {
     // Drops the keyboard focus and the keyboard after a form was sent.
     function dropFocus() {
         page.forceActiveFocus();
-        Qt.inputMethod.hide();
+        Qt.inputMethod.hide(); // qmllint disable type
     }
 
     Connections {

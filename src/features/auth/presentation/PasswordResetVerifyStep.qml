@@ -177,7 +177,9 @@ ResetStepLayout {
                         font.family: AppFonts.tabular
                         font.pixelSize: ThemeScope.theme.titleSmall.size
                         font.weight: ThemeScope.theme.titleSmall.weight
-                        elide: Text.ElideMiddle
+                        // Whole, on a second line when the row is narrow: a cut mailbox is no
+                        // use to the student looking for the code.
+                        wrapMode: Text.WrapAnywhere
                         Layout.fillWidth: true
                     }
                 }

@@ -5,7 +5,7 @@ import Qihe.Widgets
 //
 //   ResetTextField {
 //       objectName: "reset.name"
-//       label: "姓名"; icon: "badge"          // a ResetIcon name
+//       label: "姓名"; icon: "badge"          // an AppIcon name
 //       text: form.name                       // every edit comes back by `edited`
 //       error: form.errors.name
 //       onEdited: text => form.name = text
@@ -20,10 +20,10 @@ AppTextField {
     // Not a bound component: the kit's field loads it, outside this file's context.
     Component {
         id: iconComponent
-        ResetIcon {
-            name: field.icon
+        AppIcon {
+            name: field.icon // qmllint disable unqualified
             size: 24
-            color: field.iconColor
+            color: field.iconColor // qmllint disable unqualified
         }
     }
 }

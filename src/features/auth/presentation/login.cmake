@@ -8,5 +8,5 @@ set(QIHE_AUTH_LOGIN_QML
   LoginTextField.qml
   LoginCaptchaSection.qml
   LoginFailureArea.qml
-  LoginIcon.qml)
+  AuthSnackBar.qml)
 target_link_libraries(qihe_auth_presentation PUBLIC qihe_ops_presentation)

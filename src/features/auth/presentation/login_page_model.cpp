@@ -137,6 +137,12 @@ QString LoginPageModel::captchaId() const
     return captcha ? captcha->challengeId() : QString();
 }
 
+bool LoginPageModel::showCaptchaError() const
+{
+    const QString id = captchaId();
+    return m_showFieldErrors && !id.isEmpty() && id == m_submittedCaptchaId;
+}
+
 bool LoginPageModel::captchaEnabled() const
 {
     return !busy() && passwordSignInOn();
@@ -174,16 +180,6 @@ QString LoginPageModel::wechatLabel() const
 bool LoginPageModel::wechatEnabled() const
 {
     return !busy() && (!m_ops || m_ops->feature(ops::kFeatureAuthWechat).enabled());
-}
-
-QString LoginPageModel::passwordNoticeKey() const
-{
-    return ops::kFeatureAuthPassword.toString();
-}
-
-QString LoginPageModel::wechatNoticeKey() const
-{
-    return ops::kFeatureAuthWechat.toString();
 }
 
 QString LoginPageModel::usernameError(const QString &username) const
@@ -231,8 +227,10 @@ void LoginPageModel::submit(const QString &username, const QString &password, co
     if (!m_auth || busy() || !passwordSignInOn())
         return;
     const std::optional<LoginCaptchaChallenge> challenge = m_auth->state().captcha();
-    if (!m_showFieldErrors) {
+    const QString shownCaptcha = challenge ? challenge->challengeId() : QString();
+    if (!m_showFieldErrors || shownCaptcha != m_submittedCaptchaId) {
         m_showFieldErrors = true;
+        m_submittedCaptchaId = shownCaptcha;
         emit changed();
     }
 

@@ -125,6 +125,9 @@ private:
     /// After the first submit, the fields show their messages (usernameError() ...) while the
     /// student types; before it, none. Never switches back.
     Q_PROPERTY(bool showFieldErrors READ showFieldErrors NOTIFY changed)
+    /// The captcha field shows its message: a submit was tried while this captcha was shown (a
+    /// captcha that just arrived stays unmarked until the student types or submits).
+    Q_PROPERTY(bool showCaptchaError READ showCaptchaError NOTIFY changed)
 
     Q_PROPERTY(bool captchaShown READ captchaShown NOTIFY changed)
     /// The shown challenge's id; keys the captcha section so that a new challenge animates in.
@@ -144,11 +147,6 @@ private:
     /// "微信扫码登录", or "微信扫码暂时停用" while "auth.wechat" is off.
     Q_PROPERTY(QString wechatLabel READ wechatLabel NOTIFY changed)
     Q_PROPERTY(bool wechatEnabled READ wechatEnabled NOTIFY changed)
-
-    /// The feature key of the module notice above the form.
-    Q_PROPERTY(QString passwordNoticeKey READ passwordNoticeKey CONSTANT)
-    /// The feature key of the module notice above the WeChat button.
-    Q_PROPERTY(QString wechatNoticeKey READ wechatNoticeKey CONSTANT)
 
 public:
     /// `auth`, `ops`, `clock` and `timers` must outlive the model.
@@ -174,6 +172,7 @@ public:
     bool passwordHidden() const { return m_passwordHidden; }
     QString togglePasswordTooltip() const;
     bool showFieldErrors() const { return m_showFieldErrors; }
+    bool showCaptchaError() const;
     bool captchaShown() const;
     QString captchaId() const;
     QString captchaImageUrl() const { return m_captchaImageUrl; }
@@ -184,8 +183,6 @@ public:
     bool forgotPasswordEnabled() const;
     QString wechatLabel() const;
     bool wechatEnabled() const;
-    QString passwordNoticeKey() const;
-    QString wechatNoticeKey() const;
 
     // The fields' messages for their current text; empty when the text passes.
     /// "请输入学号" when blank after trimming.
@@ -278,6 +275,8 @@ private:
     Recovery m_recovery = RecoveryNone;
     bool m_passwordHidden = true;
     bool m_showFieldErrors = false;
+    // The challenge shown at the last submit.
+    QString m_submittedCaptchaId;
     bool m_openingHelp = false;
     AuthPhase m_lastPhase = AuthPhase::idle;
     std::optional<QString> m_lastChallengeId;

@@ -19,5 +19,4 @@ set(QIHE_AUTH_RESET_QML
   ResetPanelView.qml
   ResetTextField.qml
   ResetTextButton.qml
-  ResetIconButton.qml
-  ResetIcon.qml)
+  ResetIconButton.qml)

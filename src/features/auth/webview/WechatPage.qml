@@ -412,46 +412,7 @@ Item {
     }
 
     // The 4-second message at the bottom ("已阻止不受支持的页面跳转" and the like).
-    Rectangle {
+    AuthSnackBar {
         id: snackBar
-
-        property string text
-
-        function show(message: string) {
-            snackBar.text = message;
-            hideTimer.restart();
-        }
-
-        objectName: "snackBar"
-        visible: opacity > 0
-        opacity: hideTimer.running ? 1 : 0
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        anchors.margins: 16
-        height: snackText.implicitHeight + 28
-        radius: 12
-        color: ThemeScope.theme.inverseSurface
-        Accessible.role: Accessible.AlertMessage
-        Accessible.name: snackBar.text
-
-        Text {
-            id: snackText
-            textFormat: Text.PlainText
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.verticalCenter: parent.verticalCenter
-            anchors.margins: 16
-            text: snackBar.text
-            color: ThemeScope.theme.inverseOnSurface
-            font.pixelSize: ThemeScope.theme.bodyMedium.size
-            wrapMode: Text.Wrap
-            Accessible.ignored: true
-        }
-
-        Timer {
-            id: hideTimer
-            interval: 4000
-        }
     }
 }

@@ -64,7 +64,6 @@ public:
     std::optional<AcademicCalendar> calendar() const;
 
     ResourceController<Schedule> &schedule() { return *m_schedule; }
-    const std::shared_ptr<ResourceController<Schedule>> &scheduleResource() const { return m_schedule; }
 
     /// A sign-in change: the minute clock stops and the home timetable empties.
     void resetSession();

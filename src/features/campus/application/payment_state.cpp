@@ -32,15 +32,6 @@ QLatin1String nameOf(PaymentOperation operation)
     return QLatin1String("electricity");
 }
 
-std::optional<PaymentOperation> paymentOperationNamed(QStringView name)
-{
-    for (const auto operation : {PaymentOperation::cardRecharge, PaymentOperation::electricity}) {
-        if (name == nameOf(operation))
-            return operation;
-    }
-    return std::nullopt;
-}
-
 PaymentState::PaymentState(Fields fields)
     : m_fields(std::move(fields))
 { }

@@ -46,9 +46,6 @@ QLatin1String nameOf(PaymentPhase phase);
 /// The value's bare name: "cardRecharge" or "electricity".
 QLatin1String nameOf(PaymentOperation operation);
 
-/// The operation whose name is exactly `name`, or none.
-std::optional<PaymentOperation> paymentOperationNamed(QStringView name);
-
 /// The payment controller's snapshot of the current top-up. An immutable value; to change one
 /// field, copy fields(), change it and build a new state. The default value is the idle state:
 /// phase idle and every other field none.

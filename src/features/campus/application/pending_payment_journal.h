@@ -36,7 +36,6 @@ public:
     const QString &amount() const { return m_amount; }
     const std::optional<QString> &room() const { return m_room; }
     const std::optional<QString> &otherStudentId() const { return m_otherStudentId; }
-    bool isRetryable() const { return m_retryable; }
 
     /// The same entry marked as certainly not paid, so it may be retried.
     PendingPaymentJournal retryable() const;

@@ -1,5 +1,6 @@
 #include "features/campus/domain/json_readers.h"
 
+#include "core/text/characters.h"
 #include "core/text/white_space.h"
 
 #include <charconv>
@@ -17,10 +18,7 @@ namespace {
     throw invalidResponseFailure();
 }
 
-bool isDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
+using text::isAsciiDigit;
 
 // Parses a decimal literal (already trimmed). Infinities and NaN are returned as such; the
 // caller decides what a non-finite result means.
@@ -43,12 +41,12 @@ std::optional<double> parseDecimal(QStringView text)
     std::string ascii = negative ? "-" : "";
     qsizetype integerDigits = 0;
     qsizetype fractionDigits = 0;
-    for (; i < text.size() && isDigit(text[i]); ++i, ++integerDigits)
+    for (; i < text.size() && isAsciiDigit(text[i]); ++i, ++integerDigits)
         ascii += char(text[i].unicode());
     const qsizetype fractionStart = qsizetype(ascii.size()) + 1;
     if (i < text.size() && text[i] == u'.') {
         ascii += '.';
-        for (++i; i < text.size() && isDigit(text[i]); ++i, ++fractionDigits)
+        for (++i; i < text.size() && isAsciiDigit(text[i]); ++i, ++fractionDigits)
             ascii += char(text[i].unicode());
     }
     if (integerDigits + fractionDigits == 0)
@@ -64,7 +62,7 @@ std::optional<double> parseDecimal(QStringView text)
             ++i;
         }
         qsizetype exponentDigits = 0;
-        for (; i < text.size() && isDigit(text[i]); ++i, ++exponentDigits) {
+        for (; i < text.size() && isAsciiDigit(text[i]); ++i, ++exponentDigits) {
             ascii += char(text[i].unicode());
             if (exponent < 100'000'000)
                 exponent = exponent * 10 + (text[i].unicode() - u'0');
@@ -189,9 +187,10 @@ QString textValue(const Json &value, bool required)
 qint64 integerValue(const Json &value)
 {
     if (value.is_number_integer()) {
-        if (value.is_number_unsigned() && value.get<quint64>() > quint64(std::numeric_limits<qint64>::max()))
+        const std::optional<qint64> number = text::jsonWholeNumber(value);
+        if (!number)
             refuse();
-        return value.get<qint64>();
+        return *number;
     }
     const auto parsed = text::parseInteger(textValue(value));
     if (!parsed)

@@ -1,5 +1,6 @@
 #include "features/campus/domain/money_amount.h"
 
+#include "core/text/characters.h"
 #include "core/text/white_space.h"
 #include "features/campus/domain/campus_failure.h"
 
@@ -9,15 +10,12 @@ namespace qihe::campus {
 
 namespace {
 
-bool isDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
+using text::isAsciiDigit;
 
 qsizetype digitRun(QStringView text, qsizetype from)
 {
     qsizetype end = from;
-    while (end < text.size() && isDigit(text[end]))
+    while (end < text.size() && isAsciiDigit(text[end]))
         ++end;
     return end - from;
 }

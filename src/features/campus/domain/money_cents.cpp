@@ -1,5 +1,6 @@
 #include "features/campus/domain/money_cents.h"
 
+#include "core/text/characters.h"
 #include "core/text/white_space.h"
 #include "features/campus/domain/json_readers.h"
 
@@ -9,10 +10,7 @@ namespace qihe::campus {
 
 namespace {
 
-bool isDigit(QChar c)
-{
-    return c.unicode() >= u'0' && c.unicode() <= u'9';
-}
+using text::isAsciiDigit;
 
 struct PlainDecimal
 {
@@ -32,7 +30,7 @@ PlainDecimal plainDecimal(QStringView text)
     qint64 cents = 0;
     bool anyDigit = false;
     bool tooLarge = false;
-    for (; i < text.size() && isDigit(text[i]); ++i) {
+    for (; i < text.size() && isAsciiDigit(text[i]); ++i) {
         anyDigit = true;
         if (!tooLarge)
             cents = cents * 10 + (text[i].unicode() - u'0') * 100;
@@ -40,7 +38,7 @@ PlainDecimal plainDecimal(QStringView text)
     }
     if (i < text.size() && text[i] == u'.') {
         ++i;
-        for (int place = 0; i < text.size() && isDigit(text[i]); ++i, ++place) {
+        for (int place = 0; i < text.size() && isAsciiDigit(text[i]); ++i, ++place) {
             anyDigit = true;
             const int digit = text[i].unicode() - u'0';
             if (place == 0)
@@ -72,6 +70,16 @@ std::optional<qint64> wholeCents(QStringView text)
     if (!(std::abs(cents) <= double(kMaxWholeCents)))
         return std::nullopt;
     return qint64(cents);
+}
+
+std::optional<qint64> transactionCents(QStringView text)
+{
+    QString kept;
+    for (const QChar c : text) {
+        if (isAsciiDigit(c) || c == u'.' || c == u'-')
+            kept.append(c);
+    }
+    return wholeCents(kept);
 }
 
 } // namespace qihe::campus

@@ -13,6 +13,10 @@ namespace qihe::campus {
 /// through a double. None when the text does not read or its cents do not fit the range below.
 std::optional<qint64> wholeCents(QStringView text);
 
+/// A transaction's amount text in whole cents, read by wholeCents() from its digits, "." and "-"
+/// alone: everything else goes ("¥-12.50 元" reads -1250, "¥50.00元" 5000).
+std::optional<qint64> transactionCents(QStringView text);
+
 /// The largest number of cents, either way, that wholeCents() answers (10^15 yuan).
 inline constexpr qint64 kMaxWholeCents = 100'000'000'000'000'000;
 

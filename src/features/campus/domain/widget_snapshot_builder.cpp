@@ -1,5 +1,6 @@
 #include "features/campus/domain/widget_snapshot_builder.h"
 
+#include "core/text/characters.h"
 #include "core/text/white_space.h"
 #include "countdown_text/countdown_text.h"
 #include "features/campus/domain/campus_time.h"
@@ -19,23 +20,17 @@ const QString kClassroom = QStringLiteral("教室");
 constexpr qint64 kInClassMinutesCap = 1440;
 constexpr qint64 kUpcomingMinutesCap = 10080;
 
-struct Headline
-{
-    QString label;
-    QString trailing;
-};
-
 struct MetaRow
 {
     QStringList icons;
     QStringList texts;
 };
 
-Headline headline(const CourseOccurrence &occurrence, async::Instant at)
+countdown::Headline headline(const CourseOccurrence &occurrence, async::Instant at)
 {
     if (occurrence.isOngoing(at))
-        return {QStringLiteral("正在上课"), countdown::remainingText(occurrence.end(), at)};
-    return {QStringLiteral("下一节"), countdown::untilStartText(occurrence.start(), at)};
+        return countdown::inClassHeadline(occurrence.end(), at);
+    return countdown::upcomingHeadline(occurrence.start(), at);
 }
 
 MetaRow meta(const ScheduleCourse &course, const QString &rangeCompact)
@@ -86,40 +81,19 @@ QString withoutWhiteSpace(QStringView text)
     return result;
 }
 
-bool isAsciiDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
-
-bool isAsciiLetter(QChar c)
-{
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-}
-
 // A room number written with its "室" ("A101室", "305室") gives the number alone.
 QString withoutRoomSuffix(const QString &piece)
 {
     if (!piece.endsWith(u'室'))
         return piece;
     const QStringView number = QStringView(piece).chopped(1);
-    const qsizetype digitsFrom = !number.isEmpty() && isAsciiLetter(number.front()) ? 1 : 0;
+    const qsizetype digitsFrom = !number.isEmpty() && text::isAsciiLetter(number.front()) ? 1 : 0;
     if (digitsFrom >= number.size())
         return piece;
     for (qsizetype k = digitsFrom; k < number.size(); ++k)
-        if (!isAsciiDigit(number[k]))
+        if (!text::isAsciiDigit(number[k]))
             return piece;
     return number.toString();
-}
-
-qsizetype codePointCount(QStringView text)
-{
-    qsizetype count = 0;
-    for (qsizetype k = 0; k < text.size(); ++k) {
-        if (text[k].isHighSurrogate() && k + 1 < text.size() && text[k + 1].isLowSurrogate())
-            ++k;
-        ++count;
-    }
-    return count;
 }
 
 constexpr qsizetype kWhereMaxCodePoints = 22;
@@ -153,7 +127,7 @@ WidgetSnapshot WidgetSnapshotBuilder::build(const std::optional<AcademicCalendar
     const bool inClass = day.current().has_value();
     const CourseOccurrence &occurrence = inClass ? *day.current() : *day.next();
     const ScheduleCourse &course = occurrence.course();
-    const Headline head = headline(occurrence, at);
+    const countdown::Headline head = headline(occurrence, at);
     MetaRow row = meta(course, rangeCompact(occurrence));
 
     WidgetSnapshot snapshot;
@@ -251,11 +225,11 @@ QString WidgetSnapshotBuilder::widgetWhere(const QString &location)
     if (pieces.isEmpty())
         return text::trimmed(location);
     const QString joined = pieces.join(kJoiner);
-    if (codePointCount(joined) <= kWhereMaxCodePoints)
+    if (text::codePointCount(joined) <= kWhereMaxCodePoints)
         return joined;
     if (pieces.size() > 2) {
         const QString ends = pieces.first() + kJoiner + pieces.last();
-        if (codePointCount(ends) <= kWhereMaxCodePoints)
+        if (text::codePointCount(ends) <= kWhereMaxCodePoints)
             return ends;
     }
     return pieces.last();

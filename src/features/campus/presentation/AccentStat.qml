@@ -26,8 +26,8 @@ Column {
     Row {
         Text {
             textFormat: Text.PlainText
+            id: valueText
             objectName: "accentStat.value"
-            anchors.baseline: unitText.baseline
             text: stat.value
             color: CampusParts.onAccent(ThemeScope.theme, 1)
             font.family: AppFonts.tabular
@@ -35,8 +35,9 @@ Column {
             font.bold: true
         }
         Text {
-            id: unitText
+            // The unit sits on the value's baseline; the value keeps its place with or without it.
             textFormat: Text.PlainText
+            anchors.baseline: valueText.baseline
             visible: stat.unit !== ""
             text: " " + stat.unit
             color: CampusParts.onAccent(ThemeScope.theme, 0.78)

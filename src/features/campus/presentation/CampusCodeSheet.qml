@@ -170,9 +170,11 @@ Item {
                         y: 12
                         width: sheet.side
                         height: sheet.side
-                        contentKey: sheetModel.hasCode ? sheetModel.expiresAt.getTime()
+                        contentKey: sheetModel.drawsCode ? sheetModel.expiresAt.getTime()
                                   : sheetModel.status === CampusCodeSheetModel.Failure ? "failure" : "empty"
-                        sourceComponent: sheetModel.hasCode ? qrContent : placeholder
+                        contentData: ({ payload: sheetModel.payload, expiresAt: sheetModel.expiresAt,
+                                        failure: sheetModel.status === CampusCodeSheetModel.Failure })
+                        sourceComponent: sheetModel.drawsCode ? qrContent : placeholder
                         duration: AppMotion.reduced ? 0 : 250
                         transition: MotionMath.FadeThrough
                         enterCurve: "easeOutCubic"
@@ -185,6 +187,7 @@ Item {
                     width: parent.width
                     height: 48
                     contentKey: sheetModel.statusKey
+                    contentData: ({ countdown: sheetModel.countdownText, failure: sheetModel.failureMessage })
                     sourceComponent: sheetModel.status === CampusCodeSheetModel.Ready ? readyLine
                                    : sheetModel.status === CampusCodeSheetModel.Failure ? failureLine
                                    : loadingLine
@@ -196,6 +199,8 @@ Item {
             ContentSwitcher {
                 anchors.fill: parent
                 contentKey: sheetModel.paid
+                contentData: ({ amount: sheetModel.paidAmount, balance: sheetModel.paidBalance,
+                                merchant: sheetModel.paidMerchant })
                 sourceComponent: sheetModel.paid ? paidView : nothing
             }
         }
@@ -203,16 +208,20 @@ Item {
 
     Component {
         id: nothing
-        Item {}
+        Item {
+            property var shown
+        }
     }
 
     Component {
         id: paidView
         PaymentSuccess {
+            id: success
+            property var shown
             objectName: "paid"
-            amount: sheetModel.paidAmount
-            balance: sheetModel.paidBalance
-            merchant: sheetModel.paidMerchant
+            amount: success.shown.amount
+            balance: success.shown.balance
+            merchant: success.shown.merchant
             title: "支付成功"
             prefix: "-¥"
             onDone: sheet.close()
@@ -222,11 +231,13 @@ Item {
     Component {
         id: qrContent
         QrView {
+            id: qr
+            property var shown
             objectName: "code.qr"
-            data: sheetModel.payload
+            data: qr.shown.payload
             size: sheet.side
             color: "#15171C"
-            expiresAt: sheetModel.expiresAt
+            expiresAt: qr.shown.expiresAt
             campus: sheet.campus
             Accessible.ignored: true
         }
@@ -235,6 +246,8 @@ Item {
     Component {
         id: placeholder
         Item {
+            id: placeholderItem
+            property var shown
             objectName: "code.placeholder"
             AppIcon {
                 anchors.centerIn: parent
@@ -242,7 +255,7 @@ Item {
                 size: 72
                 // Dimmed as a whole, so overlapping strokes do not show darker.
                 color: "black"
-                opacity: sheetModel.status === CampusCodeSheetModel.Failure ? 0.2 : 0.1
+                opacity: placeholderItem.shown.failure ? 0.2 : 0.1
             }
         }
     }
@@ -250,6 +263,7 @@ Item {
     Component {
         id: loadingLine
         RowLayout {
+            property var shown
             objectName: "code.loading"
             spacing: 8
             Item { Layout.fillWidth: true }
@@ -270,6 +284,8 @@ Item {
     Component {
         id: failureLine
         RowLayout {
+            id: failureRow
+            property var shown
             objectName: "code.failure"
             spacing: 8
             Item { Layout.fillWidth: true }
@@ -281,7 +297,7 @@ Item {
             Text {
                 textFormat: Text.PlainText
                 Layout.maximumWidth: column.width - 120
-                text: sheetModel.failureMessage
+                text: failureRow.shown.failure
                 elide: Text.ElideRight
                 color: sheet.theme.error
                 font.pixelSize: sheet.theme.bodyMedium.size
@@ -301,6 +317,8 @@ Item {
     Component {
         id: readyLine
         RowLayout {
+            id: readyRow
+            property var shown
             objectName: "code.ready"
             spacing: 8
             Item { Layout.fillWidth: true }
@@ -329,7 +347,7 @@ Item {
                 textFormat: Text.PlainText
                 objectName: "code.countdown"
                 Layout.maximumWidth: column.width - 100
-                text: sheetModel.countdownText
+                text: readyRow.shown.countdown
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 color: sheet.theme.onSurfaceVariant

@@ -111,6 +111,8 @@ Item {
                     width: parent.width
                     height: implicitHeight
                     contentKey: cardModel.balanceForm
+                    contentData: ({ value: cardModel.balanceValue, text: cardModel.balanceText,
+                                    failure: cardModel.balanceFailure })
                     sourceComponent: cardModel.balanceForm === CardPageModel.Figure ? figure
                                    : cardModel.balanceForm === CardPageModel.BalanceFailure ? balanceFailure
                                    : cardModel.balanceForm === CardPageModel.NoAccounts ? noAccounts : balanceSkeleton
@@ -282,6 +284,7 @@ Item {
                 width: parent.width
                 height: Math.max(48, implicitHeight)
                 contentKey: cardModel.footer
+                contentData: ({ failure: cardModel.footerFailure })
                 sourceComponent: cardModel.footer === CardPageModel.FooterFailure ? footerFailure
                                : cardModel.footer === CardPageModel.FooterLoading ? footerLoading
                                : cardModel.footer === CardPageModel.FooterMore ? footerMore : footerEnd
@@ -443,13 +446,15 @@ Item {
     Component {
         id: figure
         Item {
+            id: figureItem
+            property var shown
             implicitHeight: count.implicitHeight
             CountUpText {
                 id: count
                 objectName: "card.balance"
                 width: Math.min(implicitWidth, parent.width)
-                value: cardModel.balanceValue
-                placeholder: cardModel.balanceText
+                value: figureItem.shown.value
+                placeholder: figureItem.shown.text
                 prefix: "¥"
                 style: ({ size: 34, weight: 700, height: 1.15 })
                 color: page.onAccent(1)
@@ -460,6 +465,7 @@ Item {
     Component {
         id: balanceSkeleton
         Item {
+            property var shown
             implicitHeight: 40
             Skeleton {
                 objectName: "card.balanceSkeleton"
@@ -474,13 +480,15 @@ Item {
     Component {
         id: balanceFailure
         Row {
+            id: failureRow
+            property var shown
             objectName: "card.balanceFailure"
             spacing: 8
             Text {
                 textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.min(implicitWidth, 240)
-                text: cardModel.balanceFailure
+                text: failureRow.shown.failure
                 wrapMode: Text.Wrap
                 color: page.onAccent(0.92)
                 font.pixelSize: page.theme.bodyMedium.size
@@ -498,6 +506,7 @@ Item {
     Component {
         id: noAccounts
         Item {
+            property var shown
             implicitHeight: 40
             Text {
                 textFormat: Text.PlainText
@@ -513,12 +522,14 @@ Item {
     Component {
         id: footerFailure
         Item {
+            id: failureFooter
+            property var shown
             implicitHeight: strip.implicitHeight
             InlineFailure {
                 id: strip
                 objectName: "card.footer.failure"
                 width: parent.width
-                message: cardModel.footerFailure
+                message: failureFooter.shown.failure
                 onRetry: cardModel.loadMore()
             }
         }
@@ -527,6 +538,7 @@ Item {
     Component {
         id: footerLoading
         Item {
+            property var shown
             objectName: "card.footer.loading"
             implicitHeight: 48
             Accessible.role: Accessible.StaticText
@@ -542,6 +554,7 @@ Item {
     Component {
         id: footerMore
         Item {
+            property var shown
             implicitHeight: 48
             OpsTextButton {
                 objectName: "card.footer.more"
@@ -555,6 +568,7 @@ Item {
     Component {
         id: footerEnd
         Item {
+            property var shown
             implicitHeight: 48
             Text {
                 textFormat: Text.PlainText

@@ -63,7 +63,9 @@ Flickable {
                 textFormat: Text.PlainText
                 objectName: "detailSheet.valueText"
                 width: parent.width
-                text: sheet.value
+                // A time range stays on one line: a word joiner after each dash between figures
+                // (a line may break after a dash otherwise).
+                text: sheet.value.replace(/([0-9])–(?=[0-9])/g, "$1–\u2060")
                 wrapMode: Text.Wrap
                 color: ThemeScope.theme.onSurface
                 font.family: AppFonts.tabular

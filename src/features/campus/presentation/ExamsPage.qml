@@ -39,7 +39,8 @@ Item {
 
     function showDetail(detail: var) {
         const navigator = page.AppNavigator.navigator;
-        if (!navigator || !detail.title)
+        // An unknown row gives an empty detail; a course without a name still has its sheet.
+        if (!navigator || detail.rows === undefined)
             return;
         CampusParts.showDetailSheet(navigator, detail.title, detail.rows, detail.value,
                                     detail.label === "" ? undefined : detail.label);
@@ -246,8 +247,7 @@ Item {
                     implicitHeight: 48
                     Accessible.role: Accessible.Button
                     Accessible.name: pageModel.finishedTitle + " " + pageModel.finishedTrailing
-                    Accessible.checkable: true
-                    Accessible.checked: pageModel.finishedExpanded
+                    Accessible.description: pageModel.finishedState
                     onClicked: pageModel.toggleFinished()
 
                     contentItem: RowLayout {

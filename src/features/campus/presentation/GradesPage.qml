@@ -39,7 +39,8 @@ Item {
 
     function showDetail(detail: var) {
         const navigator = page.AppNavigator.navigator;
-        if (!navigator || !detail.title)
+        // An unknown row gives an empty detail; a course without a name still has its sheet.
+        if (!navigator || detail.rows === undefined)
             return;
         CampusParts.showDetailSheet(navigator, detail.title, detail.rows, detail.value, detail.label);
     }
@@ -193,6 +194,7 @@ Item {
                 width: parent.width
                 height: implicitHeight
                 contentKey: pageModel.bodyKey
+                contentData: pageModel.body
                 sourceComponent: bodyList
                 duration: AppMotion.reduced ? 0 : 400
                 transition: MotionMath.FadeThrough
@@ -212,10 +214,13 @@ Item {
     Component {
         id: bodyList
         Column {
+            id: bodyColumn
+            property var shown: []
+
             spacing: 12
 
             Repeater {
-                model: pageModel.body
+                model: bodyColumn.shown
                 delegate: Column {
                     id: block
                     required property var modelData

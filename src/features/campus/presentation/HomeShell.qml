@@ -60,10 +60,9 @@ Item {
         const center = shell.model.createAnnouncementCenter();
         if (!center)
             return;
-        const request = shell.push(centerPage, { model: center });
-        if (request)
-            request.closed.connect(() => center.destroy());
-        else
+        // The page lets the model go when it goes itself (see centerPage): a model gone first
+        // would leave the closing page's bindings reading null.
+        if (!shell.push(centerPage, { model: center }))
             center.destroy();
     }
 
@@ -132,7 +131,10 @@ Item {
 
     Component {
         id: centerPage
-        AnnouncementCenterPage {}
+        AnnouncementCenterPage {
+            id: center
+            Component.onDestruction: center.model.destroy()
+        }
     }
 
     Component {
@@ -211,7 +213,7 @@ Item {
             // The mine tab by its file: a loader cannot build a component bound to this file.
             Component.onCompleted: {
                 if (!shell.mineTab)
-                    mineLoader.setSource(Qt.resolvedUrl("MineTab.qml"), { shell: shell.model });
+                    mineLoader.setSource(Qt.resolvedUrl("MineTab.qml"), { shell: shell.model, bottomInset: bar.height });
             }
         }
     }

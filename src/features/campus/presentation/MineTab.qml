@@ -19,6 +19,8 @@ Item {
     id: tab
 
     required property HomeShellModel shell
+    /// What the shell's bar covers at the bottom; the column ends 32 points above it.
+    property real bottomInset: 0
     readonly property MineTabModel model: mineModel
     readonly property var theme: ThemeScope.theme
 
@@ -177,7 +179,7 @@ Item {
         objectName: "mine.scroll"
         anchors.fill: parent
         contentWidth: width
-        contentHeight: column.implicitHeight + column.y + 68 + 32
+        contentHeight: column.implicitHeight + column.y + tab.bottomInset + 32
         boundsBehavior: Flickable.StopAtBounds
         clip: true
 

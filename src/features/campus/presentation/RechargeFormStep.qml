@@ -134,31 +134,17 @@ Item {
                             font.pixelSize: step.theme.bodyLarge.size
                             Accessible.ignored: true
                         }
-                        // The switch shows the model's flag; a tap asks the model to change it.
-                        Rectangle {
-                            id: track
+                        // The switch shows the model's flag; a tap on it or on the row asks
+                        // the model to change it. The row speaks for both.
+                        AppSwitch {
+                            objectName: "recharge.forOther.switch"
                             anchors.right: parent.right
                             anchors.rightMargin: 16
                             anchors.verticalCenter: parent.verticalCenter
-                            width: 48
-                            height: 28
-                            radius: 14
-                            opacity: step.inert ? 0.4 : 1
-                            color: step.model.forOther ? step.theme.primary : step.theme.surfaceContainerHighest
-                            border.width: step.model.forOther ? 0 : 2
-                            border.color: step.theme.outline
-
-                            Rectangle {
-                                width: step.model.forOther ? 22 : 16
-                                height: width
-                                radius: width / 2
-                                anchors.verticalCenter: parent.verticalCenter
-                                x: step.model.forOther ? track.width - width - 3 : 6
-                                color: step.model.forOther ? step.theme.onPrimary : step.theme.outline
-                                Behavior on x {
-                                    NumberAnimation { duration: AppMotion.reduced ? 0 : 150 }
-                                }
-                            }
+                            enabled: !step.inert
+                            checked: step.model.forOther
+                            Accessible.ignored: true
+                            onToggleRequested: value => step.model.setForOther(value)
                         }
                         TapHandler {
                             enabled: !step.inert

@@ -18,7 +18,8 @@ Item {
 
     objectName: "recharge.method." + method.code
     implicitHeight: Math.max(58, texts.implicitHeight + 20)
-    Accessible.role: Accessible.RadioButton
+    // One button that carries its selected state, as the amount tiles do.
+    Accessible.role: Accessible.Button
     Accessible.name: method.label
     Accessible.checkable: true
     Accessible.checked: method.selected

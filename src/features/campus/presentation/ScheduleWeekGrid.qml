@@ -153,7 +153,8 @@ Column {
                                 minimumPixelSize: 6
                                 color: grid.theme.onSurfaceVariant
                                 font.family: AppFonts.tabular
-                                font.pixelSize: 9
+                                // Size 9.5 (pixel sizes are whole numbers; a pixel is 3/4 point).
+                                font.pointSize: 9.5 * 0.75
                             }
                         }
                     }
@@ -198,7 +199,9 @@ Column {
                                 lineHeightMode: Text.FixedHeight
                                 lineHeight: grid.layout.titleLineHeight
                                 color: tile.ink
-                                font.pixelSize: 11
+                                // The sizes the layout counted the lines for: 11.5 and 10.5 (a
+                                // pixel is 3/4 point; pixel sizes are whole numbers).
+                                font.pointSize: 11.5 * 0.75
                                 font.weight: 600
                                 Accessible.ignored: true
                             }
@@ -213,7 +216,7 @@ Column {
                                 lineHeightMode: Text.FixedHeight
                                 lineHeight: grid.layout.placeLineHeight
                                 color: Qt.rgba(tile.ink.r, tile.ink.g, tile.ink.b, 0.9)
-                                font.pixelSize: 10
+                                font.pointSize: 10.5 * 0.75
                                 font.weight: 500
                                 Accessible.ignored: true
                             }

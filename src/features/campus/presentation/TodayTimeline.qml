@@ -51,7 +51,7 @@ Column {
             height: Math.max(times.implicitHeight, content.implicitHeight) + (last ? 0 : 16)
             opacity: modelData.state === "past" ? 0.5 : 1
             Behavior on opacity {
-                NumberAnimation { duration: 400 }
+                NumberAnimation { duration: AppMotion.reduced ? 0 : 400 }
             }
 
             Column {
@@ -112,9 +112,9 @@ Column {
                     color: frame.current ? timeline.theme.primary : timeline.theme.surface
                     border.width: frame.current ? 3 : 1.5
                     border.color: frame.current ? timeline.theme.primary : timeline.theme.outline
-                    Behavior on width { NumberAnimation { duration: 250 } }
-                    Behavior on height { NumberAnimation { duration: 250 } }
-                    Behavior on color { ColorAnimation { duration: 250 } }
+                    Behavior on width { NumberAnimation { duration: AppMotion.reduced ? 0 : 250 } }
+                    Behavior on height { NumberAnimation { duration: AppMotion.reduced ? 0 : 250 } }
+                    Behavior on color { ColorAnimation { duration: AppMotion.reduced ? 0 : 250 } }
                 }
             }
 

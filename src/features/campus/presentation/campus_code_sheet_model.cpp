@@ -3,6 +3,7 @@
 #include "core/platform/app_lifecycle.h"
 #include "features/campus/application/campus_code_controller.h"
 #include "features/campus/campus/campus_controller.h"
+#include "features/campus/presentation/qr_code.h"
 
 #include <QMetaObject>
 
@@ -160,6 +161,18 @@ QString CampusCodeSheetModel::payload() const
 {
     const auto current = code();
     return current ? current->qrcode() : QString();
+}
+
+bool CampusCodeSheetModel::drawsCode() const
+{
+    const QString text = payload();
+    if (text.isEmpty())
+        return false;
+    if (text != m_checkedPayload) {
+        m_checkedPayload = text;
+        m_payloadEncodes = !QrCode::encode(text).isEmpty();
+    }
+    return m_payloadEncodes;
 }
 
 QDateTime CampusCodeSheetModel::expiresAt() const

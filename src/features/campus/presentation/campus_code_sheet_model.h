@@ -60,6 +60,9 @@ class CampusCodeSheetModel : public QObject
     Q_PROPERTY(int secondsLeft READ secondsLeft NOTIFY changed)
     Q_PROPERTY(bool hasCode READ hasCode NOTIFY changed)
     Q_PROPERTY(QString payload READ payload NOTIFY changed)
+    /// A usable code whose payload the QR encoder takes: the tile draws it; otherwise the tile
+    /// shows the placeholder, never a blank square.
+    Q_PROPERTY(bool drawsCode READ drawsCode NOTIFY changed)
     /// The usable code's expiry, invalid without one; also the key of the tile's cross-fade.
     Q_PROPERTY(QDateTime expiresAt READ expiresAt NOTIFY changed)
     /// Moves on whenever the ring restarts: from ringStart down to 0 over ringLength ms.
@@ -106,6 +109,7 @@ public:
     int secondsLeft() const;
     bool hasCode() const { return code().has_value(); }
     QString payload() const;
+    bool drawsCode() const;
     QDateTime expiresAt() const;
     int ringRevision() const noexcept { return m_ringRevision; }
     double ringStart() const noexcept { return m_ringStart; }
@@ -142,6 +146,9 @@ private:
     QList<QMetaObject::Connection> m_connections;
     std::unique_ptr<PaymentWatch> m_watch;
     std::optional<CampusCode> m_lastCode;
+    // The last payload put to the encoder and whether it took it (read once a second).
+    mutable QString m_checkedPayload;
+    mutable bool m_payloadEncodes = false;
     async::TimerHandle m_repaint;
     int m_ringRevision = 0;
     double m_ringStart = 0;

@@ -1,7 +1,8 @@
 #include "campus_format.h"
 
+#include "core/text/characters.h"
 #include "core/text/white_space.h"
-#include "features/campus/domain/widget_snapshot_builder.h"
+#include "countdown_text/countdown_text.h"
 
 #include <QRegularExpression>
 
@@ -14,25 +15,9 @@ using namespace std::chrono;
 
 namespace {
 
-qsizetype codePoints(QStringView text)
-{
-    qsizetype count = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (!(text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()))
-            ++count;
-    }
-    return count;
-}
-
-bool isAsciiDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
-
-bool isAsciiLetter(QChar c)
-{
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-}
+using text::codePointCount;
+using text::isAsciiDigit;
+using text::isAsciiLetter;
 
 bool hasDigit(QStringView text)
 {
@@ -188,7 +173,7 @@ int capturedNumber(const QRegularExpressionMatch &match, int group)
 
 QString clockOf(async::Instant t)
 {
-    return WidgetSnapshotBuilder::clockOf(t);
+    return countdown::campusClock(t);
 }
 
 QString two(int n)
@@ -330,12 +315,12 @@ QString compactLocation(const QString &text)
         if (rest.size() != room.size())
             room = rest.toString();
     }
-    if (!wellFormed || codePoints(room) <= 8)
+    if (!wellFormed || codePointCount(room) <= 8)
         return room;
     // Long: the first piece before a separator, when it is more than one character.
     const auto separator = std::find_if(room.cbegin(), room.cend(), isSeparator);
     const QStringView first = QStringView(room).first(separator - room.cbegin());
-    return codePoints(first) > 1 ? first.toString() : room;
+    return codePointCount(first) > 1 ? first.toString() : room;
 }
 
 std::optional<CampusTime> parseSchoolTimestamp(const QString &text)

@@ -115,7 +115,6 @@ public:
     void setOpsObject(QObject *ops);
 
     int range() const { return int(m_range); }
-    TransactionRange selectedRange() const { return m_range; }
     static QStringList rangeLabels();
     BalanceForm balanceForm() const { return BalanceForm(int(m_panel.form)); }
     const QString &balanceLabel() const { return m_panel.label; }

@@ -14,8 +14,9 @@ namespace {
 
 const QString kSettingsKey = QStringLiteral("reminders.settings");
 
-// Clears the sheet's refreshing flag when the sync ends, failed or not, while the sheet is
-// still there; the failure then passes on.
+// Reloads the home data, then asks for the reminder status (also when the sheet has closed
+// meanwhile: the steps hold their owner themselves). Clears the sheet's refreshing flag when the
+// sync ends, failed or not, while the sheet is still there; the failure then passes on.
 QCoro::Task<> runSync(QPointer<CourseReminderSheetModel> sheet, async::LifePtr life,
     CourseReminderSheetModel::Step reloadHome, CourseReminderSheetModel::Step refreshStatus,
     std::function<void()> ended)
@@ -24,10 +25,8 @@ QCoro::Task<> runSync(QPointer<CourseReminderSheetModel> sheet, async::LifePtr l
     try {
         async::Completion reload = reloadHome();
         co_await reload;
-        if (sheet && !life->destroyed) {
-            async::Completion status = refreshStatus();
-            co_await status;
-        }
+        async::Completion status = refreshStatus();
+        co_await status;
     } catch (...) {
         failure = std::current_exception();
     }

@@ -1,8 +1,8 @@
 #include "exams_page_model.h"
 
+#include "countdown_text/countdown_text.h"
 #include "features/campus/campus/campus_controller.h"
 #include "features/campus/domain/campus_time.h"
-#include "features/campus/domain/widget_snapshot_builder.h"
 #include "features/campus/presentation/campus_format.h"
 
 #include <algorithm>
@@ -35,15 +35,15 @@ QString sessions(qsizetype count)
 QString examCountdown(async::Instant start, async::Instant end, async::Instant now)
 {
     if (now >= start)
-        return QStringLiteral("进行中 · 还剩 ") + WidgetSnapshotBuilder::durationText(end - now);
+        return QStringLiteral("进行中 · ") + countdown::remainingText(end, now);
     if (start - now < 3h)
-        return QStringLiteral("还有 ") + WidgetSnapshotBuilder::durationText(start - now);
+        return countdown::aheadText(start, now);
     const int days = format::daysUntil(start, now);
     if (days == 0)
-        return QStringLiteral("今天 ") + format::clockOf(start) + QStringLiteral(" 开始");
+        return QStringLiteral("今天 ") + countdown::startClockText(start);
     if (days == 1)
-        return QStringLiteral("明天 ") + format::clockOf(start) + QStringLiteral(" 开始");
-    return QStringLiteral("还有 %1 天").arg(days);
+        return QStringLiteral("明天 ") + countdown::startClockText(start);
+    return countdown::daysAheadText(days);
 }
 
 QVariantMap examRow(const ExamOccurrence &occurrence, async::Instant now, bool past)

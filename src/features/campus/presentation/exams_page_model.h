@@ -75,6 +75,9 @@ class ExamsPageModel : public qihe::campus::CampusPageModel
     /// The list is empty: the "暂无考试安排" panel follows the next-exam panel.
     Q_PROPERTY(bool noExams READ noExams NOTIFY changed)
     Q_PROPERTY(bool finishedExpanded READ finishedExpanded NOTIFY changed)
+    /// The header's state for assistive technology: "已展开" or "已收起" (Qt 6.4 has no expanded
+    /// state for QML items).
+    Q_PROPERTY(QString finishedState READ finishedState NOTIFY changed)
 
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(QString loadingLabel READ loadingLabel CONSTANT)
@@ -111,6 +114,7 @@ public:
     QString finishedTrailing() const;
     bool noExams() const { return m_noExams; }
     bool finishedExpanded() const { return m_expanded; }
+    QString finishedState() const { return m_expanded ? QStringLiteral("已展开") : QStringLiteral("已收起"); }
     const ExamsView &view() const { return m_view; }
     /// How many builds ran (tests tell a repaint from none).
     int builds() const { return m_builds; }

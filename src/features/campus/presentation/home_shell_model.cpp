@@ -2,7 +2,6 @@
 
 #include "core/async/detached.h"
 #include "core/platform/app_lifecycle.h"
-#include "core/platform/link_opener.h"
 #include "core/platform/widget_entry_route.h"
 #include "features/auth/application/auth_controller.h"
 #include "features/campus/application/home_controller.h"
@@ -270,11 +269,6 @@ void HomeShellModel::handleOpsRoute(const QString &route)
         Q_EMIT feedbackRequested();
     else if (route == QLatin1String("announcements"))
         Q_EMIT announcementsRequested();
-}
-
-void HomeShellModel::openUrl(const QString &text) const
-{
-    platform::openLink(text);
 }
 
 void HomeShellModel::takeWidgetRoute()

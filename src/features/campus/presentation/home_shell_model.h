@@ -113,8 +113,6 @@ public:
     /// An announcement's route word (exact): "schedule", "mine", "updates", "feedback",
     /// "announcements"; anything else does nothing.
     Q_INVOKABLE void handleOpsRoute(const QString &route);
-    /// Opens an https or http link outside the app; anything else is ignored.
-    Q_INVOKABLE void openUrl(const QString &text) const;
     /// Asks the host app for a waiting widget route; "schedule" selects the timetable.
     Q_INVOKABLE void takeWidgetRoute();
     /// Opens the placeholder page of a feature still being built ("毕业情况").

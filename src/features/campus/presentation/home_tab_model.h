@@ -84,7 +84,6 @@ public:
     static QString signInWarningTitle() { return QStringLiteral("登录状态暂未刷新"); }
     QString signInWarningMessage() const { return m_signInWarning; }
     QVariantMap card() const { return m_card.toMap(); }
-    const home::CourseCardView &cardView() const { return m_card; }
     bool stale() const { return !m_staleText.isEmpty(); }
     QString staleText() const { return m_staleText; }
     QVariantList entries() const { return m_entries; }

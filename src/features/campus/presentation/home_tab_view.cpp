@@ -1,8 +1,8 @@
 #include "home_tab_view.h"
 
 #include "core/text/white_space.h"
+#include "countdown_text/countdown_text.h"
 #include "features/campus/domain/json_readers.h"
-#include "features/campus/domain/widget_snapshot_builder.h"
 #include "features/campus/presentation/campus_format.h"
 
 #include <QDateTime>
@@ -16,8 +16,6 @@ using namespace std::chrono;
 
 namespace {
 
-// The next class is counted down up to this far ahead; beyond it the card gives its start time.
-constexpr seconds kCountdownReach = hours(3);
 // A reading below this is shown as low.
 constexpr double kLowElectricity = 10;
 
@@ -40,13 +38,13 @@ QVariantMap meta(const QString &icon, const QString &text)
     return {{QStringLiteral("icon"), icon}, {QStringLiteral("text"), text}};
 }
 
-CourseCardView courseView(QString key, QString label, QString trailing, const CourseOccurrence &occurrence)
+CourseCardView courseView(QString key, countdown::Headline headline, const CourseOccurrence &occurrence)
 {
     CourseCardView view;
     view.key = std::move(key);
     view.kind = CourseCardView::Kind::course;
-    view.label = std::move(label);
-    view.trailing = std::move(trailing);
+    view.label = std::move(headline.label);
+    view.trailing = std::move(headline.trailing);
     const ScheduleCourse &course = occurrence.course();
     view.title = course.title();
     view.metas.append(meta(QStringLiteral("schedule"),
@@ -63,8 +61,8 @@ CourseCardView courseView(QString key, QString label, QString trailing, const Co
 
 CourseCardView inClassView(const CourseOccurrence &current, async::Instant now)
 {
-    CourseCardView view = courseView(occurrenceKey(QStringLiteral("class:"), current), QStringLiteral("正在上课"),
-        QStringLiteral("还剩 ") + WidgetSnapshotBuilder::durationText(current.end() - now), current);
+    CourseCardView view = courseView(
+        occurrenceKey(QStringLiteral("class:"), current), countdown::inClassHeadline(current.end(), now), current);
     view.progress = classProgress(current.start(), current.end(), now);
     return view;
 }
@@ -163,11 +161,8 @@ CourseCardView resolveCard(const HomeSnapshot &snapshot)
         break;
     case DayScheduleStatus::upcoming:
         if (const std::optional<CourseOccurrence> &next = day.next()) {
-            const auto ahead = next->start() - now;
-            const QString trailing = ahead <= kCountdownReach
-                ? QStringLiteral("还有 ") + WidgetSnapshotBuilder::durationText(ahead)
-                : format::clockOf(next->start()) + QStringLiteral(" 开始");
-            return courseView(occurrenceKey(QStringLiteral("next:"), *next), QStringLiteral("下一节"), trailing, *next);
+            return courseView(occurrenceKey(QStringLiteral("next:"), *next),
+                countdown::upcomingHeadline(next->start(), now), *next);
         }
         break;
     case DayScheduleStatus::finished:

@@ -1,5 +1,6 @@
 #include "features/campus/presentation/payment_navigation.h"
 
+#include "core/text/characters.h"
 #include "core/text/white_space.h"
 
 #include <QHash>
@@ -37,10 +38,7 @@ bool callsSubmit(QStringView code)
     return false;
 }
 
-bool isAsciiLetter(QChar c)
-{
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-}
+using text::isAsciiLetter;
 
 bool isTagSpace(QChar c)
 {

@@ -12,23 +12,6 @@
 
 namespace qihe::campus {
 
-namespace {
-
-// The amount text of a transaction in whole cents: everything but the digits, "." and "-" goes
-// ("¥-12.50 元" reads as -1250).
-std::optional<qint64> transactionCents(const QString &text)
-{
-    QString kept;
-    for (const QChar character : text) {
-        const char16_t unit = character.unicode();
-        if ((unit >= u'0' && unit <= u'9') || unit == u'.' || unit == u'-')
-            kept.append(character);
-    }
-    return wholeCents(kept);
-}
-
-} // namespace
-
 PaymentWatch::PaymentWatch(CampusController *campus, QObject *parent)
     : QObject(parent)
     , m_campus(campus)
@@ -45,7 +28,7 @@ void PaymentWatch::start()
     if (m_running || m_detected || m_life->disposed || !m_campus)
         return;
     m_running = true;
-    m_startedAt = m_campus->clock().now();
+    m_poll.begin(m_campus->clock().now());
     tick();
 }
 
@@ -54,7 +37,7 @@ void PaymentWatch::setPaused(bool paused)
     if (paused == m_paused)
         return;
     m_paused = paused;
-    m_timer.cancel();
+    m_poll.cancel();
     if (!paused && m_running)
         tick();
 }
@@ -64,7 +47,7 @@ void PaymentWatch::dispose()
     if (m_life->disposed)
         return;
     m_life->disposed = true;
-    m_timer.cancel();
+    m_poll.cancel();
     disconnect(this, &PaymentWatch::changed, nullptr, nullptr);
 }
 
@@ -120,23 +103,22 @@ void PaymentWatch::compare()
 
 void PaymentWatch::schedule()
 {
-    m_timer.cancel();
+    m_poll.cancel();
     if (!m_running || m_paused || m_life->disposed || !m_campus)
         return;
     // Paused time counts: the watch ends ten minutes after the sheet started it.
-    const auto elapsed = m_campus->clock().now() - m_startedAt;
-    if (elapsed > kGiveUp) {
+    const std::optional<std::chrono::microseconds> delay = m_poll.nextDelay(m_campus->clock().now());
+    if (!delay) {
         m_running = false;
         return;
     }
-    const auto interval = elapsed <= kSlowAfter ? kTick : kSlowTick;
-    m_timer = m_campus->timers().singleShot(interval, [this] { tick(); });
+    m_poll.schedule(m_campus->timers(), *delay, [this] { tick(); });
 }
 
 void PaymentWatch::found(DetectedPayment payment, qint64 fallCents)
 {
     m_running = false;
-    m_timer.cancel();
+    m_poll.cancel();
     m_detected = payment;
     emit changed();
     if (!m_life->disposed && m_campus)

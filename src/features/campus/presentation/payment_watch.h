@@ -2,7 +2,7 @@
 
 #include "core/async/clock.h"
 #include "core/async/life.h"
-#include "core/async/timer_handle.h"
+#include "features/campus/presentation/balance_poller.h"
 #include "features/campus/presentation/detected_payment.h"
 
 #include <QCoroTask>
@@ -63,7 +63,7 @@ public:
         return m_baseline ? std::optional<double>(m_baseline->value) : std::nullopt;
     }
     /// A pending tick is set.
-    bool hasPendingTick() const noexcept { return m_timer.isActive(); }
+    bool hasPendingTick() const noexcept { return m_poll.hasPendingTick(); }
 
 signals:
     void changed();
@@ -89,8 +89,8 @@ private:
     QPointer<CampusController> m_campus;
     std::optional<DetectedPayment> m_detected;
     std::optional<Reading> m_baseline;
-    async::Instant m_startedAt {};
-    async::TimerHandle m_timer;
+    // "More than two minutes": slow from the first microsecond past them.
+    BalancePoller m_poll {{kTick, kSlowTick, kSlowAfter + std::chrono::microseconds(1), kGiveUp}};
     bool m_running = false;
     bool m_paused = false;
     bool m_busy = false;

@@ -31,10 +31,8 @@ constexpr int kOtherStudentMaxLength = 16;
 
 // The arrival watch: every 3 s at first, every 8 s from two minutes on, nothing after ten.
 using std::chrono::microseconds;
-constexpr microseconds kWatchFast = std::chrono::seconds(3);
-constexpr microseconds kWatchSlow = std::chrono::seconds(8);
-constexpr microseconds kWatchSlowFrom = std::chrono::seconds(120);
-constexpr microseconds kWatchLimit = std::chrono::seconds(600);
+constexpr BalancePollTiming kWatchTiming {
+    std::chrono::seconds(3), std::chrono::seconds(8), std::chrono::seconds(120), std::chrono::seconds(600)};
 constexpr qsizetype kWatchedTransactions = 10;
 
 bool acceptsSubmit(PaymentPhase phase)
@@ -88,22 +86,11 @@ QCoro::Task<> afterLoads(QPointer<RechargeFlowModel> flow, async::LifePtr life, 
     loaded();
 }
 
-// A transaction's amount in whole cents from its digits, point and minus sign alone ("¥50.00元"
-// reads 5000).
-std::optional<qint64> transactionCents(const QString &text)
-{
-    QString kept;
-    for (const QChar c : text) {
-        if ((c >= u'0' && c <= u'9') || c == u'.' || c == u'-')
-            kept += c;
-    }
-    return wholeCents(kept);
-}
-
 } // namespace
 
 RechargeFlowModel::RechargeFlowModel(QObject *parent)
     : QObject(parent)
+    , m_watch(kWatchTiming)
 { }
 
 RechargeFlowModel::~RechargeFlowModel()
@@ -595,7 +582,7 @@ void RechargeFlowModel::confirmArrived()
 {
     if (!m_campus)
         return;
-    m_watchTimer.cancel();
+    m_watch.cancel();
     m_campus->payments().beginNewPayment(true);
     m_watching = false;
     m_doneTitle = QStringLiteral("充值完成");
@@ -631,8 +618,8 @@ void RechargeFlowModel::startWatch()
     if ((other && !other->isEmpty()) || payments.phase() != PaymentPhase::awaitingExternalPayment)
         return;
     // Every visit to the cashier ticks again within the window that began with the first.
-    if (!m_watchStart)
-        m_watchStart = m_campus->clock().now();
+    if (!m_watch.hasBegun())
+        m_watch.begin(m_campus->clock().now());
     m_watching = true;
     emit changed();
     scheduleWatch(microseconds::zero());
@@ -640,19 +627,19 @@ void RechargeFlowModel::startWatch()
 
 void RechargeFlowModel::scheduleWatch(microseconds delay)
 {
-    m_watchTimer.cancel();
-    m_watchTimer = m_campus->timers().singleShot(delay, [this] { tickWatch(); });
+    m_watch.schedule(m_campus->timers(), delay, [this] { tickWatch(); });
 }
 
 void RechargeFlowModel::tickWatch()
 {
     // A tick that finds another waiting for its loads, or the pending step gone, ends the watch
     // without a word (the waiting tick schedules the next one).
-    if (m_ticking || !m_campus || !m_watchStart || m_step != Step::Pending)
+    if (m_ticking || !m_campus || !m_watch.hasBegun() || m_step != Step::Pending)
         return;
-    const microseconds elapsed = m_campus->clock().now() - *m_watchStart;
-    if (elapsed > kWatchLimit) {
-        m_watchTimer.cancel();
+    // The wait after this tick is measured at its start.
+    const std::optional<microseconds> next = m_watch.nextDelay(m_campus->clock().now());
+    if (!next) {
+        m_watch.cancel();
         m_watching = false;
         emit changed();
         return;
@@ -660,19 +647,19 @@ void RechargeFlowModel::tickWatch()
     m_ticking = true;
     const async::Completion balance = m_campus->loadBalance(true);
     const async::Completion transactions = m_campus->transactions().load();
-    async::runDetached(afterLoads(this, m_life, balance, transactions, [this, elapsed] { tickLoaded(elapsed); }));
+    async::runDetached(afterLoads(this, m_life, balance, transactions, [this, delay = *next] { tickLoaded(delay); }));
 }
 
-void RechargeFlowModel::tickLoaded(microseconds elapsed)
+void RechargeFlowModel::tickLoaded(microseconds next)
 {
     m_ticking = false;
     if (!m_campus || m_step != Step::Pending)
         return;
     if (!arrived()) {
-        scheduleWatch(elapsed >= kWatchSlowFrom ? kWatchSlow : kWatchFast);
+        scheduleWatch(next);
         return;
     }
-    m_watchTimer.cancel();
+    m_watch.cancel();
     m_campus->payments().beginNewPayment(true);
     m_watching = false;
     m_doneTitle = QStringLiteral("充值已到账");

@@ -3,10 +3,10 @@
 #include "core/async/clock.h"
 #include "core/async/completion.h"
 #include "core/async/life.h"
-#include "core/async/timer_handle.h"
 #include "features/campus/application/payment_state.h"
 #include "features/campus/domain/pay_method.h"
 #include "features/campus/domain/payment_result.h"
+#include "features/campus/presentation/balance_poller.h"
 #include "features/campus/presentation/recharge_form.h"
 
 #include <QObject>
@@ -190,8 +190,6 @@ public:
     const QString &donePrefix() const noexcept { return m_donePrefix; }
     double doneAmount() const;
     QString doneDetail() const;
-    /// The amount as normalised when the student pressed next.
-    const QString &normalisedAmount() const noexcept { return m_normalised; }
     /// The money of the open top-up shows on the card: the main balance, freshly loaded, has
     /// risen by the amount since the submit (in whole cents), or one of the first ten fresh
     /// transactions that were not listed at the submit carries the amount. Evidence read from the
@@ -260,7 +258,8 @@ private:
     void startWatch();
     void scheduleWatch(std::chrono::microseconds delay);
     void tickWatch();
-    void tickLoaded(std::chrono::microseconds elapsed);
+    /// `next`: the wait before the tick after this one.
+    void tickLoaded(std::chrono::microseconds next);
     std::optional<qint64> freshBalance() const;
     bool freshTransactions() const;
     void edit(Pad pad, std::optional<QString> text);
@@ -299,8 +298,7 @@ private:
     bool m_serialsKnown = false;
     bool m_watching = false;
     bool m_ticking = false;
-    std::optional<async::Instant> m_watchStart;
-    async::TimerHandle m_watchTimer;
+    BalancePoller m_watch;
 };
 
 } // namespace qihe::campus

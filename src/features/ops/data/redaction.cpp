@@ -1,5 +1,6 @@
 #include "features/ops/data/redaction.h"
 
+#include "core/text/characters.h"
 #include "core/text/white_space.h"
 
 #include <qihe/build_settings.h>
@@ -25,26 +26,18 @@ struct Match
     qsizetype end;
 };
 
-bool isAsciiLetter(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
-}
-
-bool isDigit(QChar c)
-{
-    return c.unicode() >= u'0' && c.unicode() <= u'9';
-}
+using text::isAsciiDigit;
+using text::isAsciiLetter;
 
 bool isWordChar(QChar c)
 {
-    return isAsciiLetter(c) || isDigit(c) || c == u'_';
+    return isAsciiLetter(c) || isAsciiDigit(c) || c == u'_';
 }
 
 bool isHexDigit(QChar c)
 {
     const char16_t u = c.unicode();
-    return isDigit(c) || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F');
+    return isAsciiDigit(c) || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F');
 }
 
 // Every white-space character lies in the Basic Multilingual Plane, so a UTF-16 unit will do.
@@ -420,7 +413,7 @@ QString maskKeyedSecrets(const QString &text, const KeyWords &keys)
 
 bool isTokenChar(QChar c)
 {
-    return isAsciiLetter(c) || isDigit(c) || c == u'.' || c == u'_' || c == u'~' || c == u'+' || c == u'/'
+    return isAsciiLetter(c) || isAsciiDigit(c) || c == u'.' || c == u'_' || c == u'~' || c == u'+' || c == u'/'
         || c == u'=' || c == u'-';
 }
 
@@ -480,7 +473,7 @@ std::optional<Match> findCredential(QStringView text, qsizetype from, const QStr
 
 bool isBase64Char(QChar c)
 {
-    return isAsciiLetter(c) || isDigit(c) || c == u'+' || c == u'/' || c == u'_' || c == u'-';
+    return isAsciiLetter(c) || isAsciiDigit(c) || c == u'+' || c == u'/' || c == u'_' || c == u'-';
 }
 
 std::optional<Match> findJoseValue(QStringView text, qsizetype from)
@@ -523,7 +516,7 @@ std::optional<Match> findUuid(QStringView text, qsizetype from)
 
 bool isSchemeChar(QChar c)
 {
-    return isAsciiLetter(c) || isDigit(c) || c == u'+' || c == u'.' || c == u'-';
+    return isAsciiLetter(c) || isAsciiDigit(c) || c == u'+' || c == u'.' || c == u'-';
 }
 
 std::optional<Match> findLinkWithQuery(QStringView text, qsizetype from)
@@ -611,7 +604,7 @@ std::optional<Match> findMobileNumber(QStringView text, qsizetype from)
         if (pos + count > text.size())
             return false;
         for (qsizetype i = pos; i < pos + count; ++i) {
-            if (!isDigit(text[i]))
+            if (!isAsciiDigit(text[i]))
                 return false;
         }
         return true;
@@ -620,9 +613,9 @@ std::optional<Match> findMobileNumber(QStringView text, qsizetype from)
         return pos < text.size() && (text[pos] == u' ' || text[pos] == u'-') ? pos + 1 : pos;
     };
     for (qsizetype start = from; start + 11 <= text.size(); ++start) {
-        if (text[start] != u'1' || (start > 0 && isDigit(text[start - 1])))
+        if (text[start] != u'1' || (start > 0 && isAsciiDigit(text[start - 1])))
             continue;
-        if (text[start + 1] < u'3' || text[start + 1] > u'9' || !isDigit(text[start + 2]))
+        if (text[start + 1] < u'3' || text[start + 1] > u'9' || !isAsciiDigit(text[start + 2]))
             continue;
         const qsizetype second = skipSeparator(start + 3);
         if (!digitsAt(second, 4))
@@ -631,7 +624,7 @@ std::optional<Match> findMobileNumber(QStringView text, qsizetype from)
         if (!digitsAt(third, 4))
             continue;
         const qsizetype end = third + 4;
-        if (end == text.size() || !isDigit(text[end]))
+        if (end == text.size() || !isAsciiDigit(text[end]))
             return Match {start, end};
     }
     return std::nullopt;
@@ -643,11 +636,11 @@ std::optional<Match> findLongNumber(QStringView text, qsizetype from)
 {
     qsizetype start = from;
     while (start < text.size()) {
-        if (!isDigit(text[start])) {
+        if (!isAsciiDigit(text[start])) {
             ++start;
             continue;
         }
-        qsizetype end = skipWhile(text, start, isDigit);
+        qsizetype end = skipWhile(text, start, isAsciiDigit);
         if (end - start >= 6) {
             if (end - start == 17 && end < text.size() && (text[end] == u'X' || text[end] == u'x'))
                 ++end;

@@ -1,26 +1,16 @@
 #pragma once
 
-#include <QString>
-#include <QStringView>
+#include "core/text/format_error.h"
 
-#include <stdexcept>
+#include <QStringView>
 
 namespace qihe::ops {
 
 /// A backend answer that breaks one of the few rules the service-operations readers insist on (a
 /// revision or build number that is not a positive integer, an update policy without a release,
-/// an unreadable policy, feedback without times). The whole reader call fails with it; the
+/// an unreadable policy, feedback without times), with the message the app shows for it. The
 /// repository and the controller decide what the student sees.
-class FormatError : public std::runtime_error
-{
-public:
-    explicit FormatError(QStringView message)
-        : std::runtime_error(message.toUtf8().toStdString())
-    { }
-
-    /// The message as the app shows it ("无效的版本或修订号"); may be empty.
-    QString message() const { return QString::fromUtf8(what()); }
-};
+using FormatError = text::FormatError;
 
 /// A revision of an announcement or a build number of a release that is not an integer above 0.
 inline constexpr QStringView kInvalidRevisionMessage = u"无效的版本或修订号";

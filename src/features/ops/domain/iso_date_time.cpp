@@ -1,5 +1,7 @@
 #include "features/ops/domain/iso_date_time.h"
 
+#include "core/text/characters.h"
+
 #include <QDateTime>
 
 #include <algorithm>
@@ -11,10 +13,7 @@ using namespace std::chrono;
 
 namespace {
 
-bool isDigit(QChar c)
-{
-    return c.unicode() >= u'0' && c.unicode() <= u'9';
-}
+using text::isAsciiDigit;
 
 // Exactly `count` ASCII digits at `pos`, moving past them.
 std::optional<int> digits(QStringView text, qsizetype &pos, int count)
@@ -23,7 +22,7 @@ std::optional<int> digits(QStringView text, qsizetype &pos, int count)
         return std::nullopt;
     int value = 0;
     for (int i = 0; i < count; ++i) {
-        if (!isDigit(text[pos + i]))
+        if (!isAsciiDigit(text[pos + i]))
             return std::nullopt;
         value = value * 10 + (text[pos + i].unicode() - u'0');
     }
@@ -42,7 +41,7 @@ bool take(QStringView text, qsizetype &pos, char16_t expected)
 
 bool startsWithDigit(QStringView text, qsizetype pos)
 {
-    return pos < text.size() && isDigit(text[pos]);
+    return pos < text.size() && isAsciiDigit(text[pos]);
 }
 
 // The offset of the device's zone from UTC, in seconds, at a UTC instant.

@@ -50,15 +50,7 @@ bool falseOnly(const Json &value)
 
 std::optional<qint64> integer(const Json &value)
 {
-    if (value.is_number_unsigned()) {
-        const auto number = value.get<std::uint64_t>();
-        if (number > std::uint64_t(INT64_MAX))
-            return std::nullopt;
-        return qint64(number);
-    }
-    if (value.is_number_integer())
-        return value.get<std::int64_t>();
-    return std::nullopt;
+    return text::jsonWholeNumber(value);
 }
 
 qint64 clampedInteger(const Json &value, qint64 fallback, qint64 min, qint64 max)

@@ -148,11 +148,12 @@ Item {
         height: 56
 
         OpsIconButton {
+            id: backButton
             objectName: "announcementCenter.back"
             anchors.left: parent.left
             anchors.leftMargin: 4
             anchors.verticalCenter: parent.verticalCenter
-            iconName: "chevronLeft"
+            iconName: "arrowBack"
             iconSize: 24
             tooltip: "返回"
             color: ThemeScope.theme.onSurface
@@ -162,7 +163,9 @@ Item {
         Text {
             textFormat: Text.PlainText
             anchors.centerIn: parent
-            width: Math.min(implicitWidth, parent.width - 2 * 112)
+            // Centred, clear of whichever end is wider (the back button, or "全部已读" when shown).
+            width: Math.min(implicitWidth, parent.width - 2 * (Math.max(backButton.x + backButton.width,
+                            markAll.visible ? bar.width - markAll.x : 0) + 8))
             text: view.model.title
             color: ThemeScope.theme.onSurface
             font.pixelSize: ThemeScope.theme.titleLarge.size
@@ -174,6 +177,7 @@ Item {
         }
 
         OpsTextButton {
+            id: markAll
             objectName: "announcementCenter.markAllRead"
             anchors.right: parent.right
             anchors.rightMargin: 8
@@ -210,7 +214,7 @@ Item {
             }
         }
 
-        contentItem: Item {
+        contentItem: Item { // qmllint disable deferred-property-id
             ColumnLayout {
                 id: content
                 anchors.fill: parent

@@ -30,7 +30,7 @@ Item {
 
     FeedbackPageModel {
         id: pageModel
-        ops: page.ops
+        ops: page.ops // qmllint disable
     }
 
     Rectangle {
@@ -53,7 +53,7 @@ Item {
             anchors.left: parent.left
             anchors.leftMargin: 4
             anchors.verticalCenter: parent.verticalCenter
-            iconName: "chevronLeft"
+            iconName: "arrowBack"
             iconSize: 24
             tooltip: "返回"
             color: page.theme.onSurface

@@ -33,7 +33,7 @@ T.Button {
         color: button.down ? ThemeScope.theme.alpha(button.color, 0.12) : "transparent"
     }
 
-    contentItem: Item {
+    contentItem: Item { // qmllint disable deferred-property-id
         implicitWidth: row.implicitWidth
         implicitHeight: row.implicitHeight
 

@@ -62,7 +62,7 @@ T.Popup {
         color: toast.theme.inverseSurface
     }
 
-    contentItem: Text {
+    contentItem: Text { // qmllint disable deferred-property-id
         id: label
         textFormat: Text.PlainText
         color: toast.theme.inverseOnSurface

@@ -92,8 +92,6 @@ public:
     QString failure() const { return m_failure.value_or(QString()); }
     bool showMarkAllRead() const;
     QVariantMap detail() const;
-    /// The announcement of the open detail sheet.
-    const std::optional<AppAnnouncement> &detailAnnouncement() const { return m_detail; }
 
     QString title() const;
     QString markAllReadLabel() const;

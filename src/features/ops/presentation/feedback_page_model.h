@@ -116,7 +116,6 @@ public:
     QString diagnosticsSubtitle() const;
     HistoryBody historyBody() const;
     QVariantList history() const;
-    const QList<FeedbackReceiptItem> &historyItems() const { return m_history; }
     bool historyLoading() const { return m_historyLoading; }
     QString historyFailure() const { return m_historyFailure.value_or(QString()); }
     static QVariantMap texts();

@@ -190,8 +190,6 @@ private slots:
         f->serveOps({{QStringLiteral("auth.password"), off()}});
         QVERIFY(!changed.isEmpty());
         QVERIFY(!model->passwordSignInOn());
-        QCOMPARE(model->passwordNoticeKey(), QStringLiteral("auth.password"));
-        QCOMPARE(model->wechatNoticeKey(), QStringLiteral("auth.wechat"));
     }
 
     // ---- the failure area ----
@@ -502,6 +500,14 @@ private slots:
         QTRY_COMPARE(lastFocus(focusSpy), Focus::CaptchaField);
         QCOMPARE(errors.count(), 0);
         QCOMPARE(model->failureBanner().tone, QStringLiteral("info"));
+        // The field that just arrived is not marked before the student types or submits; a
+        // submit with it blank marks it (and sends nothing).
+        QVERIFY(model->showFieldErrors());
+        QVERIFY(!model->showCaptchaError());
+        model->submit(QStringLiteral("2024010101"), QStringLiteral("wrong"), QStringLiteral(" "));
+        QVERIFY(model->showCaptchaError());
+        QCOMPARE(errors.count(), 1);
+        errors.clear();
 
         // A wrong answer brings another captcha: the field is emptied and focused again. The form
         // does not shake: the captcha leaves the state while the attempt runs, so the new one
@@ -514,6 +520,7 @@ private slots:
         model->submit(QStringLiteral("2024010101"), QStringLiteral("wrong"), QStringLiteral("abcd"));
         drainEvents();
         QCOMPARE(model->captchaId(), QStringLiteral("c-2"));
+        QVERIFY(!model->showCaptchaError());
         QVERIFY(!cleared.isEmpty());
         QTRY_COMPARE(lastFocus(focusSpy), Focus::CaptchaField);
         QCOMPARE(errors.count(), 0);

@@ -78,6 +78,8 @@ public:
     Q_INVOKABLE void releaseCampus();
     /// Lets `seconds` pass on the virtual clock and timers.
     Q_INVOKABLE void advanceSeconds(double seconds);
+    /// The virtual timers still armed (one-shot and repeating).
+    std::size_t pendingTimers() const { return m_timers->pendingCount(); }
     /// Runs the work already queued (replies, loads, notifications).
     Q_INVOKABLE void settle();
     /// The campus controller and the lifecycle, for screens that are given them.

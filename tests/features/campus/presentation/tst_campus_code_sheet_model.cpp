@@ -133,6 +133,29 @@ private slots:
         QVERIFY(!model.headerLine().contains(model.payload()) && !model.countdownText().contains(model.payload()));
     }
 
+    // A payload the encoder refuses still counts down, but the tile shows the placeholder.
+    void payloadTheEncoderRefuses_data()
+    {
+        QTest::addColumn<QString>("qrcode");
+        QTest::addColumn<bool>("draws");
+        QTest::addRow("digits") << u"2834061792058173"_s << true;
+        QTest::addRow("holds U+0000") << u"28340617"_s + QChar(u'\0') + u"99"_s << false;
+        QTest::addRow("beyond version 40") << QString(8000, u'A') << false;
+    }
+
+    void payloadTheEncoderRefuses()
+    {
+        QFETCH(QString, qrcode);
+        QFETCH(bool, draws);
+        QVariantMap fields = codeFields();
+        fields.insert(u"qrcode"_s, qrcode);
+        scenario().serveCampusCode(fields);
+        CampusCodeSheetModel &model = opened();
+        QVERIFY(model.hasCode());
+        QCOMPARE(model.status(), CampusCodeSheetModel::Status::Ready);
+        QCOMPARE(model.drawsCode(), draws);
+    }
+
     void countdownToTheExpiry()
     {
         CampusCodeSheetModel &model = opened();

@@ -301,6 +301,37 @@ private Q_SLOTS:
         QCOMPARE(failed(syncing), failingStep != 0);
     }
 
+    // Closing the sheet while the home data reloads does not cut the sync short: the status is
+    // still asked for, and the sync ends with it.
+    void closingDuringTheReloadStillAsksForTheStatus()
+    {
+        auto model = sheet();
+        QStringList steps;
+        QPromise<void> reload;
+        QPromise<void> status;
+        model->setSyncSteps(
+            [&] {
+                steps.append(QStringLiteral("home"));
+                reload.start();
+                return reload.future();
+            },
+            [&] {
+                steps.append(QStringLiteral("status"));
+                status.start();
+                return status.future();
+            });
+        const async::Completion syncing = model->sync();
+        model.reset();
+        reload.finish();
+        drainEvents();
+        QCOMPARE(steps, (QStringList {QStringLiteral("home"), QStringLiteral("status")}));
+        QVERIFY(!syncing.isFinished());
+        status.finish();
+        drainEvents();
+        QVERIFY(syncing.isFinished());
+        QVERIFY(!failed(syncing));
+    }
+
     void syncOverTheControllers()
     {
         timetable(QStringLiteral("calendar"));

@@ -11,6 +11,7 @@
 #include "support/event_loop.h"
 #include "support/fake_campus_repository.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace qihe;
@@ -204,7 +205,8 @@ private Q_SLOTS:
     {
         scenario->setCampusTime(QStringLiteral("2025-06-20T15:58:30"));
         scenario->repository().onExams = [](std::optional<QString>) {
-            return QList<Exam> {exam("数据结构", "2025-06-20 14:00-16:00"), exam("英语", "2025-06-23 09:00-11:00")};
+            return QList<Exam> {exam("数据结构", "2025-06-20 14:00-16:00"), exam("英语", "2025-06-23 09:00-11:00"),
+                exam("体育", "另行通知")};
         };
         auto model = std::make_unique<ExamsPageModel>();
         model->setAuth(&scenario->auth());
@@ -213,6 +215,10 @@ private Q_SLOTS:
         drainEvents();
         QCOMPARE(model->next().value(QStringLiteral("countdown")).toString(), QStringLiteral("进行中 · 还剩 2 分钟"));
         QCOMPARE(model->finishedRows().size(), 0);
+        QCOMPARE(model->upcomingTitle(), QStringLiteral("接下来"));
+        QCOMPARE(model->upcomingTrailing(), QStringLiteral("1 场"));
+        QCOMPARE(model->undatedTitle(), QStringLiteral("时间待定"));
+        QCOMPARE(model->undatedTrailing(), QStringLiteral("1 场"));
         const int calls = scenario->calls(QStringLiteral("exams"));
 
         scenario->advanceSeconds(60);
@@ -220,14 +226,22 @@ private Q_SLOTS:
         scenario->advanceSeconds(60);
         QCOMPARE(model->next().value(QStringLiteral("courseName")).toString(), QStringLiteral("英语"));
         QCOMPARE(model->finishedTrailing(), QStringLiteral("1 场"));
+        // Unfolded, the finished exams stay unfolded through the repaints.
         QVERIFY(!model->finishedExpanded());
+        QSignalSpy changes(model.get(), &ExamsPageModel::changed);
         model->toggleFinished();
+        QCOMPARE(changes.count(), 1);
+        scenario->advanceSeconds(60);
+        QCOMPARE(changes.count(), 2);
         QVERIFY(model->finishedExpanded());
         QCOMPARE(model->detail(QStringLiteral("finished"), 0).value(QStringLiteral("title")).toString(),
             QStringLiteral("数据结构"));
         QCOMPARE(scenario->calls(QStringLiteral("exams")), calls);
 
+        // Closing the page disarms its repaint.
+        const std::size_t armed = scenario->pendingTimers();
         model.reset();
+        QCOMPARE(scenario->pendingTimers(), armed - 1);
         scenario->advanceSeconds(120);
     }
 
@@ -252,6 +266,8 @@ private Q_SLOTS:
         drainEvents();
         QCOMPARE(model->shown(), ExamsPageModel::Shown::Exams);
         QVERIFY(model->noExams());
+        QCOMPARE(model->emptyTitle(), QStringLiteral("暂无考试安排"));
+        QCOMPARE(model->emptyMessage(), QStringLiteral("教务系统发布考试安排后会显示在这里。"));
         QCOMPARE(model->next().value(QStringLiteral("has")).toBool(), false);
         failing = true;
         model->refresh();

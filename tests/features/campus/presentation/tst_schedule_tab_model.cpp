@@ -111,6 +111,20 @@ private Q_SLOTS:
         QCOMPARE(tab->weekPill().value("label").toString(), QStringLiteral("本周"));
     }
 
+    // A refresh that ends in a failure notifies twice (loading, then the failure) and keeps the
+    // data: the tab shows the stale note over the same term model, planned once.
+    void aRefreshThatKeepsTheDataPlansNothing()
+    {
+        auto tab = openAt("2025-03-05 09:00");
+        const TermModel *first = tab->termModel();
+        QCOMPARE(plans, 7);
+        scenario->serve(QStringLiteral("failure"));
+        scenario->refreshTimetable();
+        QVERIFY(!tab->staleText().isEmpty());
+        QCOMPARE(tab->termModel(), first);
+        QCOMPARE(plans, 7);
+    }
+
     void headerFollowsTheWeekShown_data()
     {
         QTest::addColumn<QString>("now");

@@ -318,6 +318,14 @@ Item {
             tryCompare(thumb(), "x", 2 * 98);
         }
 
+        function test_reducedMotionMovesTheThumbAtOnce() {
+            tryCompare(thumb(), "x", 0);
+            AppMotion.reduced = true;
+            segmented.selected = 2;
+            compare(thumb().x, 2 * 98);
+            AppMotion.reduced = false;
+        }
+
         function test_noSelectionHasNoThumb() {
             segmented.selected = -1;
             verify(!thumb().visible);

@@ -10,6 +10,8 @@ Item {
 
     property string phase: "form"
     property int made: 0
+    property string term: "a"
+    property string figure: "1"
 
     Component {
         id: formView
@@ -35,6 +37,20 @@ Item {
         anchors.fill: parent
         contentKey: root.phase
         sourceComponent: root.phase === "form" ? formView : doneView
+    }
+
+    // A content that shows live data takes it from `shown`.
+    ContentSwitcher {
+        id: figureSwitcher
+        width: 100
+        height: 40
+        contentKey: root.term
+        contentData: root.figure
+        sourceComponent: Text {
+            property var shown
+            objectName: "figure"
+            text: shown
+        }
     }
 
     SignalSpy {
@@ -70,6 +86,25 @@ Item {
         function slotOf(name) {
             const content = findChild(switcher, name);
             return content ? content.parent : null;
+        }
+
+        // The leaving copy keeps the figure it was showing; the current one follows the data.
+        function test_eachCopyKeepsItsData() {
+            figureSwitcher.duration = 0;
+            root.term = "a";
+            root.figure = "1";
+            tryCompare(figureSwitcher.currentItem, "text", "1");
+            root.figure = "2";
+            tryCompare(figureSwitcher.currentItem, "text", "2");
+            const leaving = figureSwitcher.currentItem;
+            figureSwitcher.duration = 400;
+            root.term = "b";
+            root.figure = "3";
+            tryVerify(() => figureSwitcher.currentItem !== leaving);
+            compare(figureSwitcher.currentItem.text, "3");
+            verify(leaving.parent.leaving);
+            compare(leaving.text, "2");
+            figureSwitcher.duration = 0;
         }
 
         function test_firstContentShowsAtOnce() {

@@ -78,6 +78,13 @@ Item {
             tryVerify(() => findChild(sheet, "code.countdown") !== null);
         }
 
+        // The countdown of the status line in place (not of one leaving).
+        function shownCountdown() {
+            const line = findChild(sheet, "code.status").currentItem;
+            const countdown = line ? findChild(line, "code.countdown") : null;
+            return countdown ? countdown.text : "";
+        }
+
         function texts(item, out) {
             if (item.text !== undefined && typeof item.text === "string")
                 out.push(item.text);
@@ -109,11 +116,12 @@ Item {
                 verify(shown.indexOf(payload) < 0, shown);
 
             CampusScenario.advanceSeconds(1);
-            tryCompare(findChild(sheet, "code.countdown"), "text", "59 秒后刷新 · 余额 ¥56.78");
+            tryVerify(() => shownCountdown() === "59 秒后刷新 · 余额 ¥56.78");
             CampusScenario.advanceSeconds(59);
             compare(CampusScenario.calls("campusCode"), 2);
             verify(sheet.model.payload !== payload);
-            tryCompare(findChild(sheet, "code.countdown"), "text", "60 秒后刷新 · 余额 ¥56.78");
+            // The new status line shows the new countdown; a line on its way out keeps its own.
+            tryVerify(() => shownCountdown() === "60 秒后刷新 · 余额 ¥56.78");
             compare(CampusScenario.calls("campusCode"), 2);
         }
 

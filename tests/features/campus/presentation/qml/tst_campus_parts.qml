@@ -111,6 +111,13 @@ Item {
         ComingSoonPage {}
     }
 
+    Row {
+        id: stats
+        spacing: 12
+        AccentStat { objectName: "withUnit"; label: "课程"; value: "12"; unit: "门" }
+        AccentStat { objectName: "withoutUnit"; label: "学分"; value: "36.5" }
+    }
+
     SignalSpy {
         id: chosenSpy
         signalName: "chosen"
@@ -131,6 +138,16 @@ Item {
             for (let i = 0; i < item.children.length; ++i)
                 findAll(item.children[i], key, found);
             return found;
+        }
+
+        // Figures with and without a unit stand on one line, each inside its own stat.
+        function test_accentStatValuesLineUp() {
+            const withUnit = findChild(findChild(stats, "withUnit"), "accentStat.value");
+            const withoutUnit = findChild(findChild(stats, "withoutUnit"), "accentStat.value");
+            const a = withUnit.mapToItem(stats, 0, 0).y;
+            const b = withoutUnit.mapToItem(stats, 0, 0).y;
+            compare(a, b);
+            compare(withUnit.y, 0);
         }
 
         function test_rowGroupDividers_data() {

@@ -122,8 +122,13 @@ Item {
             show();
             tryVerify(() => shown("exams.content"));
             const finished = findChild(page, "exams.finished");
+            const header = findChild(page, "exams.past");
             compare(finished.parent.height, 0);
+            // Announced as a button that is expanded or collapsed, never as checked.
+            verify(!header.Accessible.checkable);
+            compare(header.Accessible.description, "已收起");
             mouseClick(findChild(page, "exams.past"));
+            compare(header.Accessible.description, "已展开");
             tryVerify(() => finished.parent.height > 0 && finished.parent.height === finished.implicitHeight);
             verify(findChild(page, "exams.finished.0") !== null);
             shoot("finished_open");
@@ -139,6 +144,17 @@ Item {
             verify(shown("exams.empty"));
             compare(findChild(page, "exams.noNext").text, "近期没有待考科目");
             shoot("empty");
+        }
+
+        // A row whose course has no name still opens its sheet, headed by its time.
+        function test_namelessExamOpensItsSheet() {
+            CampusScenario.serveExams([{ courseName: "", examTime: "另行通知", examPlace: "博学楼101" }]);
+            show();
+            tryVerify(() => shown("exams.content"));
+            mouseClick(findChild(page, "exams.undated.0"));
+            tryCompare(nav, "depth", 2);
+            tryVerify(() => findChild(nav, "detailSheet.valueText") !== null);
+            compare(findChild(nav, "detailSheet.valueText").text, "另行通知");
         }
 
         function test_staleNoteAndSignOut() {

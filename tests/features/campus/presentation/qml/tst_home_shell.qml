@@ -128,6 +128,15 @@ Item {
             verify(CampusScenario.homeClockRunning());
         }
 
+        // The center's model goes with its page, after it: closing it logs nothing.
+        function test_closingTheCenterLogsNothing() {
+            shell.model.handleOpsRoute("announcements");
+            opened("announcementCenter");
+            back();
+            tryCompare(nav, "depth", 1);
+            wait(1500); // past the closing transition, the page and its model gone
+        }
+
         function test_feedbackPage() {
             shell.model.handleOpsRoute("feedback");
             const page = opened("feedback");

@@ -156,11 +156,14 @@ Item {
             verify(!preview.dark);
         }
 
-        function test_themeSheetPhotographs() {
+        // Each skin tapped becomes the one selected, alone (photographed when asked).
+        function test_themeSheetSkins() {
             const sheet = openTheme();
             const skins = ["campusBlue", "duskViolet", "ember"];
             for (let i = 0; i < skins.length; ++i) {
                 mouseClick(findChild(sheet, "theme.skin." + skins[i]));
+                for (let j = 0; j < skins.length; ++j)
+                    tryCompare(findChild(sheet, "theme.skin." + skins[j]), "selected", i === j, 2000, skins[j]);
                 photograph("theme-sheet-" + skins[i]);
             }
             const preview = findChild(sheet, "theme.preview");

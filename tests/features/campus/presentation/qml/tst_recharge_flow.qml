@@ -120,6 +120,28 @@ Item {
             CampusScenario.saveImage(nav, name + (settings.mode === 2 ? "_dark" : "_light"));
         }
 
+        // "为他人充值" is the kit's switch, flipped once by a tap on it or on its row; each
+        // payment method is one button carrying its selected state.
+        function test_forOtherSwitchAndMethodRows() {
+            open("h5_url", false);
+            const toggle = item("recharge.forOther.switch");
+            compare(flow.model.forOther, false);
+            tap("recharge.forOther.switch");
+            compare(flow.model.forOther, true);
+            compare(toggle.checked, true);
+            tap("recharge.forOther");
+            compare(flow.model.forOther, false);
+            compare(toggle.checked, false);
+
+            tap("recharge.method.03");
+            const chosen = item("recharge.method.03");
+            const other = item("recharge.method.01");
+            for (const row of [chosen, other])
+                compare(row.Accessible.role, Accessible.Button);
+            verify(chosen.Accessible.checked);
+            verify(!other.Accessible.checked);
+        }
+
         function test_electricityFromTheCardBalance() {
             open("balance_payment", true);
             compare(item("recharge.summary").visible, true);

@@ -251,7 +251,8 @@ Item {
             tryCompare(nav.currentRoute.animation, "status", RouteAnimation.Completed);
             const sheet = nav.currentRoute.content;
             const value = findChild(sheet, "detailSheet.valueText");
-            compare(value.text, "3月10日 周一 10:00–11:40");
+            // The time range is joined (a word joiner after its dash) so it breaks only at a blank.
+            compare(value.text, "3月10日 周一 10:00–\u206011:40");
             verify(value.mapToItem(sheet, value.width, 0).x <= sheet.width - 24);
             verify(value.lineCount > 1);
             nav.pop();

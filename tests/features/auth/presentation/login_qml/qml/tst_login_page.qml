@@ -204,6 +204,8 @@ Item {
             const banner = shown("login.error");
             compare(banner.message, "请输入图形验证码");
             compare(banner.tone, StatusTone.Info);
+            // The banner says it once: the field that just arrived is not marked yet.
+            compare(captcha.error, "");
             verify(!page.shaking, "the first captcha is no error of the student's");
             compare(item("login.password").returnKeyDone, false, "the password's action is now next");
 

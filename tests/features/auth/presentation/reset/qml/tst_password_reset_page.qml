@@ -282,6 +282,7 @@ Item {
             compare(ResetScenario.model.verify.selectedMethod, "emailAddress");
             compare(item("reset.sendCode").label, "发送验证码");
             compare(item("reset.maskedTarget").text, "l***@stu.example.edu");
+            verify(!item("reset.maskedTarget").truncated, "the mailbox is shown whole");
             click("reset.verifySubmit");
             compare(errorText("reset.code"), "请先点击发送验证码");
             compare(ResetScenario.operations(), ["start"]);

@@ -1,5 +1,0 @@
-pragma ComponentBehavior: Bound
-import Qihe.Widgets
-
-// The kit's AppIcon under the name the sign-in text field draws its leading icon with.
-AppIcon {}
