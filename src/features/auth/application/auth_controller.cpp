@@ -1,5 +1,6 @@
 #include "features/auth/application/auth_controller.h"
 
+#include "core/async/attempt.h"
 #include "core/async/detached.h"
 #include "core/text/white_space.h"
 
@@ -184,13 +185,9 @@ QCoro::Task<> AuthController::handleSessionError(
     const LifePtr life = m_life;
     AuthFailure failure = failureOf(error, operation);
     if (failure.kind() == AuthFailureKind::unauthorized) {
-        std::exception_ptr clearError;
-        try {
-            auto clearing = queueClear();
-            co_await std::move(clearing);
-        } catch (...) {
-            clearError = std::current_exception();
-        }
+        auto clearing = async::attempt(queueClear());
+        const auto cleared = co_await std::move(clearing);
+        const std::exception_ptr clearError = cleared.error;
         if (life->destroyed)
             co_return;
         if (clearError)
@@ -223,49 +220,37 @@ QCoro::Task<> AuthController::restore()
     const qint64 r = begin();
     emitState(phaseOnly(AuthPhase::restoring));
 
-    std::optional<AuthSession> stored;
-    std::exception_ptr error;
-    try {
-        auto reading = repository->readSession();
-        stored = co_await std::move(reading);
-    } catch (...) {
-        error = std::current_exception();
-    }
+    auto reading = async::attempt(repository->readSession());
+    const auto read = co_await std::move(reading);
     if (gone(life, r))
         co_return;
-    if (error) {
-        auto handling = handleSessionError(error, std::nullopt, r, AuthOperation::restore);
+    if (read.error) {
+        auto handling = handleSessionError(read.error, std::nullopt, r, AuthOperation::restore);
         co_await std::move(handling);
         co_return;
     }
+    const std::optional<AuthSession> stored = *read.value;
     if (!stored) {
         emitState(phaseOnly(AuthPhase::signedOut));
         co_return;
     }
 
-    std::optional<AuthSession> fresh;
-    try {
-        // Close to its expiry (or without one) the stored session is renewed, else confirmed.
-        auto confirmation
-            = stored->needsRefresh(now()) ? repository->refresh(*stored) : repository->current(*stored);
-        fresh = co_await std::move(confirmation);
-    } catch (...) {
-        error = std::current_exception();
-    }
+    // Close to its expiry (or without one) the stored session is renewed, else confirmed.
+    auto confirmation = async::attempt(
+        stored->needsRefresh(now()) ? repository->refresh(*stored) : repository->current(*stored));
+    const auto confirmed = co_await std::move(confirmation);
     if (gone(life, r))
         co_return;
-    if (error) {
-        auto handling = handleSessionError(error, stored, r, AuthOperation::restore);
+    if (confirmed.error) {
+        auto handling = handleSessionError(confirmed.error, stored, r, AuthOperation::restore);
         co_await std::move(handling);
         co_return;
     }
 
-    try {
-        auto acceptance = accept(*fresh, r);
-        co_await std::move(acceptance);
-    } catch (...) {
-        error = std::current_exception();
-    }
+    const std::optional<AuthSession> fresh = confirmed.value;
+    auto acceptance = async::attempt(accept(*fresh, r));
+    const auto accepted = co_await std::move(acceptance);
+    const std::exception_ptr error = accepted.error;
     if (error && !gone(life, r)) {
         auto handling = handleSessionError(error, fresh, r, AuthOperation::restore);
         co_await std::move(handling);
@@ -303,16 +288,15 @@ QCoro::Task<> AuthController::signIn(
     }
 
     emitState(phaseOnly(AuthPhase::signingIn));
-    std::exception_ptr error;
-    try {
-        auto signingIn = repository->signIn(user, password, challengeId, captcha);
-        AuthSession session = co_await std::move(signingIn);
-        if (gone(life, r))
-            co_return;
-        auto acceptance = accept(std::move(session), r);
-        co_await std::move(acceptance);
-    } catch (...) {
-        error = std::current_exception();
+    auto signingIn = async::attempt(repository->signIn(user, password, challengeId, captcha));
+    auto signedIn = co_await std::move(signingIn);
+    if (gone(life, r))
+        co_return;
+    std::exception_ptr error = signedIn.error;
+    if (!error) {
+        auto acceptance = async::attempt(accept(std::move(*signedIn.value), r));
+        const auto accepted = co_await std::move(acceptance);
+        error = accepted.error;
     }
     if (!error || gone(life, r))
         co_return;
@@ -347,20 +331,16 @@ QCoro::Task<> AuthController::renew(AuthSession session)
     const qint64 r = m_life->revision;
     emitState(authenticatedWith(session, std::nullopt, true));
 
-    std::optional<AuthSession> fresh;
-    std::exception_ptr error;
-    try {
-        auto renewal = repository->refresh(session);
-        fresh = co_await std::move(renewal);
-        if (!gone(life, r)) {
-            auto acceptance = accept(*fresh, r);
-            co_await std::move(acceptance);
-        }
-    } catch (...) {
-        error = std::current_exception();
+    auto renewal = async::attempt(repository->refresh(session));
+    const auto renewed = co_await std::move(renewal);
+    std::exception_ptr error = renewed.error;
+    if (!error && !gone(life, r)) {
+        auto acceptance = async::attempt(accept(*renewed.value, r));
+        const auto accepted = co_await std::move(acceptance);
+        error = accepted.error;
     }
     if (error && !gone(life, r)) {
-        std::optional<AuthSession> last = fresh ? fresh : std::optional<AuthSession>(session);
+        std::optional<AuthSession> last = renewed.value ? renewed.value : std::optional<AuthSession>(session);
         auto handling = handleSessionError(error, std::move(last), r, AuthOperation::refresh);
         co_await std::move(handling);
     }
@@ -377,13 +357,9 @@ QCoro::Task<> AuthController::invalidateSession(QString token)
     const qint64 r = begin();
     emitState(signedOutWith(
         AuthFailure(AuthFailureKind::unauthorized, kSessionInvalid, {.operation = AuthOperation::refresh})));
-    std::exception_ptr error;
-    try {
-        auto clearing = queueClear();
-        co_await std::move(clearing);
-    } catch (...) {
-        error = std::current_exception();
-    }
+    auto clearing = async::attempt(queueClear());
+    const auto cleared = co_await std::move(clearing);
+    const std::exception_ptr error = cleared.error;
     if (error && !gone(life, r))
         emitState(signedOutWith(failureOf(error, AuthOperation::signOut)));
 }
@@ -396,13 +372,9 @@ QCoro::Task<> AuthController::signOut()
     const std::optional<AuthSession> noted = m_state.session();
     const qint64 r = begin();
     emitState(phaseOnly(AuthPhase::signingOut));
-    std::exception_ptr error;
-    try {
-        auto clearing = queueClear();
-        co_await std::move(clearing);
-    } catch (...) {
-        error = std::current_exception();
-    }
+    auto clearing = async::attempt(queueClear());
+    const auto cleared = co_await std::move(clearing);
+    const std::exception_ptr error = cleared.error;
     if (gone(life, r))
         co_return;
     emitState(phaseOnly(AuthPhase::signedOut));
@@ -461,22 +433,16 @@ QCoro::Task<> AuthController::startWechat()
     const auto repository = m_repository;
     const qint64 r = begin();
     emitState(phaseOnly(AuthPhase::wechatStarting));
-    std::optional<WechatChallenge> challenge;
-    std::exception_ptr error;
-    try {
-        auto starting = repository->startWechat();
-        challenge = co_await std::move(starting);
-    } catch (...) {
-        error = std::current_exception();
-    }
+    auto starting = async::attempt(repository->startWechat());
+    const auto started = co_await std::move(starting);
     if (gone(life, r))
         co_return;
-    if (error) {
-        emitState(signedOutWith(failureOf(error, AuthOperation::wechat)));
+    if (started.error) {
+        emitState(signedOutWith(failureOf(started.error, AuthOperation::wechat)));
         co_return;
     }
-    emitState(wechatWith(AuthPhase::wechatPending, *challenge));
-    watchChallenge(*challenge, r);
+    emitState(wechatWith(AuthPhase::wechatPending, *started.value));
+    watchChallenge(*started.value, r);
 }
 
 void AuthController::watchChallenge(WechatChallenge challenge, qint64 revision)
@@ -517,17 +483,9 @@ QCoro::Task<> AuthController::poll(WechatChallenge challenge, qint64 revision)
     const auto repository = m_repository;
     if (gone(life, revision))
         co_return;
-    std::exception_ptr error;
-    try {
-        auto check = repository->checkWechat(challenge);
-        WechatResult result = co_await std::move(check);
-        if (gone(life, revision))
-            co_return;
-        auto applying = applyWechatResult(std::move(result), challenge, revision);
-        co_await std::move(applying);
-    } catch (...) {
-        error = std::current_exception();
-    }
+    auto answering = async::attempt(answerWechat(repository->checkWechat(challenge), challenge, revision));
+    const auto answered = co_await std::move(answering);
+    const std::exception_ptr error = answered.error;
     if (!error || gone(life, revision))
         co_return;
     AuthFailure failure = failureOf(error, AuthOperation::wechat);
@@ -539,6 +497,17 @@ QCoro::Task<> AuthController::poll(WechatChallenge challenge, qint64 revision)
     }
     begin();
     emitState(signedOutWith(std::move(failure)));
+}
+
+QCoro::Task<> AuthController::answerWechat(
+    QCoro::Task<WechatResult> asking, WechatChallenge challenge, qint64 revision)
+{
+    const LifePtr life = m_life;
+    WechatResult result = co_await std::move(asking);
+    if (gone(life, revision))
+        co_return;
+    auto applying = applyWechatResult(std::move(result), std::move(challenge), revision);
+    co_await std::move(applying);
 }
 
 QCoro::Task<> AuthController::applyWechatResult(
@@ -588,17 +557,9 @@ QCoro::Task<bool> AuthController::handleWechatRedirect(QString url)
     const qint64 r = begin();
     emitState(wechatWith(AuthPhase::wechatCompleting, *challenge));
     armExpiry(*challenge, r);
-    std::exception_ptr error;
-    try {
-        auto completion = repository->completeWechat(*challenge, url);
-        WechatResult result = co_await std::move(completion);
-        if (gone(life, r))
-            co_return true;
-        auto applying = applyWechatResult(std::move(result), *challenge, r);
-        co_await std::move(applying);
-    } catch (...) {
-        error = std::current_exception();
-    }
+    auto answering = async::attempt(answerWechat(repository->completeWechat(*challenge, url), *challenge, r));
+    const auto answered = co_await std::move(answering);
+    const std::exception_ptr error = answered.error;
     if (!error || gone(life, r))
         co_return true;
     const auto kind = authFailureKind(error);

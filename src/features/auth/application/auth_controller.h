@@ -99,6 +99,8 @@ private:
     void armExpiry(WechatChallenge challenge, qint64 revision);
     void expireWechat();
     QCoro::Task<> poll(WechatChallenge challenge, qint64 revision);
+    // Awaits the backend's answer to a WeChat challenge and applies it while still wanted.
+    QCoro::Task<> answerWechat(QCoro::Task<WechatResult> asking, WechatChallenge challenge, qint64 revision);
     QCoro::Task<> applyWechatResult(WechatResult result, WechatChallenge challenge, qint64 revision);
 
     std::shared_ptr<AuthRepository> m_repository;
