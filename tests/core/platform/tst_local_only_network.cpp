@@ -4,10 +4,9 @@
 
 #include "core/platform/local_only_network.h"
 #include "support/request_listener.h"
+#include "support/sample_png.h"
 
-#include <QBuffer>
 #include <QGuiApplication>
-#include <QImage>
 #include <QNetworkReply>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -24,18 +23,6 @@ using namespace qihe::local_only;
 namespace {
 
 using qihe::testing::RequestListener;
-
-// A small picture, as the app's own captcha.
-QByteArray png()
-{
-    QImage image(4, 4, QImage::Format_ARGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 // Waits long enough for a connection that was going to come: a request that leaves does so
 // within a few turns of the loop on the loopback.
@@ -129,7 +116,7 @@ private slots:
         QQmlEngine engine;
         if (confined)
             confineToLocalResources(engine);
-        const QString captcha = QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png().toBase64());
+        const QString captcha = QStringLiteral("data:image/png;base64,") + QString::fromLatin1(qihe::testing::samplePng(4, 4, Qt::red).toBase64());
         QQmlComponent component(&engine);
         component.setData(QStringLiteral("import QtQuick\n"
                                          "Item {\n"

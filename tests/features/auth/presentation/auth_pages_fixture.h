@@ -13,12 +13,11 @@
 #include "support/fake_auth_repository.h"
 #include "support/fake_ops_repository.h"
 #include "support/recording_link_opener.h"
+#include "support/sample_png.h"
 #include "support/wait_for_future.h"
 
 #include <qihe/build_settings.h>
 
-#include <QBuffer>
-#include <QImage>
 #include <QTest>
 
 #include <chrono>
@@ -40,18 +39,6 @@ public:
 inline QCoro::Task<ops::AppIdentity> builtInAppIdentity()
 {
     co_return ops::AppIdentity::builtIn();
-}
-
-/// A small PNG picture, as a captcha's bytes.
-inline QByteArray pngBytes(int width = 120, int height = 48)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
 }
 
 struct AuthPagesFixture
@@ -136,7 +123,7 @@ struct AuthPagesFixture
             QStringLiteral("password"), clock.now() + std::chrono::hours(2));
     }
 
-    auth::LoginCaptchaChallenge captcha(const QString &id, QByteArray image = pngBytes(),
+    auth::LoginCaptchaChallenge captcha(const QString &id, QByteArray image = samplePng(),
         std::chrono::seconds lifetime = std::chrono::seconds(120)) const
     {
         return auth::LoginCaptchaChallenge(id, std::move(image), clock.now() + lifetime);

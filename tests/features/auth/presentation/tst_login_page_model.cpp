@@ -571,7 +571,7 @@ private slots:
 
     void lapsedCaptchaFailsWithoutAShake()
     {
-        f->signInRefusedWithCaptcha(f->captcha(QStringLiteral("c-1"), pngBytes(), 120s));
+        f->signInRefusedWithCaptcha(f->captcha(QStringLiteral("c-1"), samplePng(), 120s));
         makeModel();
         recordSignIns();
         QSignalSpy errors(model.get(), &LoginPageModel::errorSignalled);

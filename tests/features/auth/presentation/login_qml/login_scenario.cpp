@@ -132,7 +132,7 @@ void LoginScenario::refuseWithCaptcha(const QString &challengeId, bool decodable
 {
     Visit *v = &current();
     const auth::AuthFailure refusal = v->f.captchaRefusal(
-        v->f.captcha(challengeId, decodable ? pngBytes() : QByteArray("not a picture")));
+        v->f.captcha(challengeId, decodable ? samplePng() : QByteArray("not a picture")));
     v->f.repo->onSignIn = [v, refusal](QString u, QString p, std::optional<QString> id,
                               std::optional<QString> c) -> auth::AuthSession {
         v->record(u, p, id, c);
