@@ -123,6 +123,11 @@ QQuickItem *LessonPeekBundle::createView(const QString &kind, const widgetkit::T
     auto *content = new LessonPeekContent(snapshotOf(entry),
         LessonPeekContent::systemColors(environment.scheme == widgetkit::ColorScheme::dark, environment.system.major));
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/lessonpeek/LessonPeekView.qml")));
+    // Qt 6.4 crashes when asked to create from a component that failed to load.
+    if (!component.isReady()) {
+        delete content;
+        return nullptr;
+    }
     QObject *object = component.createWithInitialProperties({{QStringLiteral("content"), QVariant::fromValue<QObject *>(content)}});
     auto *view = qobject_cast<QQuickItem *>(object);
     if (!view) {

@@ -4,16 +4,20 @@
 
 namespace qihe::lessonpeek {
 
+QColor LessonPeekContent::containerBackgroundCompat(bool dark, int systemMajor)
+{
+    const QColor base = dark ? QColor(0, 0, 0) : QColor(255, 255, 255);
+    if (systemMajor < 17)
+        return base;
+    const double alpha = dark ? 0.24 : 0.12;
+    const auto over = [&](int fill, int under) { return int(fill * alpha + under * (1 - alpha) + 0.5); };
+    return QColor(over(118, base.red()), over(118, base.green()), over(128, base.blue()));
+}
+
 LessonPeekContent::SystemColors LessonPeekContent::systemColors(bool dark, int systemMajor)
 {
-    // The phone's label colours, and its background with the tertiary fill laid over it.
-    const QColor base = dark ? QColor(0, 0, 0) : QColor(255, 255, 255);
-    QColor background = base;
-    if (systemMajor >= 17) {
-        const double alpha = dark ? 0.24 : 0.12;
-        const auto over = [&](int fill, int under) { return int(fill * alpha + under * (1 - alpha) + 0.5); };
-        background = QColor(over(118, base.red()), over(118, base.green()), over(128, base.blue()));
-    }
+    // The phone's label colours, and what the widget lies on.
+    const QColor background = containerBackgroundCompat(dark, systemMajor);
     if (dark)
         return {QColor(255, 255, 255), QColor::fromRgbF(235 / 255.0, 235 / 255.0, 245 / 255.0, 0.6), background};
     return {QColor(0, 0, 0), QColor::fromRgbF(60 / 255.0, 60 / 255.0, 67 / 255.0, 0.6), background};

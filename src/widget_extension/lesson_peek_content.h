@@ -39,9 +39,7 @@ public:
     /// The address every state of the widget opens.
     static constexpr char16_t kUrl[] = u"zuzazire://schedule";
 
-    /// The system's colours for one appearance. `background` is what the widget lies on:
-    /// the container's tertiary fill over the system background from system 17 on, the system
-    /// background alone before.
+    /// The system's colours for one appearance; `background` is containerBackgroundCompat's.
     struct SystemColors
     {
         QColor primaryText;
@@ -49,6 +47,10 @@ public:
         QColor background;
     };
     static SystemColors systemColors(bool dark, int systemMajor);
+
+    /// What the widget lies on by system version: from 17 on, the container's tertiary fill laid
+    /// over the system background; before, the system background alone, to every edge.
+    static QColor containerBackgroundCompat(bool dark, int systemMajor);
 
     /// An ARGB accent as an opaque colour: the alpha byte is ignored.
     static QColor accentColor(qint64 argb);
@@ -65,7 +67,8 @@ public:
     QVariantList metaItems() const { return m_metaItems; }
     QString location() const { return m_location; }
     bool hasProgress() const { return m_progress.has_value(); }
-    double progress() const { return m_progress.value_or(0); }
+    /// The bar's share, 0 to 1 (a progress beyond either end, or not a number, is limited).
+    double progress() const { return WidgetSnapshot::shareOf(m_progress.value_or(0)); }
     QString emptyTitle() const { return m_emptyTitle; }
     QString emptySubtitle() const { return m_emptySubtitle; }
     QColor accent() const { return m_accent; }

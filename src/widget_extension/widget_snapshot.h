@@ -51,6 +51,9 @@ struct WidgetSnapshot
 
     static QString wireText(Status status);
 
+    /// A progress as a share of the whole: limited to 0 to 1, and 0 for one that is not a number.
+    static double shareOf(double progress) { return progress >= 1 ? 1.0 : (progress > 0 ? progress : 0.0); }
+
     bool operator==(const WidgetSnapshot &) const = default;
 };
 

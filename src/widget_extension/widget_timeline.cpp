@@ -97,8 +97,8 @@ WidgetSnapshot shownAt(const WidgetSnapshot &entry, double nowMs)
     if (shown.status == WidgetSnapshot::Status::inClass && shown.startsAt && shown.endsAt
         && *shown.endsAt > *shown.startsAt) {
         const double share = (nowMs - *shown.startsAt) / (*shown.endsAt - *shown.startsAt);
-        // Written so that a share that is not a number (infinite bounds) counts as none yet.
-        shown.progress = share >= 1 ? 1.0 : (share > 0 ? share : 0.0);
+        // A share that is not a number (infinite bounds) counts as none yet.
+        shown.progress = WidgetSnapshot::shareOf(share);
     }
     if (auto text = countdownAt(entry, nowMs))
         shown.trailing = std::move(text);

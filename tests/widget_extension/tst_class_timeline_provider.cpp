@@ -81,20 +81,22 @@ void checkDocumentInstants()
 {
     const double nowMs = epochMilliseconds(kMorning);
     const auto entry = [](double at, const char *title) {
-        return R"({"at":)" + QString::number(at, 'f', 0).toStdString() + R"(,"title":")" + title + R"("})";
+        return R"({"at":)" + QString::number(at, 'f', 2).toStdString() + R"(,"title":")" + title + R"("})";
     };
     const double threeDays = nowMs + 3 * 86'400'000.0;
     const double expiry = nowMs + 4 * 86'400'000.0;
     const std::string document = R"({"v":2,"expiresAt":)" + QString::number(expiry, 'f', 0).toStdString()
         + R"(,"entries":[)" + entry(nowMs - 60'000, "earlier") + "," + entry(nowMs, "now") + ","
-        + entry(nowMs + 90'500, "between minutes") + "," + entry(nowMs + 600'000, "ten past") + ","
+        + entry(nowMs + 90'500, "between minutes") + "," + entry(nowMs + 300'000.25, "a fraction late") + ","
+        + entry(nowMs + 600'000, "ten past") + ","
         + entry(threeDays, "three days") + "]}";
     const Fixture fixture(document);
 
     const ClassTimeline timeline = fixture.timeline(kMorning);
-    // 361 for now and the minutes, one between two minutes, one three days ahead, the expiry;
-    // the entry at now and the one on a whole minute add nothing.
-    QCOMPARE(timeline.entries.size(), 361 + 3);
+    // 361 for now and the minutes, one between two minutes, one a fraction of a millisecond
+    // after a minute (not rounded onto it), one three days ahead, the expiry; the entry at now
+    // and the one on a whole minute add nothing.
+    QCOMPARE(timeline.entries.size(), 361 + 4);
     std::set<Instant> dates;
     for (const ClassEntry &entry : timeline.entries)
         dates.insert(entry.date);
@@ -110,6 +112,9 @@ void checkDocumentInstants()
     QCOMPARE(at(nowMs), QStringLiteral("now"));
     QCOMPARE(at(nowMs + 60'000), QStringLiteral("now"));
     QCOMPARE(at(nowMs + 90'500), QStringLiteral("between minutes"));
+    QCOMPARE(at(nowMs + 300'000), QStringLiteral("between minutes"));
+    QCOMPARE(at(nowMs + 300'000.25), QStringLiteral("a fraction late"));
+    QCOMPARE(at(nowMs + 360'000), QStringLiteral("a fraction late"));
     QCOMPARE(at(nowMs + 600'000), QStringLiteral("ten past"));
     QCOMPARE(at(threeDays), QStringLiteral("three days"));
     QCOMPARE(at(expiry), QStringLiteral("empty"));

@@ -311,6 +311,43 @@ private slots:
             shownTrailing.isEmpty() ? QStringLiteral("<hidden>") : shownTrailing);
     }
 
+    // Every text and symbol at its size in points, fractions included (a point is a logical
+    // pixel; Qt's own point is 4/3 of one).
+    void sizes()
+    {
+        WidgetSnapshot full = snapshotWith(WidgetSnapshot::Status::inClass, QStringLiteral("高等数学"));
+        full.label = QStringLiteral("上课中");
+        full.trailing = QStringLiteral("还剩 25 分钟");
+        full.metaTexts = QStringList {QStringLiteral("08:00–09:40"), QStringLiteral("王老师")};
+        full.metaIcons = QStringList {QStringLiteral("schedule"), QStringLiteral("person")};
+        full.room = QStringLiteral("实验楼A305");
+        full.progress = 0.5;
+        WidgetSnapshot done = snapshotWith(WidgetSnapshot::Status::done, QString());
+
+        const auto points = [&](const QString &key) {
+            const QFont font = findItem(key)->property("font").value<QFont>();
+            return font.pixelSize() > 0 ? qreal(font.pixelSize()) : font.pointSizeF() * 96 / 72;
+        };
+        const auto symbol = [&](const QString &name) {
+            return findItem(QStringLiteral("lessonpeek.symbol.") + name)->implicitWidth();
+        };
+        QVERIFY(show(full));
+        const QList<std::pair<QString, qreal>> texts {
+            {QStringLiteral("lessonpeek.pill.label"), 12},
+            {QStringLiteral("lessonpeek.trailing"), 12.5},
+            {QStringLiteral("lessonpeek.meta.text"), 12.5},
+            {QStringLiteral("lessonpeek.location.text"), 13},
+        };
+        for (const auto &[key, size] : texts)
+            QVERIFY2(qFuzzyCompare(points(key), size), qPrintable(key + u' ' + QString::number(points(key))));
+        QCOMPARE(symbol(QStringLiteral("clock")), 11.0);
+        QCOMPARE(symbol(QStringLiteral("mappin.and.ellipse")), 11.5);
+
+        QVERIFY(show(done));
+        QCOMPARE(points(QStringLiteral("lessonpeek.empty.title")), 18.0);
+        QVERIFY(qFuzzyCompare(points(QStringLiteral("lessonpeek.empty.subtitle")), 12.5));
+    }
+
     // The bar's fill: the share of the track, between 6 points and the whole width.
     void progress_data()
     {

@@ -212,6 +212,17 @@ void snapshotAtRows()
     QTest::addRow("missing or textual at skipped")
         << doc(withEntries(R"({"at":0,"title":"A"},{"title":"B"},{"at":"1","title":"C"})")) << 10.0
         << "idle|A|-";
+    QTest::addRow("fractional at not yet begun")
+        << doc(withEntries(R"({"at":0,"title":"A"},{"at":1000.25,"title":"B"})")) << 1000.0 << "idle|A|-";
+    QTest::addRow("fractional at just begun")
+        << doc(withEntries(R"({"at":0,"title":"A"},{"at":1000.25,"title":"B"})")) << 1000.25 << "idle|B|-";
+    QTest::addRow("fractional expiry not reached")
+        << doc(withEntries(R"({"at":0,"title":"A"})", "5000.5")) << 5000.25 << "idle|A|-";
+    QTest::addRow("fractional expiry reached")
+        << doc(withEntries(R"({"at":0,"title":"A"})", "5000.5")) << 5000.5 << "none";
+    QTest::addRow("class with fractional bounds")
+        << doc(withEntries(R"({"at":0,"status":"in_class","title":"A","startsAt":1000.5,"endsAt":2000.5})"))
+        << 1250.5 << "in_class|A|0.25";
     const std::string inClass
         = R"({"at":0,"status":"in_class","title":"A","startsAt":1000000,"endsAt":1600000,"progress":0.9})";
     QTest::addRow("class before its start") << doc(withEntries(inClass)) << 900'000.0 << "in_class|A|0";

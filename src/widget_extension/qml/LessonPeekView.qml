@@ -15,6 +15,9 @@ Rectangle {
     // Figures of the countdown and time texts keep one width (DejaVu's digits are tabular).
     readonly property string digitsFamily: "DejaVu Sans"
     readonly property string textFamily: "Noto Sans CJK SC"
+    // Sizes are written in points, which take fractions: Qt's point is 4/3 of a logical pixel
+    // (96 logical dots per inch), so a size of n points is drawn at n * 0.75 of Qt's points.
+    readonly property real pointScale: 0.75
 
     objectName: "lessonpeek.view"
     implicitWidth: 338
@@ -88,7 +91,7 @@ Rectangle {
                 text: view.content.trailing
                 color: view.content.secondaryText
                 font.family: view.digitsFamily
-                font.pixelSize: 13
+                font.pointSize: 12.5 * view.pointScale
                 font.weight: Font.DemiBold
             }
         }
@@ -140,7 +143,7 @@ Rectangle {
                         text: metaItem.modelData.text
                         color: view.content.secondaryText
                         font.family: view.digitsFamily
-                        font.pixelSize: 13
+                        font.pointSize: 12.5 * view.pointScale
                         maximumLineCount: 1
                     }
                 }
@@ -158,7 +161,7 @@ Rectangle {
 
                 y: 2
                 name: "mappin.and.ellipse"
-                size: 12
+                size: 11.5
                 tint: view.content.secondaryText
             }
 
@@ -210,7 +213,7 @@ Rectangle {
             text: view.content.emptySubtitle
             color: view.content.secondaryText
             font.family: view.textFamily
-            font.pixelSize: 13
+            font.pointSize: 12.5 * view.pointScale
             maximumLineCount: 1
         }
     }

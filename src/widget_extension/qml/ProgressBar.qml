@@ -1,15 +1,13 @@
 import QtQuick
 
 // A 4-point capsule track in the tint at 16 % and, from the leading edge, a capsule of the tint
-// as wide as the share `progress` of the track (0 to 1), never narrower than 6 points.
+// as wide as the share `progress` of the track, never narrower than 6 points. `progress` comes
+// limited to 0 to 1 (LessonPeekContent.progress).
 Item {
     id: bar
 
     required property real progress
     required property color tint
-
-    // A progress that is not a number compares false both ways and shows the least fill.
-    readonly property real share: progress >= 1 ? 1 : (progress > 0 ? progress : 0)
 
     objectName: "lessonpeek.progress"
     implicitHeight: 4
@@ -24,7 +22,7 @@ Item {
     Rectangle {
         objectName: "lessonpeek.progress.fill"
         height: parent.height
-        width: Math.max(6, bar.width * bar.share)
+        width: Math.max(6, bar.width * bar.progress)
         radius: height / 2
         color: bar.tint
     }
