@@ -1,7 +1,7 @@
 #include "features/campus/webview/payment_web_page_model.h"
 
 #include "core/platform/link_opener.h"
-#include "features/campus/presentation/recharge_flow_model.h"
+#include "features/campus/presentation/recharge/recharge_flow_model.h"
 
 #include <QTimer>
 

@@ -3,7 +3,7 @@
 #include "features/auth/presentation/auth_web_view_client.h"
 #include "features/auth/presentation/web_page_rules.h"
 #include "features/campus/domain/payment_result.h"
-#include "features/campus/presentation/payment_navigation.h"
+#include "features/campus/presentation/recharge/payment_navigation.h"
 
 #include <QObject>
 #include <QPointer>
