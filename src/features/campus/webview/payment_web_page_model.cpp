@@ -77,12 +77,12 @@ PaymentNavigationContext PaymentWebPageModel::context() const
     return {m_hosts, m_result && m_result->referer(), m_visited, m_launching};
 }
 
-bool PaymentWebPageModel::shouldAllowNavigation(const auth::AuthNavigationRequest &request)
+bool PaymentWebPageModel::shouldAllowNavigation(const web::NavigationRequest &request)
 {
     return answerNavigation(request).allow;
 }
 
-auth::AuthNavigationAnswer PaymentWebPageModel::answerNavigation(const auth::AuthNavigationRequest &request)
+web::NavigationAnswer PaymentWebPageModel::answerNavigation(const web::NavigationRequest &request)
 {
     if (m_gone)
         return {};

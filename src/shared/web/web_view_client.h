@@ -4,10 +4,10 @@
 #include <QString>
 #include <QVariantMap>
 
-namespace qihe::auth {
+namespace qihe::web {
 
-/// One navigation of the embedded sign-in web view.
-struct AuthNavigationRequest
+/// One navigation of the embedded web view.
+struct NavigationRequest
 {
     /// The address asked for, as text.
     QString url;
@@ -16,7 +16,7 @@ struct AuthNavigationRequest
 };
 
 /// The answer to one navigation.
-struct AuthNavigationAnswer
+struct NavigationAnswer
 {
     /// True lets the navigation proceed; false blocks it.
     bool allow = false;
@@ -25,21 +25,22 @@ struct AuthNavigationAnswer
     QVariantMap headers {};
 };
 
-/// The page that shows the embedded web view (src/features/auth/webview): the view decides
-/// nothing itself and reports every event here. A QObject implements it and declares
-/// Q_INTERFACES(qihe::auth::AuthWebViewClient); QML gives that object to the view's "client".
+/// The page that shows the embedded web view (src/features/auth/webview; the WeChat sign-in page
+/// and the school's cashier page): the view decides nothing itself and reports every event here.
+/// A QObject implements it and declares Q_INTERFACES(qihe::web::WebViewClient); QML gives that
+/// object to the view's "client".
 ///
 /// The web engine asks for each navigation synchronously, so the answer is immediate: work that
 /// waits (completing the sign-in, opening WeChat) starts here and goes on after the answer.
-class AuthWebViewClient
+class WebViewClient
 {
 public:
-    virtual ~AuthWebViewClient();
+    virtual ~WebViewClient();
 
     /// True lets the navigation proceed; false blocks it.
-    virtual bool shouldAllowNavigation(const AuthNavigationRequest &request) = 0;
+    virtual bool shouldAllowNavigation(const NavigationRequest &request) = 0;
     /// The answer the view acts on: by default shouldAllowNavigation() without extra headers.
-    virtual AuthNavigationAnswer answerNavigation(const AuthNavigationRequest &request)
+    virtual NavigationAnswer answerNavigation(const NavigationRequest &request)
     {
         return {shouldAllowNavigation(request)};
     }
@@ -59,6 +60,6 @@ public:
     virtual void onViewUnavailable() { onMainFrameError(); }
 };
 
-} // namespace qihe::auth
+} // namespace qihe::web
 
-Q_DECLARE_INTERFACE(qihe::auth::AuthWebViewClient, "qihe.auth.AuthWebViewClient/1")
+Q_DECLARE_INTERFACE(qihe::web::WebViewClient, "qihe.web.WebViewClient/1")
