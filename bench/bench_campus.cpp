@@ -4,9 +4,9 @@
 #include "features/campus/domain/campus_time.h"
 #include "features/campus/domain/schedule.h"
 #include "features/campus/domain/schedule_planner.h"
-#include "features/campus/presentation/schedule_day_view.h"
-#include "features/campus/presentation/term_model.h"
-#include "features/campus/presentation/week_grid_layout.h"
+#include "features/campus/presentation/schedule/schedule_day_view.h"
+#include "features/campus/presentation/schedule/term_model.h"
+#include "features/campus/presentation/schedule/week_grid_layout.h"
 
 #include <benchmark/benchmark.h>
 

@@ -28,20 +28,23 @@ function(qihe_add_test name)
   endif()
 endfunction()
 
-# qihe_add_qml_test(NAME SOURCES ... DIRECTORY dir [LIBRARIES ...] [TIMEOUT s] [ENVIRONMENT ...]):
-# one Qt Quick Test executable for the tst_*.qml files of `dir`, registered as one CTest entry per
-# file (NAME.<file>) so they run in parallel, labelled "qml". LIBRARIES name the QML modules'
-# plugin targets (and anything else the setup code needs).
+# qihe_add_qml_test(NAME SOURCES ... DIRECTORY dir... [LIBRARIES ...] [TIMEOUT s] [ENVIRONMENT ...]):
+# one Qt Quick Test executable for the tst_*.qml files of each `dir`, registered as one CTest entry
+# per file (NAME.<file>) so they run in parallel, labelled "qml". Run by hand without -input, it
+# runs the first dir's files. LIBRARIES name the QML modules' plugin targets (and anything else the
+# setup code needs).
 function(qihe_add_qml_test name)
-  cmake_parse_arguments(ARG "" "DIRECTORY;TIMEOUT" "SOURCES;LIBRARIES;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBRARIES;ENVIRONMENT;DIRECTORY" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
   add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/quick_test_setup.h
     ${PROJECT_SOURCE_DIR}/tests/support/accessibility_probe.h)
   target_link_libraries(${name} PRIVATE Qt6::QuickTest Qt6::Quick Qt6::Test qihe_test_support ${ARG_LIBRARIES})
-  target_compile_definitions(${name} PRIVATE QUICK_TEST_SOURCE_DIR="${ARG_DIRECTORY}")
-  file(GLOB qml_tests CONFIGURE_DEPENDS ${ARG_DIRECTORY}/tst_*.qml)
+  list(GET ARG_DIRECTORY 0 first_directory)
+  target_compile_definitions(${name} PRIVATE QUICK_TEST_SOURCE_DIR="${first_directory}")
+  list(TRANSFORM ARG_DIRECTORY APPEND /tst_*.qml OUTPUT_VARIABLE qml_patterns)
+  file(GLOB qml_tests CONFIGURE_DEPENDS ${qml_patterns})
   foreach(qml_test IN LISTS qml_tests)
     get_filename_component(stem ${qml_test} NAME_WE)
     add_test(NAME ${name}.${stem} COMMAND ${name} -input ${qml_test})

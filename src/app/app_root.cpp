@@ -3,7 +3,7 @@
 #include "features/auth/application/password_reset_controller.h"
 #include "features/auth/presentation/login_page_model.h"
 #include "features/campus/campus/campus_controller.h"
-#include "features/campus/presentation/home_shell_model.h"
+#include "features/campus/presentation/home/home_shell_model.h"
 #include "features/ops/application/ops_controller.h"
 #include "features/ops/presentation/forced_update_model.h"
 #include "features/ops/presentation/maintenance_model.h"

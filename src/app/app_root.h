@@ -16,7 +16,7 @@
 
 Q_MOC_INCLUDE("features/auth/application/password_reset_controller.h")
 Q_MOC_INCLUDE("features/auth/presentation/login_page_model.h")
-Q_MOC_INCLUDE("features/campus/presentation/home_shell_model.h")
+Q_MOC_INCLUDE("features/campus/presentation/home/home_shell_model.h")
 Q_MOC_INCLUDE("features/ops/presentation/forced_update_model.h")
 Q_MOC_INCLUDE("features/ops/presentation/maintenance_model.h")
 Q_MOC_INCLUDE("features/ops/presentation/update_sheet_model.h")

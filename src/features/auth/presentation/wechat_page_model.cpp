@@ -203,7 +203,7 @@ qreal WechatPageModel::sideInset(qreal width) const
     return width < 360 ? 16 : 24;
 }
 
-bool WechatPageModel::shouldAllowNavigation(const AuthNavigationRequest &request)
+bool WechatPageModel::shouldAllowNavigation(const web::NavigationRequest &request)
 {
     const WechatNavigationDecision decision
         = decideWechatNavigation(request.url, request.isMainFrame, stateOf(m_auth).wechatChallenge());

@@ -4,9 +4,9 @@
 #include "core/async/timer_handle.h"
 #include "core/async/timer_source.h"
 #include "features/auth/domain/wechat_challenge.h"
-#include "features/auth/presentation/auth_web_view_client.h"
 #include "features/auth/presentation/wechat_countdown.h"
 #include "features/auth/presentation/web_page_rules.h"
+#include "shared/web/web_view_client.h"
 
 #include <QObject>
 #include <QPointer>
@@ -70,12 +70,12 @@ public:
 /// WeChat button, and QML calls popped() as soon as the page is popped, by any means (not when the
 /// page is finally taken down after its closing slide, by which time a new visit may be under way). Everything notifies through changed(); the countdown is read from the clock at each
 /// read and refreshed every second while the page is shown with a challenge.
-class WechatPageModel final : public QObject, public AuthWebViewClient
+class WechatPageModel final : public QObject, public web::WebViewClient
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("the login page makes the WeChat page's model for each visit")
-    Q_INTERFACES(qihe::auth::AuthWebViewClient)
+    Q_INTERFACES(qihe::web::WebViewClient)
     Q_DISABLE_COPY_MOVE(WechatPageModel)
 
     Q_PROPERTY(qihe::auth::WechatPageTexts texts READ texts CONSTANT)
@@ -163,7 +163,7 @@ public:
     Q_INVOKABLE qreal sideInset(qreal width) const;
 
     // The web view's client.
-    bool shouldAllowNavigation(const AuthNavigationRequest &request) override;
+    bool shouldAllowNavigation(const web::NavigationRequest &request) override;
     void onUrlChanged(const QString &url) override;
     void onProgress(int progress) override;
     void onMainFrameError() override;

@@ -1,7 +1,7 @@
 #include "features/auth/webview/auth_web_view.h"
 
-#include "features/auth/presentation/auth_web_view_client.h"
 #include "features/auth/presentation/web_page_rules.h"
+#include "shared/web/web_view_client.h"
 
 #include <QCoreApplication>
 #include <QQmlContext>
@@ -155,9 +155,9 @@ void AuthWebView::setClient(QObject *client)
     emit clientChanged();
 }
 
-AuthWebViewClient *AuthWebView::currentClient() const
+web::WebViewClient *AuthWebView::currentClient() const
 {
-    return qobject_cast<AuthWebViewClient *>(m_client.data());
+    return qobject_cast<web::WebViewClient *>(m_client.data());
 }
 
 void AuthWebView::componentComplete()
@@ -176,7 +176,7 @@ void AuthWebView::itemChange(ItemChange change, const ItemChangeData &value)
 bool AuthWebView::childMouseEventFilter(QQuickItem *item, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::TouchBegin) {
-        if (AuthWebViewClient *client = currentClient())
+        if (web::WebViewClient *client = currentClient())
             client->onTap();
     }
     return QQuickItem::childMouseEventFilter(item, event);
@@ -201,7 +201,7 @@ void AuthWebView::ensureView()
     if (!m_page) {
         // The web engine or its QML module is missing: the page cannot load, and the client hears so.
         m_broken = true;
-        if (AuthWebViewClient *client = currentClient())
+        if (web::WebViewClient *client = currentClient())
             client->onViewUnavailable();
         return;
     }
@@ -228,12 +228,12 @@ void AuthWebView::loadInitialUrl()
     }
 }
 
-AuthNavigationAnswer AuthWebView::decide(const QUrl &url, bool isMainFrame)
+web::NavigationAnswer AuthWebView::decide(const QUrl &url, bool isMainFrame)
 {
-    AuthWebViewClient *client = currentClient();
+    web::WebViewClient *client = currentClient();
     if (!client)
         return {};
-    AuthNavigationAnswer answer = client->answerNavigation({url.toString(QUrl::FullyEncoded), isMainFrame});
+    web::NavigationAnswer answer = client->answerNavigation({url.toString(QUrl::FullyEncoded), isMainFrame});
     if (!isMainFrame)
         answer.headers.clear();
     return answer;
@@ -249,7 +249,7 @@ bool AuthWebView::acceptNavigation(const QUrl &url, bool isMainFrame)
     }
     // The client opens what leaves the app itself: an address the engine would hand to the
     // desktop is refused even when the client lets it through.
-    const AuthNavigationAnswer answer = decide(url, isMainFrame);
+    const web::NavigationAnswer answer = decide(url, isMainFrame);
     if (!answer.allow || !loadsInView(url))
         return false;
     allowOnce(url);
@@ -260,7 +260,7 @@ bool AuthWebView::acceptNavigation(const QUrl &url, bool isMainFrame)
 
 std::optional<QList<std::pair<QByteArray, QByteArray>>> AuthWebView::frameRequest(const QUrl &url, bool isMainFrame)
 {
-    const AuthNavigationAnswer answer = allowsRequest(url, isMainFrame);
+    const web::NavigationAnswer answer = allowsRequest(url, isMainFrame);
     if (!answer.allow) {
         noteBlocked(url);
         return std::nullopt;
@@ -292,7 +292,7 @@ void AuthWebView::allowOnce(const QUrl &url)
         m_allowed.removeFirst();
 }
 
-AuthNavigationAnswer AuthWebView::allowsRequest(const QUrl &url, bool isMainFrame)
+web::NavigationAnswer AuthWebView::allowsRequest(const QUrl &url, bool isMainFrame)
 {
     if (m_allowed.removeOne(withoutFragment(url)))
         return {true};
@@ -301,7 +301,7 @@ AuthNavigationAnswer AuthWebView::allowsRequest(const QUrl &url, bool isMainFram
 
 void AuthWebView::loadChanged(LoadStatus status, const QUrl &url, int errorCode)
 {
-    AuthWebViewClient *current = currentClient();
+    web::WebViewClient *current = currentClient();
     if (status == LoadStatus::Started) {
         // A refused address of another scheme may still be reported as started: no page loads.
         if (current && loadsInView(url))
@@ -319,7 +319,7 @@ void AuthWebView::loadChanged(LoadStatus status, const QUrl &url, int errorCode)
     if (!countsAsPageLoadFailure(errorCode, blockedByGuard))
         return;
     emit mainFrameError(errorCode);
-    if (AuthWebViewClient *client = currentClient())
+    if (web::WebViewClient *client = currentClient())
         client->onMainFrameError();
 }
 
@@ -330,7 +330,7 @@ void AuthWebView::engineUrlChanged()
         return;
     m_url = url.toString(QUrl::FullyEncoded);
     emit urlChanged(m_url);
-    if (AuthWebViewClient *client = currentClient())
+    if (web::WebViewClient *client = currentClient())
         client->onUrlChanged(m_url);
 }
 
@@ -341,7 +341,7 @@ void AuthWebView::engineProgressChanged()
         return;
     m_progress = progress;
     emit progressChanged(progress);
-    if (AuthWebViewClient *client = currentClient())
+    if (web::WebViewClient *client = currentClient())
         client->onProgress(progress);
 }
 

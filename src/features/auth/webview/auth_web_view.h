@@ -13,10 +13,12 @@
 #include <utility>
 #include <QtQml/qqmlregistration.h>
 
-namespace qihe::auth {
+namespace qihe::web {
+class WebViewClient;
+struct NavigationAnswer;
+} // namespace qihe::web
 
-class AuthWebViewClient;
-struct AuthNavigationAnswer;
+namespace qihe::auth {
 
 /// Whether a failed load of the page counts as the page failing to load. Two of Chromium's network
 /// errors do not: ERR_ABORTED (-3), a load cancelled by a newer one or refused by the client's
@@ -64,7 +66,7 @@ class AuthWebView : public QQuickItem, private WebEnginePageHost
     /// The address loaded when the view is first shown.
     Q_PROPERTY(QUrl initialUrl READ initialUrl WRITE setInitialUrl NOTIFY initialUrlChanged)
     /// The object that decides and hears about everything: a QObject implementing
-    /// qihe::auth::AuthWebViewClient (such as the WeChat page's model).
+    /// qihe::web::WebViewClient (such as the WeChat page's model).
     Q_PROPERTY(QObject *client READ client WRITE setClient NOTIFY clientChanged)
     /// The page's address as last reported.
     Q_PROPERTY(QString url READ url NOTIFY urlChanged)
@@ -134,11 +136,11 @@ private:
     void noteBlocked(const QUrl &url);
     // The guard lets the network request of an accepted navigation through once.
     void allowOnce(const QUrl &url);
-    AuthWebViewClient *currentClient() const;
-    AuthNavigationAnswer decide(const QUrl &url, bool isMainFrame);
+    web::WebViewClient *currentClient() const;
+    web::NavigationAnswer decide(const QUrl &url, bool isMainFrame);
     // The guard's question for a request of the page or of a frame: allowed when the navigation
     // was allowed before (its headers kept), else the client's answer now.
-    AuthNavigationAnswer allowsRequest(const QUrl &url, bool isMainFrame);
+    web::NavigationAnswer allowsRequest(const QUrl &url, bool isMainFrame);
 
     QUrl m_initialUrl;
     QPointer<QObject> m_client;

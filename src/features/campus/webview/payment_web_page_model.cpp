@@ -1,7 +1,7 @@
 #include "features/campus/webview/payment_web_page_model.h"
 
 #include "core/platform/link_opener.h"
-#include "features/campus/presentation/recharge_flow_model.h"
+#include "features/campus/presentation/recharge/recharge_flow_model.h"
 
 #include <QTimer>
 
@@ -77,12 +77,12 @@ PaymentNavigationContext PaymentWebPageModel::context() const
     return {m_hosts, m_result && m_result->referer(), m_visited, m_launching};
 }
 
-bool PaymentWebPageModel::shouldAllowNavigation(const auth::AuthNavigationRequest &request)
+bool PaymentWebPageModel::shouldAllowNavigation(const web::NavigationRequest &request)
 {
     return answerNavigation(request).allow;
 }
 
-auth::AuthNavigationAnswer PaymentWebPageModel::answerNavigation(const auth::AuthNavigationRequest &request)
+web::NavigationAnswer PaymentWebPageModel::answerNavigation(const web::NavigationRequest &request)
 {
     if (m_gone)
         return {};

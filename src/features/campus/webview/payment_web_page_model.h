@@ -1,9 +1,9 @@
 #pragma once
 
-#include "features/auth/presentation/auth_web_view_client.h"
 #include "features/auth/presentation/web_page_rules.h"
 #include "features/campus/domain/payment_result.h"
-#include "features/campus/presentation/payment_navigation.h"
+#include "features/campus/presentation/recharge/payment_navigation.h"
+#include "shared/web/web_view_client.h"
 
 #include <QObject>
 #include <QPointer>
@@ -26,12 +26,12 @@ namespace qihe::campus {
 ///
 /// QML makes one per visit with the recharge sheet's model as `flow` (or, in tests, sets a result
 /// with setResult()), hands it to the web view as its client and closes the page when it asks.
-class PaymentWebPageModel : public QObject, public auth::AuthWebViewClient
+class PaymentWebPageModel : public QObject, public web::WebViewClient
 {
     Q_OBJECT
     QML_ELEMENT
     Q_DISABLE_COPY_MOVE(PaymentWebPageModel)
-    Q_INTERFACES(qihe::auth::AuthWebViewClient)
+    Q_INTERFACES(qihe::web::WebViewClient)
     /// The recharge sheet's RechargeFlowModel; its open order is the one paid.
     Q_PROPERTY(QObject *flow READ flow WRITE setFlow NOTIFY changed)
     /// A web view is shown (the order offers a page to load).
@@ -69,8 +69,8 @@ public:
     QString cardHost() const { return m_hosts.cardHost; }
     const QSet<QString> &visited() const { return m_visited; }
 
-    bool shouldAllowNavigation(const auth::AuthNavigationRequest &request) override;
-    auth::AuthNavigationAnswer answerNavigation(const auth::AuthNavigationRequest &request) override;
+    bool shouldAllowNavigation(const web::NavigationRequest &request) override;
+    web::NavigationAnswer answerNavigation(const web::NavigationRequest &request) override;
     void onTap() override;
     void onUrlChanged(const QString &url) override;
     void onProgress(int progress) override;

@@ -13,9 +13,9 @@
 #include "features/auth/data/auth_api.h"
 #include "features/auth/data/default_auth_repository.h"
 #include "features/auth/data/secure_session_store.h"
-#include "features/auth/presentation/auth_web_view_client.h"
 #include "features/auth/presentation/wechat_page_model.h"
 #include "features/auth/webview/auth_web_view.h"
+#include "shared/web/web_view_client.h"
 #include "support/backend_fixture_client.h"
 #include "support/memory_secure_storage.h"
 #include "support/recording_link_opener.h"
@@ -108,10 +108,10 @@ private:
 } // namespace
 
 /// Stands between the web view and the WeChat page's model and writes down what passed.
-class RecordingClient final : public QObject, public AuthWebViewClient
+class RecordingClient final : public QObject, public web::WebViewClient
 {
     Q_OBJECT
-    Q_INTERFACES(qihe::auth::AuthWebViewClient)
+    Q_INTERFACES(qihe::web::WebViewClient)
 
 public:
     struct Decision
@@ -138,7 +138,7 @@ public:
         return std::nullopt;
     }
 
-    bool shouldAllowNavigation(const AuthNavigationRequest &request) override
+    bool shouldAllowNavigation(const web::NavigationRequest &request) override
     {
         const bool allowed = m_model->shouldAllowNavigation(request);
         decisions.append({request.url, request.isMainFrame, allowed});
@@ -242,7 +242,7 @@ private slots:
             std::make_shared<DefaultAuthRepository>(AuthApi(transport), store), m_pagesPort);
         m_auth = std::make_unique<AuthController>(repository, [client] { client->close(); });
         m_model = std::make_unique<WechatPageModel>(m_auth.get());
-        QVERIFY(qobject_cast<AuthWebViewClient *>(m_model.get()));
+        QVERIFY(qobject_cast<web::WebViewClient *>(m_model.get()));
 
         // Stand-ins for the engine's own dialog module: the engine would show them, and a page
         // waiting on one would stop.

@@ -11,7 +11,7 @@
 
 #include "core/async/virtual_timer_source.h"
 #include "core/text/json.h"
-#include "features/campus/presentation/home_shell_model.h"
+#include "features/campus/presentation/home/home_shell_model.h"
 
 #include <QObject>
 #include <QPointer>

@@ -16,7 +16,7 @@
 #include "features/auth/webview/auth_web_view.h"
 #include "features/campus/campus/campus_controller.h"
 #include "features/campus/campus/campus_factory.h"
-#include "features/campus/presentation/recharge_flow_model.h"
+#include "features/campus/presentation/recharge/recharge_flow_model.h"
 #include "features/campus/webview/payment_web_page_model.h"
 #include "support/backend_fixture_client.h"
 #include "support/memory_secure_storage.h"

@@ -1,0 +1,7 @@
+#include "shared/web/web_view_client.h"
+
+namespace qihe::web {
+
+WebViewClient::~WebViewClient() = default;
+
+} // namespace qihe::web
