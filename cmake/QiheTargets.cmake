@@ -89,6 +89,11 @@ endfunction()
 
 function(qihe_unity_build target dir)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QIHE_UNITY_BATCH})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC takes the anonymous namespace of an included file for a header's and warns about every
+    # coroutine frame that holds one of its types; each file is its own unit's main file in spirit.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
   get_target_property(sources ${target} SOURCES)
   foreach(source IN LISTS sources)
     if(NOT IS_ABSOLUTE "${source}")
