@@ -66,6 +66,11 @@ endfunction()
 #   stricter checks would fail the fuzz tree, which stays without.
 # - Each target's moc collection unit and its compiled-in resources compile without it: they are
 #   small, and loading the 180 MB header cost several times what they parse.
+# - The app's libraries (every target under src/) compile as unity units of QIHE_UNITY_BATCH
+#   files each: their files share the same Qt, nlohmann and QCoro templates, which one unit
+#   instantiates once instead of once per file. Only the hand-written files under src/ join a unit;
+#   what Qt's tools generate (moc, resources, QML type registration and caches) stays apart. Files
+#   of one library therefore must not define two file-local helpers of the same name.
 set(QIHE_TEST_COMPILE_OPTIONS -O0)
 
 function(qihe_targets_below dir out)
@@ -83,6 +88,30 @@ function(qihe_add_pch name)
   set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
   target_link_libraries(${name} PRIVATE Qt6::Core QCoro6::Core nlohmann_json::nlohmann_json)
   target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/qihe_pch.h)
+endfunction()
+
+function(qihe_unity_build target dir)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QIHE_UNITY_BATCH})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC takes the anonymous namespace of an included file for a header's and warns about every
+    # coroutine frame that holds one of its types; each file is its own unit's main file in spirit.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  foreach(source IN LISTS sources)
+    if(NOT IS_ABSOLUTE "${source}")
+      set(source "${dir}/${source}")
+    endif()
+    if(NOT source MATCHES "^${PROJECT_SOURCE_DIR}/src/.*\\.cpp$")
+      set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+  get_target_property(automoc ${target} AUTOMOC)
+  if(automoc)
+    get_target_property(bindir ${target} BINARY_DIR)
+    set_source_files_properties(${bindir}/${target}_autogen/mocs_compilation.cpp TARGET_DIRECTORY ${target}
+      PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
 endfunction()
 
 function(qihe_finish_targets)
@@ -106,6 +135,9 @@ function(qihe_finish_targets)
     if(dir MATCHES "^${PROJECT_SOURCE_DIR}/tests(/|$)")
       set(is_test ON)
       set_property(TARGET ${target} APPEND PROPERTY COMPILE_OPTIONS ${QIHE_TEST_COMPILE_OPTIONS})
+    endif()
+    if(QIHE_UNITY AND dir MATCHES "^${PROJECT_SOURCE_DIR}/src(/|$)")
+      qihe_unity_build(${target} ${dir})
     endif()
     if(pch)
       get_target_property(bindir ${target} BINARY_DIR)

@@ -6,28 +6,28 @@ namespace qihe::lessonpeek {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using OrderedJson = nlohmann::ordered_json;
 
 // Each reader answers none unless the member is present with a value of exactly its type.
 
-const Json *memberOf(const Json &object, const char *key)
+const OrderedJson *memberOf(const OrderedJson &object, const char *key)
 {
     const auto it = object.find(key);
     return it == object.end() ? nullptr : &*it;
 }
 
-std::optional<QString> textAt(const Json &object, const char *key)
+std::optional<QString> textAt(const OrderedJson &object, const char *key)
 {
-    const Json *value = memberOf(object, key);
+    const OrderedJson *value = memberOf(object, key);
     if (!value || !value->is_string())
         return std::nullopt;
     return QString::fromStdString(value->get_ref<const std::string &>());
 }
 
 // A whole number that fits 64 signed bits; 12.0 is a fraction's form, not an integer's.
-std::optional<qint64> integerAt(const Json &object, const char *key)
+std::optional<qint64> integerAt(const OrderedJson &object, const char *key)
 {
-    const Json *value = memberOf(object, key);
+    const OrderedJson *value = memberOf(object, key);
     if (!value)
         return std::nullopt;
     if (value->is_number_integer() && !value->is_number_unsigned())
@@ -37,9 +37,9 @@ std::optional<qint64> integerAt(const Json &object, const char *key)
     return std::nullopt;
 }
 
-std::optional<bool> flagAt(const Json &object, const char *key)
+std::optional<bool> flagAt(const OrderedJson &object, const char *key)
 {
-    const Json *value = memberOf(object, key);
+    const OrderedJson *value = memberOf(object, key);
     if (!value || !value->is_boolean())
         return std::nullopt;
     return value->get<bool>();
@@ -48,7 +48,7 @@ std::optional<bool> flagAt(const Json &object, const char *key)
 } // namespace
 
 std::optional<CourseActivityAttributes::ContentState> CourseActivityAttributes::ContentState::fromJson(
-    const Json &value)
+    const OrderedJson &value)
 {
     if (!value.is_object())
         return std::nullopt;
@@ -58,14 +58,14 @@ std::optional<CourseActivityAttributes::ContentState> CourseActivityAttributes::
     return ContentState {*accent};
 }
 
-Json CourseActivityAttributes::ContentState::toJson() const
+OrderedJson CourseActivityAttributes::ContentState::toJson() const
 {
-    Json object = Json::object();
+    OrderedJson object = OrderedJson::object();
     object["accent"] = accent;
     return object;
 }
 
-std::optional<CourseActivityAttributes> CourseActivityAttributes::fromJson(const Json &value)
+std::optional<CourseActivityAttributes> CourseActivityAttributes::fromJson(const OrderedJson &value)
 {
     if (!value.is_object())
         return std::nullopt;
@@ -81,7 +81,7 @@ std::optional<CourseActivityAttributes> CourseActivityAttributes::fromJson(const
         return std::nullopt;
 
     std::optional<QString> accountScope;
-    if (const Json *scope = memberOf(value, "accountScope"); scope && !scope->is_null()) {
+    if (const OrderedJson *scope = memberOf(value, "accountScope"); scope && !scope->is_null()) {
         if (!scope->is_string())
             return std::nullopt;
         accountScope = QString::fromStdString(scope->get_ref<const std::string &>());
@@ -90,9 +90,9 @@ std::optional<CourseActivityAttributes> CourseActivityAttributes::fromJson(const
         std::move(*teacher), *showAt, *startsAt, *dismissAt, *isTest, std::move(accountScope)};
 }
 
-Json CourseActivityAttributes::toJson() const
+OrderedJson CourseActivityAttributes::toJson() const
 {
-    Json object = Json::object();
+    OrderedJson object = OrderedJson::object();
     object["occurrenceID"] = occurrenceID.toStdString();
     object["title"] = title.toStdString();
     object["location"] = location.toStdString();

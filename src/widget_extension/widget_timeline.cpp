@@ -61,7 +61,7 @@ qint64 integerOf(const Json &value)
 
 // An instant the document gives in epoch milliseconds, when it lies within some hundred
 // thousand years of 1970 (so that the distance between two such instants never overflows).
-std::optional<countdown::Instant> instantOf(double milliseconds)
+std::optional<countdown::Instant> timelineInstantOf(double milliseconds)
 {
     constexpr double kReach = 4e15;
     if (!(milliseconds > -kReach && milliseconds < kReach))
@@ -75,15 +75,15 @@ std::optional<QString> countdownAt(const WidgetSnapshot &entry, double nowMs)
 {
     if (!entry.trailing || entry.trailing->isEmpty())
         return std::nullopt;
-    const auto now = instantOf(nowMs);
+    const auto now = timelineInstantOf(nowMs);
     if (!now)
         return std::nullopt;
     if (entry.status == WidgetSnapshot::Status::inClass && entry.endsAt) {
-        if (const auto end = instantOf(*entry.endsAt))
+        if (const auto end = timelineInstantOf(*entry.endsAt))
             return countdown::remainingText(*end, *now);
     }
     if (entry.status == WidgetSnapshot::Status::upcoming && entry.startsAt) {
-        if (const auto start = instantOf(*entry.startsAt))
+        if (const auto start = timelineInstantOf(*entry.startsAt))
             return countdown::untilStartText(*start, *now);
     }
     return std::nullopt;

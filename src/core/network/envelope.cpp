@@ -19,7 +19,7 @@ constexpr int kTagBytes = 16;
 constexpr int kUuidBytes = 16;
 constexpr std::size_t kKeptScratchBytes = 64 * 1024;
 
-[[noreturn]] void refuse(const char *what)
+[[noreturn]] void refuseEnvelope(const char *what)
 {
     throw FormatFailure(what);
 }
@@ -29,14 +29,14 @@ Json parseJsonBytes(std::string_view text)
     try {
         return parseJson(text);
     } catch (const JsonReadError &) {
-        refuse("json parse");
+        refuseEnvelope("json parse");
     }
 }
 
 void appendJsonOrRefuse(std::string &out, const Json &value)
 {
     if (!appendJsonText(out, value))
-        refuse("json text");
+        refuseEnvelope("json text");
 }
 
 void appendTextOrRefuse(std::string &out, const std::string &text)
@@ -54,7 +54,7 @@ void decodeSegment(std::string_view segment, std::string &out)
 {
     out.resize(std::size_t(base64UrlDecodedSize(qsizetype(segment.size()))));
     if (!base64UrlDecodeInto(segment, out.data()))
-        refuse("segment encoding");
+        refuseEnvelope("segment encoding");
 }
 
 bool hasText(const Json &object, const char *name, std::string_view value)
@@ -82,7 +82,7 @@ void requireWritableJson(const Json &value)
     switch (value.type()) {
     case Json::value_t::number_float:
         if (!std::isfinite(value.get<double>()))
-            refuse("non-finite number");
+            refuseEnvelope("non-finite number");
         return;
     case Json::value_t::object:
         for (const auto &item : value.items())
@@ -157,22 +157,22 @@ Json Envelope::open(const HttpResponse &response) const
 {
     // The body: {"jwe": compact} and nothing else.
     if (!response.json || !response.json->is_object() || response.json->size() != 1)
-        refuse("reply body");
+        refuseEnvelope("reply body");
     const Json *jwe = member(*response.json, "jwe");
     if (!jwe || !jwe->is_string())
-        refuse("reply jwe");
+        refuseEnvelope("reply jwe");
     const std::string_view compact = jwe->get_ref<const std::string &>();
     std::array<std::string_view, 5> segments;
     std::size_t from = 0;
     for (std::size_t i = 0; i < segments.size(); ++i) {
         const std::size_t dot = i + 1 < segments.size() ? compact.find('.', from) : compact.size();
         if (dot == std::string_view::npos)
-            refuse("reply segments");
+            refuseEnvelope("reply segments");
         segments[i] = compact.substr(from, dot - from);
         from = dot + 1;
     }
     if (segments[4].find('.') != std::string_view::npos || !segments[1].empty())
-        refuse("reply segments");
+        refuseEnvelope("reply segments");
 
     // Scratch for the decoded segments and the plaintext, kept from call to call.
     thread_local std::string decoded;
@@ -184,7 +184,7 @@ Json Envelope::open(const HttpResponse &response) const
     if (!header.is_object() || header.size() != 5 || !hasText(header, "typ", "JWE")
         || !hasText(header, "alg", "dir") || !hasText(header, "enc", "A256GCM")
         || !hasText(header, "path", m_pathUtf8) || !hasText(header, "request_id", m_requestIdUtf8))
-        refuse("reply header");
+        refuseEnvelope("reply header");
 
     // The initialisation vector, the ciphertext and the tag, one after the other.
     const std::size_t ivLength = std::size_t(base64UrlDecodedSize(qsizetype(segments[2].size())));
@@ -194,9 +194,9 @@ Json Envelope::open(const HttpResponse &response) const
     if (!base64UrlDecodeInto(segments[2], sealed.data())
         || !base64UrlDecodeInto(segments[3], sealed.data() + ivLength)
         || !base64UrlDecodeInto(segments[4], sealed.data() + ivLength + cipherLength))
-        refuse("segment encoding");
+        refuseEnvelope("segment encoding");
     if (tagLength != kTagBytes || ivLength != kNonceBytes)
-        refuse("reply iv or tag");
+        refuseEnvelope("reply iv or tag");
     decoded.resize(cipherLength);
     aes256GcmDecryptInto(m_responseKey, QByteArrayView(sealed.data(), qsizetype(ivLength)),
         QByteArrayView(segments[0].data(), qsizetype(segments[0].size())),
@@ -210,11 +210,11 @@ Json Envelope::open(const HttpResponse &response) const
         sealed = std::string();
     }
     if (!content.is_object() || !hasText(content, "request_id", m_requestIdUtf8))
-        refuse("reply request id");
+        refuseEnvelope("reply request id");
     const auto found = content.find("data");
     Json *data = found != content.end() ? &*found : nullptr;
     if (!data || !data->is_object())
-        refuse("reply data");
+        refuseEnvelope("reply data");
 
     if (response.status == 200 && hasBoolean(*data, "ok", true)) {
         const auto result = data->find("data");
@@ -231,7 +231,7 @@ Json Envelope::open(const HttpResponse &response) const
                     QString::fromStdString(message->get<std::string>()), *error);
         }
     }
-    refuse("reply shape");
+    refuseEnvelope("reply shape");
 }
 
 bool isStaleEnvelopeReply(const HttpResponse &response)

@@ -71,7 +71,7 @@ QString oversizeMessage()
     return QStringLiteral("reply body longer than %1 bytes").arg(kMaxReplyBodyBytes);
 }
 
-QCoro::Task<HttpResponse> refuse(QString reason)
+QCoro::Task<HttpResponse> refuseRequest(QString reason)
 {
     throw HttpClientError(reason.toStdString());
     co_return HttpResponse {};
@@ -391,18 +391,18 @@ QCoro::Task<HttpResponse> QtHttpClient::send(QNetworkAccessManager::Operation op
     const QByteArray &body, HttpRequestOptions options)
 {
     if (m_closed) {
-        return refuse(QStringLiteral("the HTTP client is closed"));
+        return refuseRequest(QStringLiteral("the HTTP client is closed"));
     }
     if (!m_setupError.isEmpty()) {
-        return refuse(m_setupError);
+        return refuseRequest(m_setupError);
     }
     if (!options.acceptEveryStatus || options.followRedirects) {
         // Every status is a reply and redirects are left to the caller; nothing else is offered.
-        return refuse(QStringLiteral("unsupported request options"));
+        return refuseRequest(QStringLiteral("unsupported request options"));
     }
     const QUrl url = resolve(path);
     if (!url.isValid()) {
-        return refuse(
+        return refuseRequest(
             QStringLiteral("cannot build a request address from %1 and %2").arg(m_options.baseUrl, path));
     }
 

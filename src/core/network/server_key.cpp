@@ -8,7 +8,7 @@ namespace {
 
 constexpr int kMinimumModulusBits = 2048;
 
-[[noreturn]] void refuse(const char *what)
+[[noreturn]] void refuseKey(const char *what)
 {
     throw FormatFailure(what);
 }
@@ -23,10 +23,10 @@ QByteArray strictInteger(const Json &object, const char *name)
 {
     const auto it = object.find(name);
     if (it == object.end() || !it->is_string())
-        refuse("key integer");
+        refuseKey("key integer");
     auto decoded = base64UrlDecode(QString::fromStdString(it->get<std::string>()));
     if (!decoded)
-        refuse("key integer encoding");
+        refuseKey("key integer encoding");
     // Leading zero bytes carry no value.
     qsizetype first = 0;
     while (first < decoded->size() && decoded->at(first) == '\0')
@@ -52,27 +52,27 @@ qsizetype bitLength(const QByteArray &bigEndian)
 ServerKey readServerKey(const HttpResponse &response)
 {
     if (response.status != 200 || !response.json || !response.json->is_object())
-        refuse("key reply");
+        refuseKey("key reply");
     const Json &body = *response.json;
     const auto version = body.find("version");
     if (version == body.end() || !version->is_number() || *version != 1)
-        refuse("key version");
+        refuseKey("key version");
     const auto jwk = body.find("public_key");
     if (jwk == body.end() || !jwk->is_object())
-        refuse("key object");
+        refuseKey("key object");
     if (!isText(*jwk, "kty", "RSA") || !isText(*jwk, "alg", "RSA-OAEP-256") || !isText(*jwk, "use", "enc"))
-        refuse("key kind");
+        refuseKey("key kind");
     const auto kid = jwk->find("kid");
     if (kid == jwk->end() || !kid->is_string() || kid->get_ref<const std::string &>().empty())
-        refuse("key id");
+        refuseKey("key id");
     const QByteArray modulus = strictInteger(*jwk, "n");
     const QByteArray exponent = strictInteger(*jwk, "e");
     if (bitLength(modulus) < kMinimumModulusBits)
-        refuse("key modulus");
+        refuseKey("key modulus");
     // At least 3 and odd: an odd value above 1 is at least 3.
     const bool odd = !exponent.isEmpty() && (exponent.back() & 1);
     if (!odd || bitLength(exponent) < 2)
-        refuse("key exponent");
+        refuseKey("key exponent");
     return ServerKey {QString::fromStdString(kid->get<std::string>()),
         RsaPublicKey::fromModulusAndExponent(modulus, exponent)};
 }

@@ -9,7 +9,7 @@ namespace qihe::theme {
 
 namespace {
 
-double lerp(double start, double stop, double amount)
+double interpolate(double start, double stop, double amount)
 {
     return (1.0 - amount) * start + amount * stop;
 }
@@ -39,7 +39,7 @@ ViewingConditions makeStandardConditions()
     const double bW = whiteX * -0.002079 + whiteY * 0.048952 + whiteZ * 0.953127;
 
     const double f = 0.8 + surround / 10.0;
-    const double c = f >= 0.9 ? lerp(0.59, 0.69, (f - 0.9) * 10.0) : lerp(0.525, 0.59, (f - 0.8) * 10.0);
+    const double c = f >= 0.9 ? interpolate(0.59, 0.69, (f - 0.9) * 10.0) : interpolate(0.525, 0.59, (f - 0.8) * 10.0);
     double d = f * (1.0 - (1.0 / 3.6) * std::exp((-adaptingLuminance - 42.0) / 92.0));
     d = d > 1.0 ? 1.0 : d < 0.0 ? 0.0 : d;
     const std::array<double, 3> rgbD {

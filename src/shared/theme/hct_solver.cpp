@@ -51,7 +51,7 @@ const std::array<double, 255> &criticalPlanes()
     return planes;
 }
 
-double signum(double value)
+double signOf(double value)
 {
     if (value < 0)
         return -1;
@@ -68,14 +68,14 @@ double sanitizeRadians(double angle)
 double chromaticAdaptation(double component)
 {
     const double af = std::pow(std::abs(component), 0.42);
-    return signum(component) * 400.0 * af / (af + 27.13);
+    return signOf(component) * 400.0 * af / (af + 27.13);
 }
 
 double inverseChromaticAdaptation(double adapted)
 {
     const double adaptedAbs = std::abs(adapted);
     const double base = std::max(0.0, 27.13 * adaptedAbs / (400.0 - adaptedAbs));
-    return signum(adapted) * std::pow(base, 1.0 / 0.42);
+    return signOf(adapted) * std::pow(base, 1.0 / 0.42);
 }
 
 // CAM16 hue, in radians, of a linear RGB colour.

@@ -10,7 +10,7 @@ namespace qihe::widgets {
 
 namespace {
 
-double clamp01(double x)
+double clampUnit(double x)
 {
     return std::clamp(x, 0.0, 1.0);
 }
@@ -40,8 +40,8 @@ ExpandFrame ExpandMorph::frameAt(double t, bool gestureInProgress, bool reversin
     frame.rect = QRectF(QPointF(lerp(source.left(), 0, e), lerp(source.top(), 0, e)),
         QPointF(lerp(source.right(), screen.width(), e), lerp(source.bottom(), screen.height(), e)));
     frame.cornerRadius = radius * (1 - e);
-    frame.cardFade = clamp01(t / kFaceFadeEnd);
-    frame.pageFade = ease(Curve::easeOut, clamp01((t - kPageFadeStart) / kPageFadeSpan));
+    frame.cardFade = clampUnit(t / kFaceFadeEnd);
+    frame.pageFade = ease(Curve::easeOut, clampUnit((t - kPageFadeStart) / kPageFadeSpan));
     frame.lift = std::sin(e * std::numbers::pi);
     frame.pageScale = screen.width() > 0 ? frame.rect.width() / screen.width() : 1;
     return frame;
@@ -187,7 +187,7 @@ double ExpandDrag::update(double value, double dx, double width, bool isCurrent)
 {
     if (!dragging() || !isCurrent || !(width > 0))
         return value;
-    return clamp01(value - dx / width);
+    return clampUnit(value - dx / width);
 }
 
 RouteDrag::Release ExpandDrag::end(double velocity, double width, double value, bool isCurrent)

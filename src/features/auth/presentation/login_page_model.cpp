@@ -26,7 +26,7 @@ constexpr qreal kCompactBelowHeight = 700;
 
 const QString kActivationNotOpened = QStringLiteral("无法打开学校认证页面，请稍后重试");
 
-const AuthState &stateOf(const QPointer<AuthController> &auth)
+const AuthState &authStateOf(const QPointer<AuthController> &auth)
 {
     static const AuthState none;
     return auth ? auth->state() : none;
@@ -62,7 +62,7 @@ LoginPageModel::LoginPageModel(AuthController *auth, ops::OpsController *ops, co
     , m_clock(clock)
     , m_timers(timers)
 {
-    const AuthState &state = stateOf(m_auth);
+    const AuthState &state = authStateOf(m_auth);
     m_lastPhase = state.phase();
     if (state.captcha())
         m_lastChallengeId = state.captcha()->challengeId();
@@ -98,7 +98,7 @@ void LoginPageModel::setRecovery(Recovery recovery)
 
 bool LoginPageModel::busy() const
 {
-    return stateOf(m_auth).isBusy();
+    return authStateOf(m_auth).isBusy();
 }
 
 bool LoginPageModel::passwordSignInOn() const
@@ -118,7 +118,7 @@ bool LoginPageModel::submitEnabled() const
 
 bool LoginPageModel::submitLoading() const
 {
-    return stateOf(m_auth).phase() == AuthPhase::signingIn;
+    return authStateOf(m_auth).phase() == AuthPhase::signingIn;
 }
 
 QString LoginPageModel::togglePasswordTooltip() const
@@ -128,12 +128,12 @@ QString LoginPageModel::togglePasswordTooltip() const
 
 bool LoginPageModel::captchaShown() const
 {
-    return stateOf(m_auth).captcha().has_value();
+    return authStateOf(m_auth).captcha().has_value();
 }
 
 QString LoginPageModel::captchaId() const
 {
-    const auto &captcha = stateOf(m_auth).captcha();
+    const auto &captcha = authStateOf(m_auth).captcha();
     return captcha ? captcha->challengeId() : QString();
 }
 
@@ -163,7 +163,7 @@ AuthRecovery LoginPageModel::authRecovery() const
 
 LoginFailureBanner LoginPageModel::failureBanner() const
 {
-    return loginFailureBanner(authRecovery(), stateOf(m_auth));
+    return loginFailureBanner(authRecovery(), authStateOf(m_auth));
 }
 
 bool LoginPageModel::forgotPasswordEnabled() const
@@ -389,7 +389,7 @@ WechatPageModel *LoginPageModel::openWechat()
 
 void LoginPageModel::authChanged()
 {
-    const AuthState &state = stateOf(m_auth);
+    const AuthState &state = authStateOf(m_auth);
     std::optional<QString> challengeId;
     if (state.captcha())
         challengeId = state.captcha()->challengeId();

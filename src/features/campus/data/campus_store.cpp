@@ -31,7 +31,7 @@ struct CampusStore::State
 
 namespace {
 
-using StatePtr = std::shared_ptr<CampusStore::State>;
+using StoreStatePtr = std::shared_ptr<CampusStore::State>;
 
 // UTF-16 units of a UTF-8 text: one per character, two for those beyond the BMP.
 qsizetype utf16Length(const std::string &utf8)
@@ -44,7 +44,7 @@ qsizetype utf16Length(const std::string &utf8)
     return units;
 }
 
-QCoro::Task<LiveCache> loadCache(StatePtr state, QString scope)
+QCoro::Task<LiveCache> loadCache(StoreStatePtr state, QString scope)
 {
     auto cache = std::make_shared<Json>(Json::object());
     try {
@@ -61,7 +61,7 @@ QCoro::Task<LiveCache> loadCache(StatePtr state, QString scope)
     co_return cache;
 }
 
-QFuture<LiveCache> cacheOf(const StatePtr &state, const QString &scope)
+QFuture<LiveCache> cacheOf(const StoreStatePtr &state, const QString &scope)
 {
     auto &loading = state->caches[scope];
     if (!loading)
@@ -92,7 +92,7 @@ void trim(Json &cache)
     }
 }
 
-QCoro::Task<> putEntry(StatePtr state, QString scope, QString key, Json data)
+QCoro::Task<> putEntry(StoreStatePtr state, QString scope, QString key, Json data)
 {
     auto loading = cacheOf(state, scope);
     const LiveCache cache = co_await loading;
@@ -109,7 +109,7 @@ QCoro::Task<> putEntry(StatePtr state, QString scope, QString key, Json data)
 }
 
 QCoro::Task<std::optional<CachedData<Json>>> readEntry(
-    StatePtr state, QString scope, QString key, std::chrono::seconds maxAge)
+    StoreStatePtr state, QString scope, QString key, std::chrono::seconds maxAge)
 {
     auto loading = cacheOf(state, scope);
     const LiveCache cache = co_await loading;
@@ -131,14 +131,14 @@ QCoro::Task<std::optional<CachedData<Json>>> readEntry(
     co_return CachedData<Json> {data, *savedAt};
 }
 
-QCoro::Task<std::optional<QString>> readPreference(StatePtr state, QString scope, QString name)
+QCoro::Task<std::optional<QString>> readPreference(StoreStatePtr state, QString scope, QString name)
 {
     auto read = state->storage->read(campusItemName(QStringLiteral("pref.") + name, scope));
     auto value = co_await std::move(read);
     co_return value;
 }
 
-QCoro::Task<> writePreference(StatePtr state, QString scope, QString name, std::optional<QString> value)
+QCoro::Task<> writePreference(StoreStatePtr state, QString scope, QString name, std::optional<QString> value)
 {
     auto write
         = state->storage->write(campusItemName(QStringLiteral("pref.") + name, scope), std::move(value));

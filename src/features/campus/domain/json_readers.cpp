@@ -13,7 +13,7 @@ namespace qihe::campus {
 
 namespace {
 
-[[noreturn]] void refuse()
+[[noreturn]] void refuseReply()
 {
     throw invalidResponseFailure();
 }
@@ -162,7 +162,7 @@ QString textValue(const Json &value, bool required)
     switch (value.type()) {
     case Json::value_t::null:
         if (required)
-            refuse();
+            refuseReply();
         return {};
     case Json::value_t::string:
         text = fromUtf8(value.get_ref<const std::string &>());
@@ -177,10 +177,10 @@ QString textValue(const Json &value, bool required)
         text = floatText(value.get<double>());
         break;
     default:
-        refuse();
+        refuseReply();
     }
     if (required && text::isBlank(text))
-        refuse();
+        refuseReply();
     return text;
 }
 
@@ -189,12 +189,12 @@ qint64 integerValue(const Json &value)
     if (value.is_number_integer()) {
         const std::optional<qint64> number = text::jsonWholeNumber(value);
         if (!number)
-            refuse();
+            refuseReply();
         return *number;
     }
     const auto parsed = text::parseInteger(textValue(value));
     if (!parsed)
-        refuse();
+        refuseReply();
     return *parsed;
 }
 
@@ -206,11 +206,11 @@ double numberValue(const Json &value)
     } else {
         const auto parsed = parseNumberText(textValue(value));
         if (!parsed)
-            refuse();
+            refuseReply();
         result = *parsed;
     }
     if (!std::isfinite(result))
-        refuse();
+        refuseReply();
     return result;
 }
 
@@ -219,14 +219,14 @@ bool boolValue(const Json &value, bool fallback)
     if (value.is_null())
         return fallback;
     if (!value.is_boolean())
-        refuse();
+        refuseReply();
     return value.get<bool>();
 }
 
 const Json &objectValue(const Json &value)
 {
     if (!value.is_object())
-        refuse();
+        refuseReply();
     return value;
 }
 

@@ -20,7 +20,7 @@ qsizetype digitRun(QStringView text, qsizetype from)
     return end - from;
 }
 
-[[noreturn]] void refuse()
+[[noreturn]] void refuseAmount()
 {
     invalidInput(QString::fromUtf16(kInvalidAmountMessage));
 }
@@ -36,20 +36,20 @@ MoneyAmount MoneyAmount::parse(QStringView text)
     const QString trimmed = text::trimmed(text);
     const qsizetype integerDigits = digitRun(trimmed, 0);
     if (integerDigits < 1 || integerDigits > 9)
-        refuse();
+        refuseAmount();
     QStringView decimals;
     if (integerDigits < trimmed.size()) {
         if (trimmed[integerDigits] != u'.')
-            refuse();
+            refuseAmount();
         decimals = QStringView(trimmed).sliced(integerDigits + 1);
         if (decimals.isEmpty() || decimals.size() > 2 || digitRun(decimals, 0) != decimals.size())
-            refuse();
+            refuseAmount();
     }
     const QStringView integerPart = QStringView(trimmed).first(integerDigits);
     const auto nonZero = [](QChar c) { return c >= u'1' && c <= u'9'; };
     if (std::none_of(integerPart.begin(), integerPart.end(), nonZero)
         && std::none_of(decimals.begin(), decimals.end(), nonZero))
-        refuse();
+        refuseAmount();
 
     // Nine digits fit an int, so the round trip drops leading zeros and nothing else.
     const QString integer = QString::number(integerPart.toInt());

@@ -24,7 +24,7 @@ struct SecureOpsStore::State
 
 namespace {
 
-using StatePtr = std::shared_ptr<SecureOpsStore::State>;
+using StoreStatePtr = std::shared_ptr<SecureOpsStore::State>;
 
 // What the item holds. A text that is not JSON fails like one that is not an object: the parser's
 // own message could quote the stored text.
@@ -36,7 +36,7 @@ Json decode(const QString &text)
     return std::move(*value);
 }
 
-QCoro::Task<Json> readItem(StatePtr state)
+QCoro::Task<Json> readItem(StoreStatePtr state)
 {
     auto reading = state->storage->read(state->itemName);
     const std::optional<QString> text = co_await std::move(reading);
@@ -45,7 +45,7 @@ QCoro::Task<Json> readItem(StatePtr state)
     co_return decode(*text);
 }
 
-QCoro::Task<> mergeItem(StatePtr state, Json changes)
+QCoro::Task<> mergeItem(StoreStatePtr state, Json changes)
 {
     if (!changes.is_object())
         throw std::invalid_argument("store changes must be a JSON object");

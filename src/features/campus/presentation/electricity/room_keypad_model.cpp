@@ -25,7 +25,7 @@ bool isRoomCharacter(QChar c)
     return (c >= u'0' && c <= u'9') || c == u'#';
 }
 
-QString withoutWhiteSpace(const QString &text)
+QString withoutSpaces(const QString &text)
 {
     const QList<uint> points = text.toUcs4();
     QString kept;
@@ -41,7 +41,7 @@ QString withoutWhiteSpace(const QString &text)
 
 QString keypadRoom(const std::optional<QString> &text)
 {
-    const QString compact = withoutWhiteSpace(text::trimmed(text.value_or(QString())));
+    const QString compact = withoutSpaces(text::trimmed(text.value_or(QString())));
     const QRegularExpressionMatch words = buildingWordPattern().match(compact);
     if (words.hasMatch())
         return words.captured(1) + u'#' + words.captured(2);

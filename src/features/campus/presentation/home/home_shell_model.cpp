@@ -34,7 +34,7 @@ QCoro::Task<> takeRoute(QPointer<HomeShellModel> shell, async::LifePtr life)
         shell->selectTab(kScheduleTab);
 }
 
-QCoro::Task<> awaitAll(QList<async::Completion> loads, std::shared_ptr<QPromise<void>> done,
+QCoro::Task<> awaitLoads(QList<async::Completion> loads, std::shared_ptr<QPromise<void>> done,
     std::function<void()> ended)
 {
     for (async::Completion &load : loads) {
@@ -222,7 +222,7 @@ async::Completion HomeShellModel::refreshHome()
     if (++m_refreshes == 1)
         Q_EMIT refreshingChanged();
     QPointer<HomeShellModel> self(this);
-    async::runDetached(awaitAll(std::move(loads), done, [self] {
+    async::runDetached(awaitLoads(std::move(loads), done, [self] {
         if (self)
             self->refreshEnded();
     }));
