@@ -52,6 +52,7 @@ Rectangle {
         id: restoring
         RestoringPage {
             objectName: "restoring"
+            label: gate.model.restoringLabel
         }
     }
 }

@@ -11,6 +11,8 @@ Item {
     // The entrance, 0 → 1 over 900 ms once; at its end at once under reduced motion.
     property real entrance: AppMotion.reduced ? 1 : 0
     readonly property var theme: ThemeScope.theme
+    /// The line beside the spinner (AuthGateModel.restoringLabel).
+    property string label
 
     Component.onCompleted: {
         if (!AppMotion.reduced)
@@ -66,7 +68,7 @@ Item {
                     textFormat: Text.PlainText
                     objectName: "restoring.label"
                     anchors.horizontalCenter: parent.horizontalCenter
-                    text: "正在恢复登录状态…"
+                    text: page.label
                     horizontalAlignment: Text.AlignHCenter
                     color: page.theme.onSurfaceVariant
                     font.pixelSize: page.theme.bodyMedium.size

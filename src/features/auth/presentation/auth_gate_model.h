@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <QtQml/qqmlregistration.h>
 
 namespace qihe::auth {
@@ -23,6 +24,8 @@ class AuthGateModel final : public QObject
     Q_PROPERTY(Screen screen READ screen NOTIFY screenChanged)
     /// The login page's banner (AuthRecovery: 0 none, 1 restore, 2 signOut).
     Q_PROPERTY(int recovery READ recoveryIndex NOTIFY recoveryChanged)
+    /// The restoring screen's line under the spinner.
+    Q_PROPERTY(QString restoringLabel READ restoringLabel CONSTANT)
 
 public:
     // Capitalised for QML; the order is the stored one (restoring 0, login 1, home 2).
@@ -37,6 +40,7 @@ public:
     static Screen screenFor(AuthPhase phase, Screen current);
 
     Screen screen() const noexcept { return m_screen; }
+    static QString restoringLabel() { return QStringLiteral("正在恢复登录状态…"); }
     AuthRecovery recovery() const noexcept { return m_recovery; }
     int recoveryIndex() const noexcept { return int(m_recovery); }
 

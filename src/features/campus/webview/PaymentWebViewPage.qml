@@ -70,7 +70,7 @@ Item {
             x: 4
             anchors.verticalCenter: parent.verticalCenter
             iconName: "close"
-            tooltip: "返回核对"
+            tooltip: page.model.texts.backToCheck
             color: ThemeScope.theme.onSurface
             onClicked: page.back()
         }
@@ -82,7 +82,7 @@ Item {
             Text {
                 textFormat: Text.PlainText
                 anchors.horizontalCenter: parent.horizontalCenter
-                text: "学校收银台"
+                text: page.model.texts.title
                 color: ThemeScope.theme.onSurface
                 font.pixelSize: ThemeScope.theme.titleMedium.size
                 font.weight: ThemeScope.theme.titleMedium.weight
@@ -112,7 +112,7 @@ Item {
         visible: opacity > 0
         clip: true
         Accessible.role: Accessible.ProgressBar
-        Accessible.name: "正在加载"
+        Accessible.name: page.model.texts.loading
 
         Behavior on opacity {
             enabled: !AppMotion.reduced
@@ -182,14 +182,14 @@ Item {
             StatePanel {
                 objectName: "payment.error"
                 anchors.fill: parent
-                title: "无法继续支付"
+                title: page.model.texts.failedTitle
                 message: page.model.errorMessage
                 icon: "receipt"
                 tone: PanelTone.Neutral
 
                 AppButton {
                     objectName: "payment.error.back"
-                    label: "返回核对"
+                    label: page.model.texts.backToCheck
                     icon: "checklist"
                     variant: AppButtonVariant.Filled
                     onClicked: page.back()
@@ -229,7 +229,7 @@ Item {
                 textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 width: footerRow.width - 18 - backButton.width - 2 * footerRow.spacing
-                text: "付款完成后返回核对，到账以余额和交易记录为准"
+                text: page.model.texts.footerNote
                 color: ThemeScope.theme.onSurfaceVariant
                 font.pixelSize: ThemeScope.theme.bodySmall.size
                 wrapMode: Text.Wrap
@@ -238,7 +238,7 @@ Item {
                 id: backButton
                 objectName: "payment.back"
                 anchors.verticalCenter: parent.verticalCenter
-                label: "返回核对"
+                label: page.model.texts.backToCheck
                 onClicked: page.back()
             }
         }

@@ -17,6 +17,25 @@
 
 namespace qihe::campus {
 
+/// The payment page's fixed texts.
+struct PaymentPageTexts
+{
+    Q_GADGET
+    QML_ANONYMOUS
+    Q_PROPERTY(QString title MEMBER title CONSTANT)
+    Q_PROPERTY(QString backToCheck MEMBER backToCheck CONSTANT)
+    Q_PROPERTY(QString loading MEMBER loading CONSTANT)
+    Q_PROPERTY(QString failedTitle MEMBER failedTitle CONSTANT)
+    Q_PROPERTY(QString footerNote MEMBER footerNote CONSTANT)
+
+public:
+    QString title = QStringLiteral("学校收银台");
+    QString backToCheck = QStringLiteral("返回核对");
+    QString loading = QStringLiteral("正在加载");
+    QString failedTitle = QStringLiteral("无法继续支付");
+    QString footerNote = QStringLiteral("付款完成后返回核对，到账以余额和交易记录为准");
+};
+
 /// The school's cashier page in the embedded web view: what it loads for the open order (the h5
 /// address with the order's Referer, or the page that posts the school's form), what it does
 /// with every navigation (decidePaymentNavigation: the page's first visit of each address of the
@@ -46,6 +65,8 @@ class PaymentWebPageModel : public QObject, public web::WebViewClient
     Q_PROPERTY(bool launching READ launching NOTIFY changed)
     /// The school's card web host, under the title.
     Q_PROPERTY(QString cardHost READ cardHost CONSTANT)
+    /// The page's fixed texts.
+    Q_PROPERTY(qihe::campus::PaymentPageTexts texts READ texts CONSTANT)
 
 public:
     explicit PaymentWebPageModel(QObject *parent = nullptr);
@@ -67,6 +88,7 @@ public:
     QString errorMessage() const { return m_error; }
     bool launching() const { return m_launching; }
     QString cardHost() const { return m_hosts.cardHost; }
+    static PaymentPageTexts texts() { return {}; }
     const QSet<QString> &visited() const { return m_visited; }
 
     bool shouldAllowNavigation(const web::NavigationRequest &request) override;

@@ -155,7 +155,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             iconName: "arrowBack"
             iconSize: 24
-            tooltip: "返回"
+            tooltip: view.model.backLabel
             color: ThemeScope.theme.onSurface
             onClicked: view.back()
         }

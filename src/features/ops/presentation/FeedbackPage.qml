@@ -55,7 +55,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             iconName: "arrowBack"
             iconSize: 24
-            tooltip: "返回"
+            tooltip: page.texts.back
             color: page.theme.onSurface
             onClicked: {
                 const navigator = page.AppNavigator.navigator;

@@ -56,6 +56,8 @@ class AnnouncementCenterModel final : public QObject
 
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(QString markAllReadLabel READ markAllReadLabel CONSTANT)
+    /// The back button's tooltip and spoken name.
+    Q_PROPERTY(QString backLabel READ backLabel CONSTANT)
     /// Failed: StatePanel with failureTitle, failure, a cloud-with-a-slash icon, tone error and
     /// one filled button retryLabel that calls reload().
     Q_PROPERTY(QString failureTitle READ failureTitle CONSTANT)
@@ -95,6 +97,7 @@ public:
 
     QString title() const;
     QString markAllReadLabel() const;
+    static QString backLabel() { return QStringLiteral("返回"); }
     QString failureTitle() const;
     QString retryLabel() const;
     QString emptyTitle() const;

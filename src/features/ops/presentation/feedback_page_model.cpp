@@ -112,7 +112,7 @@ QVariantList FeedbackPageModel::categories()
 
 QVariantMap FeedbackPageModel::texts()
 {
-    return {{QStringLiteral("title"), QStringLiteral("意见反馈")},
+    return {{QStringLiteral("title"), QStringLiteral("意见反馈")}, {QStringLiteral("back"), QStringLiteral("返回")},
         {QStringLiteral("categoryHeading"), QStringLiteral("问题分类")},
         {QStringLiteral("contentLabel"), QStringLiteral("问题描述或建议")},
         {QStringLiteral("contentHint"), QStringLiteral("请描述具体场景、页面或报错现象，便于快速定位修复")},

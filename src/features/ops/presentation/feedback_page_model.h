@@ -73,7 +73,7 @@ class FeedbackPageModel : public QObject
     Q_PROPERTY(bool historyLoading READ historyLoading NOTIFY changed)
     Q_PROPERTY(QString historyFailure READ historyFailure NOTIFY changed)
 
-    /// The page's fixed texts: title, categoryHeading, contentLabel, contentHint, contactLabel,
+    /// The page's fixed texts: title, back, categoryHeading, contentLabel, contentHint, contactLabel,
     /// contactHint, diagnosticsTitle, submit, submitting, successTitle, viewHistory,
     /// historyFailedTitle, retry, historyEmptyTitle, historyEmptyMessage, replyHeading.
     Q_PROPERTY(QVariantMap texts READ texts CONSTANT)

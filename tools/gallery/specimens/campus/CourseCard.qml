@@ -38,7 +38,8 @@ Column {
             width: parent.width
             card: ({ key: "needsCalendar", kind: "message", icon: "eventNote", title: "暂未配置校历",
                      message: "已同步本学期 5 门课程。校历确认后，这里会显示下一节课与倒计时。",
-                     actionLabel: "查看课表", action: "timetable" })
+                     actionLabel: "查看课表", action: "timetable",
+                     spoken: "暂未配置校历，已同步本学期 5 门课程。校历确认后，这里会显示下一节课与倒计时。" })
         }
     }
     StateBox {
@@ -46,7 +47,8 @@ Column {
         CourseCard {
             width: parent.width
             card: ({ key: "noClasses", kind: "message", icon: "sunny", title: "今天没有课",
-                     message: "第 3 周 · 今日没有课程安排", actionLabel: "", action: "" })
+                     message: "第 3 周 · 今日没有课程安排", actionLabel: "", action: "",
+                     spoken: "今天没有课，第 3 周 · 今日没有课程安排" })
         }
     }
     StateBox {

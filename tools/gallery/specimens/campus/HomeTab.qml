@@ -12,6 +12,8 @@ Column {
         id: view
         property string greeting: "早上好"
         property string salutation: "林同学"
+        property string greetingLead: "早上好，"
+        property string greetingSpoken: "早上好，林同学"
         property string dateLine: "3月10日 周一 · 第 3 周"
         property var banners: null
         property bool signInWarning: true

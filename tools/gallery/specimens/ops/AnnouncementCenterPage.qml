@@ -24,7 +24,7 @@ Column {
 
     function center(body, items) {
         return {
-            body: body, items: items, loading: false, title: "公告与动态", markAllReadLabel: "全部已读",
+            body: body, items: items, loading: false, title: "公告与动态", markAllReadLabel: "全部已读", backLabel: "返回",
             showMarkAllRead: items.some(entry => entry.unread), failureTitle: "公告加载失败",
             failure: "暂时无法拉取公告，请检查网络后重试", retryLabel: "重试", emptyTitle: "暂无公告",
             emptyMessage: "学校维护通知、版本动态和重要提醒会显示在这里。"

@@ -455,7 +455,7 @@ Item {
                 width: Math.min(implicitWidth, parent.width)
                 value: figureItem.shown.value
                 placeholder: figureItem.shown.text
-                prefix: "¥"
+                prefix: cardModel.balancePrefix
                 style: ({ size: 34, weight: 700, height: 1.15 })
                 color: page.onAccent(1)
             }

@@ -85,6 +85,8 @@ class CardPageModel : public QObject
     Q_PROPERTY(QString amountLabel READ amountLabel CONSTANT)
     Q_PROPERTY(QString codeLabel READ codeLabel CONSTANT)
     Q_PROPERTY(QString rechargeLabel READ rechargeLabel CONSTANT)
+    /// The currency sign before the balance figure.
+    Q_PROPERTY(QString balancePrefix READ balancePrefix CONSTANT)
 
 public:
     /// The panel's figure (see card::BalancePanelView::Form).
@@ -142,6 +144,7 @@ public:
     static QString amountLabel() { return QStringLiteral("金额"); }
     static QString codeLabel() { return QStringLiteral("付款码"); }
     static QString rechargeLabel() { return QStringLiteral("充值"); }
+    static QString balancePrefix() { return QStringLiteral("¥"); }
 
     /// The page is up (after its first frame): reads back a journalled payment, loads the
     /// balance (its own freshness applies) and, unless a list is already held, the first page.

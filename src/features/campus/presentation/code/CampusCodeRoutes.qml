@@ -2,6 +2,7 @@ pragma Singleton
 pragma ComponentBehavior: Bound
 import QtQuick
 import Qihe.Widgets
+import Qihe.Campus
 
 // Opens the payment-code sheet.
 //
@@ -20,6 +21,6 @@ QtObject {
     function showCampusCodeSheet(navigator: AppNavigator, campus: QtObject, lifecycle: QtObject): RouteRequest {
         if (!routes.sheet)
             routes.sheet = Qt.createComponent(Qt.resolvedUrl("CampusCodeSheet.qml"));
-        return navigator.showTopSheet(routes.sheet, { campus: campus, lifecycle: lifecycle }, "关闭");
+        return navigator.showTopSheet(routes.sheet, { campus: campus, lifecycle: lifecycle }, CampusPageRules.closeLabel);
     }
 }

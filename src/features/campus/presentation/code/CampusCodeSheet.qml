@@ -95,7 +95,7 @@ Item {
                 Text {
                     textFormat: Text.PlainText
                     Layout.fillWidth: true
-                    text: "付款码"
+                    text: sheetModel.texts.title
                     color: sheet.theme.onSurface
                     font.pixelSize: sheet.theme.titleLarge.size
                     font.weight: sheet.theme.titleLarge.weight
@@ -163,7 +163,7 @@ Item {
                     border.width: 1
                     border.color: sheet.theme.alpha(sheet.theme.outline, 0.4)
                     Accessible.role: Accessible.Graphic
-                    Accessible.name: "付款码二维码"
+                    Accessible.name: sheetModel.texts.codeName
 
                     ContentSwitcher {
                         x: 12
@@ -222,8 +222,8 @@ Item {
             amount: success.shown.amount
             balance: success.shown.balance
             merchant: success.shown.merchant
-            title: "支付成功"
-            prefix: "-¥"
+            title: sheetModel.texts.paidTitle
+            prefix: sheetModel.texts.paidPrefix
             onDone: sheet.close()
         }
     }
@@ -273,7 +273,7 @@ Item {
             }
             Text {
                 textFormat: Text.PlainText
-                text: "正在获取付款码…"
+                text: sheetModel.texts.fetching
                 color: sheet.theme.onSurfaceVariant
                 font.pixelSize: sheet.theme.bodyMedium.size
             }
@@ -306,7 +306,7 @@ Item {
             }
             OpsTextButton {
                 objectName: "code.retry"
-                label: "重试"
+                label: sheetModel.texts.retry
                 color: sheet.theme.primary
                 onClicked: sheetModel.refresh()
             }
@@ -356,7 +356,7 @@ Item {
             }
             OpsTextButton {
                 objectName: "code.refresh"
-                label: "刷新"
+                label: sheetModel.texts.refresh
                 color: sheet.theme.primary
                 onClicked: sheetModel.refresh()
             }

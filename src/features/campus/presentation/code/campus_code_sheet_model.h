@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
@@ -29,6 +30,29 @@ inline constexpr char16_t kFetchingCode[] = u"正在获取付款码…";
 inline constexpr char16_t kRefreshesIn[] = u" 秒后刷新";
 inline constexpr char16_t kBalancePrefix[] = u"余额 ¥";
 inline constexpr char16_t kInfoSeparator[] = u" · ";
+
+/// The payment-code sheet's fixed texts.
+struct CodeSheetTexts
+{
+    Q_GADGET
+    QML_ANONYMOUS
+    Q_PROPERTY(QString title MEMBER title CONSTANT)
+    Q_PROPERTY(QString codeName MEMBER codeName CONSTANT)
+    Q_PROPERTY(QString paidTitle MEMBER paidTitle CONSTANT)
+    Q_PROPERTY(QString paidPrefix MEMBER paidPrefix CONSTANT)
+    Q_PROPERTY(QString fetching MEMBER fetching CONSTANT)
+    Q_PROPERTY(QString retry MEMBER retry CONSTANT)
+    Q_PROPERTY(QString refresh MEMBER refresh CONSTANT)
+
+public:
+    QString title = QString::fromUtf16(kCodeSheetTitle);
+    QString codeName = QStringLiteral("付款码二维码");
+    QString paidTitle = QStringLiteral("支付成功");
+    QString paidPrefix = QStringLiteral("-¥");
+    QString fetching = QString::fromUtf16(kFetchingCode);
+    QString retry = QStringLiteral("重试");
+    QString refresh = QStringLiteral("刷新");
+};
 
 /// The payment-code sheet: the card's QR code for a cashier, a countdown to the code's expiry,
 /// and, once the card balance drops, the payment in its place. The payment-code controller
@@ -77,6 +101,8 @@ class CampusCodeSheetModel : public QObject
     Q_PROPERTY(QString paidMerchant READ paidMerchant NOTIFY changed)
     /// start() has run.
     Q_PROPERTY(bool started READ started NOTIFY changed)
+    /// The sheet's fixed texts.
+    Q_PROPERTY(qihe::campus::CodeSheetTexts texts READ texts CONSTANT)
 
 public:
     enum class Status { Loading, Failure, Ready };
@@ -123,6 +149,7 @@ public:
     std::optional<CampusCode> code() const;
     PaymentWatch *watch() const { return m_watch.get(); }
     bool started() const noexcept { return m_started; }
+    static CodeSheetTexts texts() { return {}; }
 
     /// The sheet is on screen: listen, ask for a code and start the payment watch.
     Q_INVOKABLE void start();

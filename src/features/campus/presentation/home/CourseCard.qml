@@ -277,7 +277,7 @@ AccentPanel {
                         width: parent.width - 44 - 14
                         spacing: 4
                         Accessible.role: Accessible.AlertMessage
-                        Accessible.name: view.view.title + "，" + view.view.message
+                        Accessible.name: view.view.spoken
                         Text {
                             textFormat: Text.PlainText
                             objectName: "home.courseCard.title"

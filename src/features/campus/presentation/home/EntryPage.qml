@@ -16,29 +16,20 @@ import Qihe.Campus
 Item {
     id: page
 
-    /// {enabled, feature, title, notice: {visible, title, message, tone}} (HomeTabModel.gate).
+    /// {enabled, feature, title, page, notice: {visible, title, message, tone}} (HomeTabModel.gate).
     required property var gate
     /// The shell whose controllers the feature's page is given (null: the placeholder).
     property HomeShellModel shell: null
 
     objectName: "entryPage"
 
-    // The page of an enabled feature: its own page where it is built, else the placeholder.
-    function pageOf(feature: string): Component {
-        if (!page.shell)
-            return featurePage;
-        if (feature === "campus.grades")
-            return gradesPage;
-        if (feature === "campus.exams")
-            return examsPage;
-        if (feature === "campus.card")
-            return cardPage;
-        return featurePage;
-    }
-
-    // Built once (Qt 6.4's Loader refuses this file's components).
+    // Built once (Qt 6.4's Loader refuses this file's components). The gate names the page;
+    // without a shell to give them controllers, the feature pages show the placeholder.
     Component.onCompleted: {
-        const content = (page.gate.enabled ? page.pageOf(page.gate.feature || "") : noticePage).createObject(page);
+        const built = { grades: gradesPage, exams: examsPage, card: cardPage };
+        const key = page.gate.page || "placeholder";
+        const component = key === "notice" ? noticePage : page.shell ? built[key] || featurePage : featurePage;
+        const content = component.createObject(page);
         if (content)
             content.anchors.fill = page;
     }

@@ -220,11 +220,11 @@ Item {
             readonly property string salutation: tab.model.salutation
             objectName: "home.greeting"
             Accessible.role: Accessible.Heading
-            Accessible.name: salutation === "" ? tab.model.greeting : tab.model.greeting + "，" + salutation
+            Accessible.name: tab.model.greetingSpoken
 
             Text {
                 textFormat: Text.PlainText
-                text: line.salutation === "" ? tab.model.greeting : tab.model.greeting + "，"
+                text: tab.model.greetingLead
                 color: tab.theme.onSurface
                 font.pixelSize: tab.theme.headlineSmall.size
                 font.weight: 700

@@ -31,18 +31,9 @@ QVariantMap entry(const QString &key, QStringView feature, const QString &pageTi
     };
 }
 
-QString pageTitleOf(QStringView feature)
-{
-    if (feature == ops::kFeatureCampusGrades)
-        return QStringLiteral("成绩与绩点");
-    if (feature == ops::kFeatureCampusExams)
-        return QStringLiteral("考试安排");
-    if (feature == ops::kFeatureCampusCard)
-        return QStringLiteral("校园卡");
-    return QString();
-}
-
 } // namespace
+
+using home::pageTitleOf;
 
 HomeTabModel::HomeTabModel(QObject *parent)
     : QObject(parent)
@@ -155,6 +146,16 @@ void HomeTabModel::rebuild()
     Q_EMIT changed();
 }
 
+QString HomeTabModel::greetingLead() const
+{
+    return m_salutation.isEmpty() ? m_greeting : m_greeting + u'，';
+}
+
+QString HomeTabModel::greetingSpoken() const
+{
+    return greetingLead() + m_salutation;
+}
+
 void HomeTabModel::retry()
 {
     if (m_shell && m_shell->campus() && !m_shell->campus()->isDisposed())
@@ -176,6 +177,7 @@ QVariantMap HomeTabModel::gate(const QString &featureKey) const
         {QStringLiteral("enabled"), toggle.enabled()},
         {QStringLiteral("feature"), featureKey},
         {QStringLiteral("title"), pageTitleOf(featureKey)},
+        {QStringLiteral("page"), home::entryPageKey(home::entryPageOf(featureKey, toggle.enabled()))},
         {QStringLiteral("notice"),
             QVariantMap {
                 {QStringLiteral("visible"), notice.visible},

@@ -45,6 +45,10 @@ class HomeTabModel : public QObject
     Q_PROPERTY(QString greeting READ greeting NOTIFY changed)
     /// "王同学", or empty without a profile name.
     Q_PROPERTY(QString salutation READ salutation NOTIFY changed)
+    /// The greeting as drawn before the salutation ("早上好，"; the greeting alone without one),
+    /// and the whole line as a screen reader says it.
+    Q_PROPERTY(QString greetingLead READ greetingLead NOTIFY changed)
+    Q_PROPERTY(QString greetingSpoken READ greetingSpoken NOTIFY changed)
     /// "9月3日 周二 · 第 2 周".
     Q_PROPERTY(QString dateLine READ dateLine NOTIFY changed)
     /// The home announcements (at most two); null without the service operations.
@@ -78,6 +82,8 @@ public:
 
     QString greeting() const { return m_greeting; }
     QString salutation() const { return m_salutation; }
+    QString greetingLead() const;
+    QString greetingSpoken() const;
     QString dateLine() const { return m_dateLine; }
     ops::AnnouncementBannersModel *banners() const { return m_banners; }
     bool signInWarning() const { return !m_signInWarning.isEmpty(); }
@@ -96,8 +102,8 @@ public:
     Q_INVOKABLE void retry();
     /// The warning's close button.
     Q_INVOKABLE void clearSignInFailure();
-    /// The page an entry opens, read now: {"enabled", "feature", "title", "notice": {"visible", "title",
-    /// "message", "tone"}} for the feature switch `featureKey`. A switch the backend does not
+    /// The page an entry opens, read now: {"enabled", "feature", "title", "page" (home::entryPageKey),
+    /// "notice": {"visible", "title", "message", "tone"}} for the feature switch `featureKey`. A switch the backend does not
     /// send counts as enabled.
     Q_INVOKABLE QVariantMap gate(const QString &featureKey) const;
     /// The electricity entry: electricityRequested() while "campus.electricity" is on, else

@@ -4,6 +4,7 @@
 #include "countdown_text/countdown_text.h"
 #include "features/campus/domain/json_readers.h"
 #include "features/campus/presentation/parts/campus_format.h"
+#include "features/ops/domain/feature_keys.h"
 
 #include <QDateTime>
 #include <QTextBoundaryFinder>
@@ -186,6 +187,7 @@ QVariantMap CourseCardView::toMap() const
         {QStringLiteral("note"), note},
         {QStringLiteral("icon"), icon},
         {QStringLiteral("message"), message},
+        {QStringLiteral("spoken"), title + u'，' + message},
         {QStringLiteral("actionLabel"), actionLabel},
         {QStringLiteral("action"), QString::fromLatin1(actions[int(action)])},
     };
@@ -363,6 +365,64 @@ QColor entryHueColor(EntryHue hue, bool dark)
     };
     const Pair &pair = kHues[int(hue)];
     return QColor::fromRgb(dark ? pair.dark : pair.light);
+}
+
+namespace {
+
+struct FeaturePage
+{
+    QStringView feature;
+    EntryPage page;
+    QStringView title;
+};
+
+// The features whose entry opens a page of their own.
+constexpr FeaturePage kFeaturePages[] = {
+    {ops::kFeatureCampusGrades, EntryPage::grades, u"成绩与绩点"},
+    {ops::kFeatureCampusExams, EntryPage::exams, u"考试安排"},
+    {ops::kFeatureCampusCard, EntryPage::card, u"校园卡"},
+};
+
+const FeaturePage *featurePage(QStringView feature)
+{
+    for (const FeaturePage &page : kFeaturePages) {
+        if (page.feature == feature)
+            return &page;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+EntryPage entryPageOf(QStringView feature, bool enabled)
+{
+    if (!enabled)
+        return EntryPage::notice;
+    const FeaturePage *page = featurePage(feature);
+    return page ? page->page : EntryPage::placeholder;
+}
+
+QString entryPageKey(EntryPage page)
+{
+    switch (page) {
+    case EntryPage::grades:
+        return QStringLiteral("grades");
+    case EntryPage::exams:
+        return QStringLiteral("exams");
+    case EntryPage::card:
+        return QStringLiteral("card");
+    case EntryPage::notice:
+        return QStringLiteral("notice");
+    case EntryPage::placeholder:
+        break;
+    }
+    return QStringLiteral("placeholder");
+}
+
+QString pageTitleOf(QStringView feature)
+{
+    const FeaturePage *page = featurePage(feature);
+    return page ? page->title.toString() : QString();
 }
 
 } // namespace qihe::campus::home

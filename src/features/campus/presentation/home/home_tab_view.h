@@ -132,4 +132,15 @@ enum class EntryHue { blue, indigo, teal, amber };
 /// The opaque colour of `hue` in a light or a dark theme.
 QColor entryHueColor(EntryHue hue, bool dark);
 
+/// The page a quick entry grows into.
+enum class EntryPage { placeholder, grades, exams, card, notice };
+
+/// The page for the feature switch `feature` as it stands (`enabled`): the switch's notice while
+/// it is off, else the feature's own page where one is built, else the placeholder.
+EntryPage entryPageOf(QStringView feature, bool enabled);
+/// The page's key as QML reads it: "placeholder", "grades", "exams", "card" or "notice".
+QString entryPageKey(EntryPage page);
+/// The title of the feature's page; empty for a feature without one.
+QString pageTitleOf(QStringView feature);
+
 } // namespace qihe::campus::home

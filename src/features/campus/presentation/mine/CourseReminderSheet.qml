@@ -44,7 +44,7 @@ Item {
     function showDetails() {
         const navigator = sheet.AppNavigator.navigator;
         if (navigator)
-            navigator.showTopSheet(detailsSheet, { model: reminders }, "关闭提醒说明");
+            navigator.showTopSheet(detailsSheet, { model: reminders }, reminders.texts.detailsBarrier);
     }
 
     Component {

@@ -35,29 +35,24 @@ Item {
         return tab.AppNavigator.navigator;
     }
 
-    function activate(action: string) {
+    // Opens what the row leads to (MineLinkTarget in C++ decides).
+    function activate(row: var) {
         const navigator = tab.navigator();
-        switch (action) {
-        case "graduation":
-            tab.shell.openFeature("毕业情况");
+        switch (row.opens) {
+        case "feature":
+            tab.shell.openFeature(row.target);
             break;
-        case "theme":
+        case "opsRoute":
+            tab.shell.handleOpsRoute(row.target);
+            break;
+        case "themeSheet":
             // The skins and the appearance mode, dropped from the top.
             if (navigator)
-                navigator.showTopSheet(themeSheet, {}, ThemeSheetRules.barrierLabel);
+                navigator.showTopSheet(themeSheet, {}, row.barrierLabel);
             break;
-        case "reminders":
+        case "reminderSheet":
             if (navigator)
-                navigator.showTopSheet(reminderSheet, { campus: tab.shell.campus }, "关闭课前提醒设置");
-            break;
-        case "announcements":
-            tab.shell.handleOpsRoute("announcements");
-            break;
-        case "update":
-            tab.shell.handleOpsRoute("updates");
-            break;
-        case "feedback":
-            tab.shell.handleOpsRoute("feedback");
+                navigator.showTopSheet(reminderSheet, { campus: tab.shell.campus }, row.barrierLabel);
             break;
         case "about":
             tab.openAbout();
@@ -79,14 +74,7 @@ Item {
             return;
         // The about text is the one of this moment; the version and the switch follow the
         // service operations while the dialog is open.
-        const texts = mineModel.aboutDialog();
-        navigator.showDialog(aboutDialog, {
-            title: texts.title,
-            actions: texts.actions,
-            aboutText: mineModel.aboutText(),
-            switchTitle: texts.switchTitle,
-            switchSubtitle: texts.switchSubtitle
-        });
+        navigator.showDialog(aboutDialog, Object.assign({ aboutText: mineModel.aboutText() }, mineModel.aboutDialog()));
     }
 
     Component {
@@ -271,7 +259,7 @@ Item {
                         objectName: modelData.key !== "" ? modelData.key : "mine.link." + modelData.action
                         title: modelData.title
                         iconName: modelData.icon
-                        onActivated: tab.activate(link.modelData.action)
+                        onActivated: tab.activate(link.modelData)
 
                         ThemeSummary {
                             width: Math.min(112, implicitWidth)

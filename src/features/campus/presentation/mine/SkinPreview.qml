@@ -70,13 +70,13 @@ Item {
                 spacing: 2
                 Text {
                     textFormat: Text.PlainText
-                    text: "下午好，同学"
+                    text: ThemeSheetRules.previewTexts.greeting
                     color: preview.scheme.onSurfaceVariant
                     font.pixelSize: 12
                 }
                 Text {
                     textFormat: Text.PlainText
-                    text: "¥ 128.50"
+                    text: ThemeSheetRules.previewTexts.balance
                     color: preview.scheme.onSurface
                     font.pixelSize: 24
                     font.weight: 700
@@ -87,8 +87,8 @@ Item {
                 x: 18
                 y: 76
                 spacing: 8
-                PreviewPill { label: "校园卡" }
-                PreviewPill { label: "宿舍电量" }
+                PreviewPill { label: ThemeSheetRules.previewTexts.card }
+                PreviewPill { label: ThemeSheetRules.previewTexts.electricity }
             }
 
             Row {
@@ -97,13 +97,13 @@ Item {
                 spacing: 8
                 PreviewPill {
                     objectName: "skinned.primary"
-                    label: "充值"
+                    label: ThemeSheetRules.previewTexts.recharge
                     fill: preview.scheme.primary
                     ink: preview.scheme.onPrimary
                 }
                 PreviewPill {
                     objectName: "skinned.container"
-                    label: "校园码"
+                    label: ThemeSheetRules.previewTexts.code
                     fill: preview.scheme.primaryContainer
                     ink: preview.scheme.onPrimaryContainer
                 }

@@ -286,15 +286,6 @@ QVariantMap CourseReminderSheetModel::islandDialog()
             }}};
 }
 
-QVariantMap CourseReminderSheetModel::texts()
-{
-    return {{QStringLiteral("title"), QStringLiteral("课前提醒")}, {QStringLiteral("leadTitle"), QStringLiteral("提前提醒")},
-        {QStringLiteral("leadFigure"), QStringLiteral("15")}, {QStringLiteral("leadUnit"), QStringLiteral(" 分钟")},
-        {QStringLiteral("islandTitle"), QStringLiteral("灵动岛")}, {QStringLiteral("detailsTitle"), QStringLiteral("提醒说明")},
-        {QStringLiteral("syncTooltip"), QStringLiteral("同步课表与提醒")},
-        {QStringLiteral("syncingLabel"), QStringLiteral("正在同步")}};
-}
-
 QVariantList CourseReminderSheetModel::explanation()
 {
     const auto item = [](const QString &title, const QString &text) {

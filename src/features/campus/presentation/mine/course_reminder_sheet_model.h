@@ -20,6 +20,33 @@ namespace qihe::campus {
 class CampusController;
 class CourseActivityController;
 
+/// The class-reminder sheet's fixed texts.
+struct ReminderSheetTexts
+{
+    Q_GADGET
+    QML_ANONYMOUS
+    Q_PROPERTY(QString title MEMBER title CONSTANT)
+    Q_PROPERTY(QString leadTitle MEMBER leadTitle CONSTANT)
+    Q_PROPERTY(QString leadFigure MEMBER leadFigure CONSTANT)
+    Q_PROPERTY(QString leadUnit MEMBER leadUnit CONSTANT)
+    Q_PROPERTY(QString islandTitle MEMBER islandTitle CONSTANT)
+    Q_PROPERTY(QString detailsTitle MEMBER detailsTitle CONSTANT)
+    Q_PROPERTY(QString detailsBarrier MEMBER detailsBarrier CONSTANT)
+    Q_PROPERTY(QString syncTooltip MEMBER syncTooltip CONSTANT)
+    Q_PROPERTY(QString syncingLabel MEMBER syncingLabel CONSTANT)
+
+public:
+    QString title = QStringLiteral("课前提醒");
+    QString leadTitle = QStringLiteral("提前提醒");
+    QString leadFigure = QStringLiteral("15");
+    QString leadUnit = QStringLiteral(" 分钟");
+    QString islandTitle = QStringLiteral("灵动岛");
+    QString detailsTitle = QStringLiteral("提醒说明");
+    QString detailsBarrier = QStringLiteral("关闭提醒说明");
+    QString syncTooltip = QStringLiteral("同步课表与提醒");
+    QString syncingLabel = QStringLiteral("正在同步");
+};
+
 /// The class-reminder sheet ("课前提醒"): the reminders switch, the live-activity switch with its
 /// confirmation, the notice of what stands in the way, the status line with its sync button and
 /// the explanation. It holds no reminder state: it reads and drives the campus controller's
@@ -59,9 +86,8 @@ class CourseReminderSheetModel : public QObject
     /// The explanation's last lines ("已安排至 …", "安排更新于 …"); empty ones are left out.
     Q_PROPERTY(QString scheduledUntilLine READ scheduledUntilLine NOTIFY changed)
     Q_PROPERTY(QString lastSyncedLine READ lastSyncedLine NOTIFY changed)
-    /// The sheet's fixed texts: "title", "leadTitle", "leadFigure", "leadUnit", "islandTitle",
-    /// "detailsTitle", "syncTooltip", "syncingLabel".
-    Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
+    /// The sheet's fixed texts.
+    Q_PROPERTY(qihe::campus::ReminderSheetTexts texts READ texts CONSTANT)
 
 public:
     /// The two steps of a sync: reloading the home data, then asking for the status. Tests
@@ -110,7 +136,7 @@ public:
     /// Texts of the live-activity confirmation and of the explanation.
     Q_INVOKABLE static QVariantMap islandDialog();
     Q_INVOKABLE static QVariantList explanation();
-    static QVariantMap texts();
+    static ReminderSheetTexts texts() { return {}; }
 
 signals:
     void campusChanged();

@@ -3,6 +3,7 @@
 #include "core/async/detached.h"
 #include "features/auth/application/auth_controller.h"
 #include "features/campus/campus/campus_controller.h"
+#include "features/campus/presentation/mine/theme_sheet_model.h"
 #include "features/ops/application/ops_controller.h"
 
 namespace qihe::campus {
@@ -11,11 +12,46 @@ namespace {
 
 QVariantMap row(const QString &title, const QString &icon, const QString &key, const QString &action)
 {
+    const MineLinkTarget target = MineLinkTarget::of(action);
     return {{QStringLiteral("title"), title}, {QStringLiteral("icon"), icon}, {QStringLiteral("key"), key},
-        {QStringLiteral("action"), action}};
+        {QStringLiteral("action"), action}, {QStringLiteral("opens"), target.opens},
+        {QStringLiteral("target"), target.target}, {QStringLiteral("barrierLabel"), target.barrierLabel}};
 }
 
+struct LinkRoute
+{
+    QStringView action;
+    QStringView opens;
+    QStringView target;
+};
+
+// What each link row opens; the sheets' barrier labels come with them below.
+constexpr LinkRoute kLinkRoutes[] = {
+    {u"graduation", u"feature", u"毕业情况"},
+    {u"theme", u"themeSheet", {}},
+    {u"reminders", u"reminderSheet", {}},
+    {u"announcements", u"opsRoute", u"announcements"},
+    {u"update", u"opsRoute", u"updates"},
+    {u"feedback", u"opsRoute", u"feedback"},
+    {u"about", u"about", {}},
+};
+
 } // namespace
+
+MineLinkTarget MineLinkTarget::of(QStringView action)
+{
+    for (const LinkRoute &route : kLinkRoutes) {
+        if (route.action != action)
+            continue;
+        MineLinkTarget target {route.opens.toString(), route.target.toString(), {}};
+        if (route.opens == u"themeSheet")
+            target.barrierLabel = ThemeSheetRules::barrierLabel();
+        else if (route.opens == u"reminderSheet")
+            target.barrierLabel = QStringLiteral("关闭课前提醒设置");
+        return target;
+    }
+    return {};
+}
 
 MineProfileView MineProfileView::of(const ResourceState<StudentProfile> &state, const QString &userName)
 {

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringView>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -46,6 +47,22 @@ struct MineProfileView
     static MineProfileView of(const ResourceState<StudentProfile> &state, const QString &userName);
 };
 
+/// Where a link row of the mine tab leads.
+struct MineLinkTarget
+{
+    /// "feature" (the shell's page of the feature named `target`), "opsRoute" (the shell's
+    /// service-operations route `target`), "themeSheet" and "reminderSheet" (dropped from the
+    /// top, closed by a barrier named `barrierLabel`) or "about" (the about dialog); empty for
+    /// an action the tab does not know.
+    QString opens;
+    QString target;
+    QString barrierLabel;
+
+    /// The target of the row `action` ("graduation", "theme", "reminders", "announcements",
+    /// "update", "feedback", "about").
+    static MineLinkTarget of(QStringView action);
+};
+
 /// The mine tab ("我的"): the student's header and school details, the link rows, the sign-out
 /// button with its confirmation and the about dialog. It holds nothing but the last signed-in
 /// profile state (SignedInMemo): the profile comes from the campus controller, the version,
@@ -53,7 +70,8 @@ struct MineProfileView
 /// and whether class reminders are offered from the course-activity controller. It follows all
 /// four and notifies `changed` whenever any of them does.
 ///
-/// Link rows, in order ({"title", "icon", "key", "action"}; "key" empty for none):
+/// Link rows, in order ({"title", "icon", "key", "action", and "opens", "target", "barrierLabel"
+/// of MineLinkTarget}; "key" empty for none):
 /// 毕业情况 (graduation), 主题与外观 (theme, "mine.theme"), 课前提醒 (reminders,
 /// "mine.courseReminders", only while reminders are offered), 公告与动态 (announcements,
 /// "mine.announcements"), 检查更新 (update, "mine.checkUpdate"), 意见反馈 (feedback,

@@ -9,11 +9,33 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
 
 namespace qihe::campus {
+
+/// The sample texts of the skin preview.
+struct SkinPreviewTexts
+{
+    Q_GADGET
+    QML_ANONYMOUS
+    Q_PROPERTY(QString greeting MEMBER greeting CONSTANT)
+    Q_PROPERTY(QString balance MEMBER balance CONSTANT)
+    Q_PROPERTY(QString card MEMBER card CONSTANT)
+    Q_PROPERTY(QString electricity MEMBER electricity CONSTANT)
+    Q_PROPERTY(QString recharge MEMBER recharge CONSTANT)
+    Q_PROPERTY(QString code MEMBER code CONSTANT)
+
+public:
+    QString greeting = QStringLiteral("下午好，同学");
+    QString balance = QStringLiteral("¥ 128.50");
+    QString card = QStringLiteral("校园卡");
+    QString electricity = QStringLiteral("宿舍电量");
+    QString recharge = QStringLiteral("充值");
+    QString code = QStringLiteral("校园码");
+};
 
 /// The choices and texts of the theme sheet ("主题与外观") and of the theme summary: the ten
 /// skins in their order, the three appearance modes, and what a tap on each does. The sheet
@@ -34,6 +56,8 @@ class ThemeSheetRules final : public QObject
     Q_PROPERTY(QString modeHeading READ modeHeading CONSTANT)
     Q_PROPERTY(QString info READ info CONSTANT)
     Q_PROPERTY(QString resetLabel READ resetLabel CONSTANT)
+    /// The sample texts of the skin preview: greeting, balance, card, electricity, recharge, code.
+    Q_PROPERTY(qihe::campus::SkinPreviewTexts previewTexts READ previewTexts CONSTANT)
 
 public:
     explicit ThemeSheetRules(QObject *parent = nullptr);
@@ -45,6 +69,7 @@ public:
     static QString modeHeading() { return QStringLiteral("外观"); }
     static QString info();
     static QString resetLabel() { return QStringLiteral("恢复默认皮肤"); }
+    static SkinPreviewTexts previewTexts() { return {}; }
 
     /// A tap on the swatch of `skin`: the selection click, then the skin (nothing more when it is
     /// already the current one).

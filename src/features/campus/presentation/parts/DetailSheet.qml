@@ -65,7 +65,7 @@ Flickable {
                 width: parent.width
                 // A time range stays on one line: a word joiner after each dash between figures
                 // (a line may break after a dash otherwise).
-                text: sheet.value.replace(/([0-9])–(?=[0-9])/g, "$1–\u2060")
+                text: CampusPageRules.unbrokenRanges(sheet.value)
                 wrapMode: Text.Wrap
                 color: ThemeScope.theme.onSurface
                 font.family: AppFonts.tabular

@@ -25,7 +25,7 @@ Item {
     property real balance
     property string merchant
     property string title
-    property string prefix: "¥"
+    property string prefix: motion.defaultPrefix
     property var detail: undefined
     readonly property AppTheme theme: ThemeScope.theme
     readonly property color successColor: theme.status.success
@@ -180,7 +180,7 @@ Item {
                     id: doneLabel
                     textFormat: Text.PlainText
                     anchors.centerIn: parent
-                    text: "完成"
+                    text: motion.doneLabel
                     color: "white"
                     font.pixelSize: success.theme.labelLarge.size
                     font.weight: 600

@@ -298,6 +298,11 @@ QString joinMeta(const QStringList &parts)
     return kept.join(QStringLiteral(" · "));
 }
 
+QString spokenRow(const QString &title, const QString &detail)
+{
+    return detail.isEmpty() ? title : title + u'，' + detail;
+}
+
 QString compactLocation(const QString &text)
 {
     QString room = withoutWhiteSpace(text);

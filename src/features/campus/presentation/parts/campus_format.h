@@ -62,6 +62,8 @@ QString compactNumber(double x);
 
 /// The parts that are not blank, untrimmed and in order, joined by " · ".
 QString joinMeta(const QStringList &parts);
+/// What a screen reader says for a row: `title`, then "，" and `detail` unless `detail` is empty.
+QString spokenRow(const QString &title, const QString &detail);
 
 /// A classroom text shortened for the week grid's small blocks: "教学楼A101教室" gives "A101",
 /// "工科实训楼 B203室" "实训B203", "【南校区】3-201" "3-201", "综合实验楼（东）多媒体教室101"

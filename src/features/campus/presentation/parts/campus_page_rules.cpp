@@ -52,4 +52,17 @@ QVariantList CampusPageRules::detailRows(const QVariantList &rows)
     return shown;
 }
 
+QString CampusPageRules::unbrokenRanges(const QString &value)
+{
+    const auto figure = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    QString out;
+    out.reserve(value.size());
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        out.append(value[i]);
+        if (value[i] == u'\u2013' && i > 0 && i + 1 < value.size() && figure(value[i - 1]) && figure(value[i + 1]))
+            out.append(QChar(0x2060));
+    }
+    return out;
+}
+
 } // namespace qihe::campus

@@ -60,6 +60,9 @@ public:
     Q_INVOKABLE static QColor accentStart(const QColor &primary);
     /// The rows of a detail sheet ({"label", "value"} maps) whose value is not blank, in order.
     Q_INVOKABLE static QVariantList detailRows(const QVariantList &rows);
+    /// `value` with a word joiner after every en dash between two figures [0-9], so that a time
+    /// range ("08:00–09:40") stays on one line.
+    Q_INVOKABLE static QString unbrokenRanges(const QString &value);
 };
 
 } // namespace qihe::campus

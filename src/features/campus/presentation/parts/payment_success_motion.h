@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <QtQml/qqmlregistration.h>
 
 namespace qihe::campus {
@@ -26,6 +27,9 @@ class PaymentSuccessMotion : public QObject
     Q_PROPERTY(double detail READ detail NOTIFY valueChanged)
     Q_PROPERTY(double button READ button NOTIFY valueChanged)
     Q_PROPERTY(bool started READ started NOTIFY valueChanged)
+    /// The round button's label, and the amount's prefix when none is given.
+    Q_PROPERTY(QString doneLabel READ doneLabel CONSTANT)
+    Q_PROPERTY(QString defaultPrefix READ defaultPrefix CONSTANT)
 
 public:
     static constexpr int kDurationMs = 1600;
@@ -49,6 +53,8 @@ public:
     double detail() const;
     double button() const;
     bool started() const noexcept { return m_started; }
+    static QString doneLabel() { return QStringLiteral("完成"); }
+    static QString defaultPrefix() { return QStringLiteral("¥"); }
 
     /// The view appeared: the heavy haptic; under `reduced` motion the value jumps to 1 (the
     /// light haptic follows from it). Only the first call counts: a theme change never replays.

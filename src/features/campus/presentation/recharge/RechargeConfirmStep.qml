@@ -85,20 +85,20 @@ Item {
 
             InfoRow {
                 width: parent.width
-                label: "充值到"
+                label: step.model.texts.targetLabel
                 value: step.model.confirmTarget
             }
             InfoRow {
                 objectName: "recharge.confirmMethod"
                 width: parent.width
-                label: "支付方式"
+                label: step.model.texts.methodLabel
                 value: step.model.confirmMethodName
                 brand: step.model.confirmMethodBrand
             }
             InfoRow {
                 width: parent.width
                 visible: step.model.confirmEstimate !== ""
-                label: "预计电量"
+                label: step.model.texts.estimateLabel
                 value: step.model.confirmEstimate
             }
         }
@@ -117,8 +117,8 @@ Item {
         AppButton {
             objectName: "recharge.confirm"
             width: parent.width
-            label: "确认支付"
-            loadingLabel: "正在提交…"
+            label: step.model.texts.confirm
+            loadingLabel: step.model.texts.confirming
             loading: step.model.submitting
             onClicked: step.model.confirm()
         }

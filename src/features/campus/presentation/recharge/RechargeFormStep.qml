@@ -53,7 +53,7 @@ Item {
             spacing: 12
             visible: step.model.formView === RechargeFlowModel.Skeleton
             Accessible.role: Accessible.StaticText
-            Accessible.name: "正在读取充值配置"
+            Accessible.name: step.model.texts.loadingConfig
 
             Skeleton { height: 72; radius: 20 }
             Row {
@@ -119,7 +119,7 @@ Item {
                         width: parent.width
                         height: 56
                         Accessible.role: Accessible.CheckBox
-                        Accessible.name: "为他人充值"
+                        Accessible.name: step.model.texts.forOther
                         Accessible.checkable: true
                         Accessible.checked: step.model.forOther
                         Accessible.onPressAction: step.model.setForOther(!step.model.forOther)
@@ -129,7 +129,7 @@ Item {
                             anchors.left: parent.left
                             anchors.leftMargin: 16
                             anchors.verticalCenter: parent.verticalCenter
-                            text: "为他人充值"
+                            text: step.model.texts.forOther
                             color: step.inert ? step.theme.alpha(step.theme.onSurface, 0.4) : step.theme.onSurface
                             font.pixelSize: step.theme.bodyLarge.size
                             Accessible.ignored: true
@@ -161,9 +161,9 @@ Item {
                         objectName: "recharge.other"
                         width: parent.width
                         enabled: !step.inert
-                        label: "对方学号"
+                        label: step.model.texts.otherIdLabel
                         icon: "person"
-                        placeholder: "输入学号"
+                        placeholder: step.model.texts.otherIdHint
                         value: step.model.otherText
                         active: step.model.shownPad === RechargeFlowModel.Other
                         onTap: step.model.togglePad(RechargeFlowModel.Other)
@@ -178,7 +178,7 @@ Item {
             }
 
             SectionLabel {
-                text: "充值金额"
+                text: step.model.texts.amountHeading
             }
 
             // The offered amounts: 2 columns under 300 points, else 3.
@@ -226,7 +226,7 @@ Item {
                             Text {
                                 textFormat: Text.PlainText
                                 anchors.horizontalCenter: parent.horizontalCenter
-                                text: "¥" + tile.modelData.amount
+                                text: tile.modelData.amountText
                                 color: tile.modelData.selected ? step.theme.primary : step.theme.onSurface
                                 font.family: AppFonts.tabular
                                 font.pixelSize: step.theme.titleMedium.size
@@ -260,10 +260,10 @@ Item {
                     objectName: "recharge.amount"
                     width: parent.width
                     enabled: !step.inert
-                    label: "其他金额"
+                    label: step.model.texts.otherAmountLabel
                     icon: "edit"
-                    prefix: "¥ "
-                    placeholder: "输入金额"
+                    prefix: step.model.texts.otherAmountPrefix
+                    placeholder: step.model.texts.otherAmountHint
                     value: step.model.amountText
                     active: step.model.shownPad === RechargeFlowModel.Amount
                     onTap: step.model.togglePad(RechargeFlowModel.Amount)
@@ -286,7 +286,7 @@ Item {
             }
 
             SectionLabel {
-                text: "支付方式"
+                text: step.model.texts.methodHeading
             }
 
             RowGroup {
@@ -314,7 +314,7 @@ Item {
                 width: parent.width
                 visible: step.model.methods.length === 0
                 tone: StatusTone.Warning
-                message: "学校暂未开放可用的支付方式"
+                message: step.model.texts.noMethods
             }
 
             RechargeReveal {
@@ -332,7 +332,7 @@ Item {
                     Text {
                         textFormat: Text.PlainText
                         anchors.verticalCenter: parent.verticalCenter
-                        text: "一卡通支付密码 · 仅用于本次支付，不会保存"
+                        text: step.model.texts.passwordNote
                         color: step.theme.onSurfaceVariant
                         font.pixelSize: step.theme.bodySmall.size
                     }

@@ -60,7 +60,7 @@ RechargeReveal {
     DrawnKeypad {
         width: pad.width
         extraKey: pad.which === RechargeFlowModel.Amount ? "." : ""
-        extraKeyLabel: pad.which === RechargeFlowModel.Amount ? "小数点" : ""
+        extraKeyLabel: pad.which === RechargeFlowModel.Amount ? pad.model.texts.decimalPoint : ""
         keyPrefix: pad.name + ".key."
         onKey: character => pad.model.pressKey(pad.which, character)
         onBackspace: pad.model.backspace(pad.which, false)

@@ -28,7 +28,7 @@ Item {
         SheetHeader {
             objectName: "recharge.header"
             width: parent.width
-            title: "等待到账"
+            title: step.model.texts.pendingTitle
         }
 
         Rectangle {
@@ -85,7 +85,7 @@ Item {
                 Text {
                     textFormat: Text.PlainText
                     anchors.verticalCenter: parent.verticalCenter
-                    text: "正在查看到账…"
+                    text: step.model.texts.watching
                     color: step.theme.onSurfaceVariant
                     font.pixelSize: step.theme.bodySmall.size
                 }
@@ -120,14 +120,14 @@ Item {
                 objectName: "recharge.continue"
                 visible: step.model.hasOrder
                 width: (parent.width - 12) / 2
-                label: "继续支付"
+                label: step.model.texts.continuePayment
                 variant: AppButtonVariant.Outlined
                 onClicked: step.model.continuePayment()
             }
             AppButton {
                 objectName: "recharge.arrived"
                 width: step.model.hasOrder ? (parent.width - 12) / 2 : parent.width
-                label: "已到账"
+                label: step.model.texts.arrived
                 onClicked: step.model.confirmArrived()
             }
         }
@@ -135,7 +135,7 @@ Item {
         OpsTextButton {
             objectName: "recharge.close"
             anchors.horizontalCenter: parent.horizontalCenter
-            label: "稍后再看"
+            label: step.model.texts.later
             onClicked: step.model.close()
         }
     }

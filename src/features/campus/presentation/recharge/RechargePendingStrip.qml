@@ -48,13 +48,13 @@ Rectangle {
             OpsTextButton {
                 objectName: "recharge.pending.continue"
                 visible: strip.model.hasOrder
-                label: "继续支付"
+                label: strip.model.texts.continuePayment
                 color: strip.status.onWarningContainer
                 onClicked: strip.model.continuePayment()
             }
             OpsTextButton {
                 objectName: "recharge.acknowledge"
-                label: "已到账，开始新充值"
+                label: strip.model.texts.arrivedStartNew
                 color: strip.status.onWarningContainer
                 onClicked: strip.model.newPayment()
             }

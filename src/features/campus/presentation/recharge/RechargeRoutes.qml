@@ -2,6 +2,7 @@ pragma Singleton
 pragma ComponentBehavior: Bound
 import QtQuick
 import Qihe.Widgets
+import Qihe.Campus
 
 // Opens the recharge sheet.
 //
@@ -25,6 +26,6 @@ QtObject {
         const properties = { campus: campus, lifecycle: lifecycle };
         if (cashierPage)
             properties.cashierPage = cashierPage;
-        return navigator.showTopSheet(routes.sheet, properties, "关闭");
+        return navigator.showTopSheet(routes.sheet, properties, CampusPageRules.closeLabel);
     }
 }

@@ -26,7 +26,7 @@ FrostedCard {
 
         Text {
             textFormat: Text.PlainText
-            text: "充值到"
+            text: summary.model.texts.targetLabel
             color: summary.theme.onSurfaceVariant
             font.pixelSize: summary.theme.bodySmall.size
         }

@@ -272,6 +272,7 @@ QVariantList RechargeFlowModel::amountOptions() const
             {QStringLiteral("estimate"), units ? estimateText(*units) : QString()},
             {QStringLiteral("selected"), tryAmount(option.amount()) == typed},
             {QStringLiteral("label"), label},
+            {QStringLiteral("amountText"), QStringLiteral("¥") + option.amount()},
         });
     }
     return options;

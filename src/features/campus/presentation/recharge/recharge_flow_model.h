@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QString>
 #include <QVariantList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -25,6 +26,61 @@ class AppLifecycle;
 namespace qihe::campus {
 
 class CampusController;
+
+/// The recharge sheet's fixed texts.
+struct RechargeTexts
+{
+    Q_GADGET
+    QML_ANONYMOUS
+    Q_PROPERTY(QString loadingConfig MEMBER loadingConfig CONSTANT)
+    Q_PROPERTY(QString forOther MEMBER forOther CONSTANT)
+    Q_PROPERTY(QString otherIdLabel MEMBER otherIdLabel CONSTANT)
+    Q_PROPERTY(QString otherIdHint MEMBER otherIdHint CONSTANT)
+    Q_PROPERTY(QString amountHeading MEMBER amountHeading CONSTANT)
+    Q_PROPERTY(QString otherAmountLabel MEMBER otherAmountLabel CONSTANT)
+    Q_PROPERTY(QString otherAmountPrefix MEMBER otherAmountPrefix CONSTANT)
+    Q_PROPERTY(QString otherAmountHint MEMBER otherAmountHint CONSTANT)
+    Q_PROPERTY(QString methodHeading MEMBER methodHeading CONSTANT)
+    Q_PROPERTY(QString noMethods MEMBER noMethods CONSTANT)
+    Q_PROPERTY(QString passwordNote MEMBER passwordNote CONSTANT)
+    Q_PROPERTY(QString targetLabel MEMBER targetLabel CONSTANT)
+    Q_PROPERTY(QString methodLabel MEMBER methodLabel CONSTANT)
+    Q_PROPERTY(QString estimateLabel MEMBER estimateLabel CONSTANT)
+    Q_PROPERTY(QString confirm MEMBER confirm CONSTANT)
+    Q_PROPERTY(QString confirming MEMBER confirming CONSTANT)
+    Q_PROPERTY(QString pendingTitle MEMBER pendingTitle CONSTANT)
+    Q_PROPERTY(QString watching MEMBER watching CONSTANT)
+    Q_PROPERTY(QString continuePayment MEMBER continuePayment CONSTANT)
+    Q_PROPERTY(QString arrived MEMBER arrived CONSTANT)
+    Q_PROPERTY(QString arrivedStartNew MEMBER arrivedStartNew CONSTANT)
+    Q_PROPERTY(QString later MEMBER later CONSTANT)
+    Q_PROPERTY(QString decimalPoint MEMBER decimalPoint CONSTANT)
+
+public:
+    QString loadingConfig = QStringLiteral("正在读取充值配置");
+    QString forOther = QStringLiteral("为他人充值");
+    QString otherIdLabel = QStringLiteral("对方学号");
+    QString otherIdHint = QStringLiteral("输入学号");
+    QString amountHeading = QStringLiteral("充值金额");
+    QString otherAmountLabel = QStringLiteral("其他金额");
+    QString otherAmountPrefix = QStringLiteral("¥ ");
+    QString otherAmountHint = QStringLiteral("输入金额");
+    QString methodHeading = QStringLiteral("支付方式");
+    QString noMethods = QStringLiteral("学校暂未开放可用的支付方式");
+    QString passwordNote = QStringLiteral("一卡通支付密码 · 仅用于本次支付，不会保存");
+    QString targetLabel = QStringLiteral("充值到");
+    QString methodLabel = QStringLiteral("支付方式");
+    QString estimateLabel = QStringLiteral("预计电量");
+    QString confirm = QStringLiteral("确认支付");
+    QString confirming = QStringLiteral("正在提交…");
+    QString pendingTitle = QStringLiteral("等待到账");
+    QString watching = QStringLiteral("正在查看到账…");
+    QString continuePayment = QStringLiteral("继续支付");
+    QString arrived = QStringLiteral("已到账");
+    QString arrivedStartNew = QStringLiteral("已到账，开始新充值");
+    QString later = QStringLiteral("稍后再看");
+    QString decimalPoint = QStringLiteral("小数点");
+};
 
 /// The recharge sheet: a top-up of the campus card (no room) or a payment for the electricity of
 /// one room, in four steps (form, confirm, done, pending). It holds what the student typed and
@@ -120,6 +176,9 @@ class RechargeFlowModel : public QObject
     Q_PROPERTY(QString donePrefix READ donePrefix NOTIFY changed)
     Q_PROPERTY(double doneAmount READ doneAmount NOTIFY changed)
     Q_PROPERTY(QString doneDetail READ doneDetail NOTIFY changed)
+
+    /// The sheet's fixed texts.
+    Q_PROPERTY(qihe::campus::RechargeTexts texts READ texts CONSTANT)
 
 public:
     enum class Step { Form, Confirm, Done, Pending };
@@ -234,6 +293,8 @@ public:
     Q_INVOKABLE void chooseMethod(int index);
     /// The "为他人充值" switch.
     Q_INVOKABLE void setForOther(bool on);
+
+    static RechargeTexts texts() { return {}; }
 
     /// The amount grid's columns and tile width for the width it is given.
     Q_INVOKABLE static int gridColumns(double width) { return amountGridColumns(width); }

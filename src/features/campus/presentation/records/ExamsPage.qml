@@ -351,7 +351,7 @@ Item {
         width: parent ? parent.width : 0
         implicitHeight: Math.max(74, rowContent.implicitHeight + 24)
         Accessible.role: Accessible.Button
-        Accessible.name: modelData.title + "，" + modelData.time
+        Accessible.name: modelData.spoken
         Accessible.onPressAction: page.openDetail(examRow.section, examRow.index)
 
         Rectangle {

@@ -136,7 +136,7 @@ Item {
                         objectName: "grades.gpa"
                         width: parent.width
                         value: pageModel.gpa
-                        placeholder: "—"
+                        placeholder: pageModel.gpaPlaceholder
                         style: page.theme.headlineSmall
                         color: CampusParts.onAccent(page.theme, 1)
                     }
@@ -268,7 +268,7 @@ Item {
         width: parent ? parent.width : 0
         implicitHeight: Math.max(64, rowContent.implicitHeight + 24)
         Accessible.role: Accessible.Button
-        Accessible.name: modelData.title + "，" + modelData.score
+        Accessible.name: modelData.spoken
         Accessible.onPressAction: page.openDetail(gradeRow.modelData.id)
 
         Rectangle {

@@ -70,6 +70,7 @@ QVariantMap examRow(const ExamOccurrence &occurrence, async::Instant now, bool p
         row.insert(QStringLiteral("time"),
             exam.examTime().isEmpty() ? QStringLiteral("考试时间未公布") : exam.examTime());
     }
+    row.insert(QStringLiteral("spoken"), exam.courseName() + u'，' + row.value(QStringLiteral("time")).toString());
     return row;
 }
 

@@ -59,10 +59,12 @@ QVariantMap group(GradesView &view, const QList<Grade> &grades, const QSet<QStri
             tags.append(tag(QStringLiteral("毕业审核"), QStringLiteral("primary")));
         if (!grade.scoreFlag().isEmpty())
             tags.append(tag(grade.scoreFlag(), QStringLiteral("warning")));
+        const QString score = grade.score().isEmpty() ? QStringLiteral("—") : grade.score();
         rows.append(QVariantMap {{QStringLiteral("id"), int(view.rowGrades.size())},
             {QStringLiteral("title"), grade.courseName()}, {QStringLiteral("meta"), format::joinMeta(meta)},
             {QStringLiteral("tags"), tags},
-            {QStringLiteral("score"), grade.score().isEmpty() ? QStringLiteral("—") : grade.score()},
+            {QStringLiteral("score"), score},
+            {QStringLiteral("spoken"), format::spokenRow(grade.courseName(), score)},
             {QStringLiteral("failed"), failed},
             {QStringLiteral("gradePointLine"),
                 grade.gradePoint().isEmpty() ? QString() : QStringLiteral("绩点 ") + grade.gradePoint()}});

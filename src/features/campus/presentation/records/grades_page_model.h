@@ -94,6 +94,8 @@ class GradesPageModel : public qihe::campus::CampusPageModel
     Q_PROPERTY(QString emptyTitle READ emptyTitle CONSTANT)
     Q_PROPERTY(QString missingGpaLine READ missingGpaLine CONSTANT)
     Q_PROPERTY(QString closingNote READ closingNote CONSTANT)
+    /// What the GPA figure shows while there is none.
+    Q_PROPERTY(QString gpaPlaceholder READ gpaPlaceholder CONSTANT)
 
 public:
     enum class Shown { Loading, Failure, Grades };
@@ -122,6 +124,7 @@ public:
     static QString failureTitle() { return QStringLiteral("成绩加载失败"); }
     static QString emptyTitle() { return QStringLiteral("暂无成绩"); }
     static QString missingGpaLine() { return QStringLiteral("暂无可计算绩点的课程"); }
+    static QString gpaPlaceholder() { return QStringLiteral("—"); }
     static QString closingNote();
 
     /// A term pill: 0 for all terms, else the index among termLabels. Stored even when it is

@@ -15,6 +15,8 @@ Item {
     property int day
     property real boxHeight: 320
     property var view: ({})
+    /// ScheduleTabModel.texts.
+    property var texts: ({})
     readonly property var theme: ThemeScope.theme
 
     signal rowTapped(int index)
@@ -131,7 +133,7 @@ Item {
             borderColor: row.current ? list.theme.alpha(list.theme.primary, 0.7) : list.theme.glassEdge()
             borderWidth: row.current ? 1.5 : 1
             Accessible.role: Accessible.Button
-            Accessible.name: row.modelData.title + (row.modelData.meta !== "" ? "，" + row.modelData.meta : "")
+            Accessible.name: row.modelData.spoken
             Accessible.onPressAction: list.rowTapped(row.index)
 
             Item {
@@ -164,12 +166,12 @@ Item {
                         }
                         TagChip {
                             visible: row.current
-                            label: "进行中"
+                            label: list.texts.current
                             color: list.theme.primary
                         }
                         TagChip {
                             visible: row.modelData.unresolved === true
-                            label: "时间待定"
+                            label: list.texts.undated
                             color: list.theme.status.warning
                         }
                     }

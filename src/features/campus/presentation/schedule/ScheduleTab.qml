@@ -47,7 +47,7 @@ Item {
         anchors.fill: parent
         visible: tab.model.shown === ScheduleTabModel.Loading
         loading: true
-        title: "正在同步课表…"
+        title: tab.model.texts.syncing
         tone: PanelTone.Neutral
     }
 
@@ -55,14 +55,14 @@ Item {
         objectName: "schedule.failure"
         anchors.fill: parent
         visible: tab.model.shown === ScheduleTabModel.Failure
-        title: "课表加载失败"
+        title: tab.model.texts.failedTitle
         message: tab.model.failureMessage
         icon: "cloudOff"
         tone: PanelTone.Error
 
         AppButton {
             objectName: "schedule.retry"
-            label: "重试"
+            label: tab.model.texts.retry
             variant: AppButtonVariant.Filled
             onClicked: tab.model.retry()
         }
@@ -103,7 +103,7 @@ Item {
                 width: list.width - 2 * tab.inset
                 visible: !tab.model.hasCalendar
                 tone: StatusTone.Info
-                message: "本学期校历尚未配置，暂按星期排列，未按教学周筛选。"
+                message: tab.model.texts.noCalendar
             }
 
             AppSegmented {
@@ -162,7 +162,7 @@ Item {
                 width: list.width - 2 * tab.inset
                 visible: tab.model.noCourses
                 bounded: false
-                title: "本学期暂无课程"
+                title: tab.model.texts.noCourses
                 icon: "eventAvailable"
                 tone: PanelTone.Neutral
             }
@@ -198,6 +198,7 @@ Item {
             property var held: ({})
             objectName: "week." + week
             week: tab.model.week
+            texts: tab.model.texts
             layout: leaving ? held : tab.model.grid
             enabled: !leaving
             Accessible.ignored: leaving
@@ -243,6 +244,7 @@ Item {
             objectName: "day." + week + "." + day
             week: tab.model.week
             day: tab.model.day
+            texts: tab.model.texts
             boxHeight: tab.model.dayViewportHeight(tab.height)
             view: leaving ? held : tab.model.dayView
             enabled: !leaving
@@ -265,7 +267,7 @@ Item {
 
             Text {
                 textFormat: Text.PlainText
-                text: "课表"
+                text: tab.model.texts.title
                 color: tab.theme.onSurface
                 font.pixelSize: tab.theme.headlineSmall.size
                 font.weight: 700
@@ -298,7 +300,7 @@ Item {
                 PillArrow {
                     objectName: "schedule.prevWeek"
                     icon: "chevronLeft"
-                    tooltip: "上一周"
+                    tooltip: tab.model.texts.previousWeek
                     enabled: pill.info.prevEnabled === true
                     onClicked: tab.model.stepWeek(-1)
                 }
@@ -371,7 +373,7 @@ Item {
                 PillArrow {
                     objectName: "schedule.nextWeek"
                     icon: "chevronRight"
-                    tooltip: "下一周"
+                    tooltip: tab.model.texts.nextWeek
                     enabled: pill.info.nextEnabled === true
                     onClicked: tab.model.stepWeek(1)
                 }

@@ -14,6 +14,8 @@ Column {
     property int week
     /// ScheduleTabModel.grid of this week.
     property var layout: ({})
+    /// ScheduleTabModel.texts.
+    property var texts: ({})
     readonly property var theme: ThemeScope.theme
     readonly property bool dark: theme.dark
     readonly property real margin: layout.margin || 12
@@ -32,7 +34,7 @@ Column {
             objectName: "schedule.gridHint"
             x: grid.margin
             visible: grid.layout.showsHint === true
-            text: "左右滑动查看完整课表"
+            text: grid.texts.swipeHint
             color: grid.theme.onSurfaceVariant
             font.pixelSize: grid.theme.bodySmall.size
         }
@@ -176,7 +178,7 @@ Column {
                         border.width: modelData.inProgress ? 1.5 : 0
                         border.color: ink
                         Accessible.role: Accessible.Button
-                        Accessible.name: modelData.title + (modelData.place !== "" ? "，" + modelData.place : "")
+                        Accessible.name: modelData.spoken
                         Accessible.onPressAction: grid.tileTapped(tile.modelData.block)
                         Behavior on color {
                             ColorAnimation { duration: AppMotion.reduced ? 0 : 200 }

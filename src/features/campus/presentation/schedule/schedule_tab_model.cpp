@@ -229,6 +229,7 @@ void ScheduleTabModel::rebuild()
         QVariantMap item {{QStringLiteral("title"), row.course.title()}, {QStringLiteral("startText"), row.startText},
             {QStringLiteral("endText"), row.endText}, {QStringLiteral("state"), stateName(row.state)},
             {QStringLiteral("unresolved"), row.unresolved}, {QStringLiteral("meta"), row.meta},
+            {QStringLiteral("spoken"), format::spokenRow(row.course.title(), row.meta)},
             {QStringLiteral("showsProgress"), row.state == ClassState::current && row.occurrence.has_value()}};
         if (row.state == ClassState::current && row.occurrence) {
             const double progress = classProgress(*row.occurrence, deviceNow);
@@ -288,6 +289,7 @@ void ScheduleTabModel::rebuildGrid()
                 {QStringLiteral("y"), tile.rect.y()}, {QStringLiteral("width"), tile.rect.width()},
                 {QStringLiteral("height"), tile.rect.height()}, {QStringLiteral("title"), block.course.title()},
                 {QStringLiteral("place"), tile.place},
+                {QStringLiteral("spoken"), format::spokenRow(block.course.title(), tile.place)},
                 {QStringLiteral("inProgress"), tile.inProgress}, {QStringLiteral("titleLines"), tile.titleLines},
                 {QStringLiteral("key"),
                     QStringLiteral("schedule.block.%1.%2.%3").arg(block.weekday).arg(block.startRow).arg(block.course.title())}});

@@ -26,6 +26,37 @@ namespace qihe::campus {
 class CampusController;
 class HomeShellModel;
 
+/// The timetable tab's fixed texts.
+struct ScheduleTexts
+{
+    Q_GADGET
+    QML_ANONYMOUS
+    Q_PROPERTY(QString title MEMBER title CONSTANT)
+    Q_PROPERTY(QString syncing MEMBER syncing CONSTANT)
+    Q_PROPERTY(QString failedTitle MEMBER failedTitle CONSTANT)
+    Q_PROPERTY(QString retry MEMBER retry CONSTANT)
+    Q_PROPERTY(QString noCalendar MEMBER noCalendar CONSTANT)
+    Q_PROPERTY(QString noCourses MEMBER noCourses CONSTANT)
+    Q_PROPERTY(QString previousWeek MEMBER previousWeek CONSTANT)
+    Q_PROPERTY(QString nextWeek MEMBER nextWeek CONSTANT)
+    Q_PROPERTY(QString swipeHint MEMBER swipeHint CONSTANT)
+    Q_PROPERTY(QString current MEMBER current CONSTANT)
+    Q_PROPERTY(QString undated MEMBER undated CONSTANT)
+
+public:
+    QString title = QStringLiteral("课表");
+    QString syncing = QStringLiteral("正在同步课表…");
+    QString failedTitle = QStringLiteral("课表加载失败");
+    QString retry = QStringLiteral("重试");
+    QString noCalendar = QStringLiteral("本学期校历尚未配置，暂按星期排列，未按教学周筛选。");
+    QString noCourses = QStringLiteral("本学期暂无课程");
+    QString previousWeek = QStringLiteral("上一周");
+    QString nextWeek = QStringLiteral("下一周");
+    QString swipeHint = QStringLiteral("左右滑动查看完整课表");
+    QString current = QStringLiteral("进行中");
+    QString undated = QStringLiteral("时间待定");
+};
+
 /// The timetable tab: which state it shows (syncing, failed, the timetable), its day and week
 /// modes, the displayed teaching week and day, the header's week pill, the day strip, the day
 /// list, the week grid and the course details, over the campus controller's timetable and, when
@@ -67,6 +98,8 @@ class ScheduleTabModel : public QObject
     Q_PROPERTY(QVariantMap grid READ grid NOTIFY gridChanged)
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
     Q_PROPERTY(QStringList modeLabels READ modeLabels CONSTANT)
+    /// The tab's fixed texts.
+    Q_PROPERTY(qihe::campus::ScheduleTexts texts READ texts CONSTANT)
 
 public:
     enum class Shown { Loading, Failure, Timetable };
@@ -105,6 +138,7 @@ public:
     QVariantMap grid() const { return m_grid; }
     bool refreshing() const { return m_refreshing; }
     static QStringList modeLabels();
+    static ScheduleTexts texts() { return {}; }
 
     /// The term model of the latest rebuild (none before a timetable arrived).
     const TermModel *termModel() const { return m_model.get(); }

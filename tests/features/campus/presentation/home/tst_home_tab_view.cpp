@@ -446,6 +446,38 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         QCOMPARE(home::salutation(name), expected);
     }
+
+    // The page a quick entry grows into: a switch that is off shows its notice whatever the
+    // feature; an enabled feature opens its own page where one is built, and the placeholder
+    // (titled by nothing) otherwise, an unknown or empty key included.
+    void entryPage_data()
+    {
+        QTest::addColumn<QString>("feature");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("title");
+        QTest::addRow("grades") << "campus.grades" << true << "grades" << "成绩与绩点";
+        QTest::addRow("exams") << "campus.exams" << true << "exams" << "考试安排";
+        QTest::addRow("card") << "campus.card" << true << "card" << "校园卡";
+        QTest::addRow("grades switched off") << "campus.grades" << false << "notice" << "成绩与绩点";
+        QTest::addRow("card switched off") << "campus.card" << false << "notice" << "校园卡";
+        QTest::addRow("electricity has no page") << "campus.electricity" << true << "placeholder" << "";
+        QTest::addRow("card recharge is not the card") << "campus.cardRecharge" << true << "placeholder" << "";
+        QTest::addRow("unknown feature") << "campus.library" << true << "placeholder" << "";
+        QTest::addRow("unknown feature switched off") << "campus.library" << false << "notice" << "";
+        QTest::addRow("case matters") << "Campus.Grades" << true << "placeholder" << "";
+        QTest::addRow("empty key") << "" << true << "placeholder" << "";
+    }
+
+    void entryPage()
+    {
+        QFETCH(QString, feature);
+        QFETCH(bool, enabled);
+        QFETCH(QString, page);
+        QFETCH(QString, title);
+        QCOMPARE(entryPageKey(entryPageOf(feature, enabled)), page);
+        QCOMPARE(pageTitleOf(feature), title);
+    }
 };
 
 QTEST_GUILESS_MAIN(HomeTabViewTest)

@@ -191,6 +191,36 @@ private Q_SLOTS:
         QCOMPARE(model->name(), QStringLiteral("王小明"));
     }
 
+    // Where each row leads: the graduation placeholder by its feature name, the three service
+    // routes by the shell's route names, the two sheets with the labels of their barriers, the
+    // about dialog; an action the tab does not know leads nowhere.
+    void linkTargets_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("opens");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("barrier");
+        QTest::addRow("graduation") << "graduation" << "feature" << "毕业情况" << "";
+        QTest::addRow("theme") << "theme" << "themeSheet" << "" << "关闭主题设置";
+        QTest::addRow("reminders") << "reminders" << "reminderSheet" << "" << "关闭课前提醒设置";
+        QTest::addRow("announcements") << "announcements" << "opsRoute" << "announcements" << "";
+        QTest::addRow("update is the updates route") << "update" << "opsRoute" << "updates" << "";
+        QTest::addRow("feedback") << "feedback" << "opsRoute" << "feedback" << "";
+        QTest::addRow("about") << "about" << "about" << "" << "";
+        QTest::addRow("unknown") << "library" << "" << "" << "";
+        QTest::addRow("case matters") << "About" << "" << "" << "";
+        QTest::addRow("empty") << "" << "" << "" << "";
+    }
+
+    void linkTargets()
+    {
+        QFETCH(QString, action);
+        const MineLinkTarget target = MineLinkTarget::of(action);
+        QTEST(target.opens, "opens");
+        QTEST(target.target, "target");
+        QTEST(target.barrierLabel, "barrier");
+    }
+
     void linkRows_data()
     {
         QTest::addColumn<int>("unread");
@@ -219,6 +249,15 @@ private Q_SLOTS:
             (QStringList {QString(), QStringLiteral("mine.theme"), QStringLiteral("mine.courseReminders"),
                 QStringLiteral("mine.announcements"), QStringLiteral("mine.checkUpdate"), QStringLiteral("mine.feedback"),
                 QString()}));
+        // Every row carries its target, so the tab opens nothing the model did not name.
+        for (const QVariant &row : rows) {
+            const QVariantMap map = row.toMap();
+            const MineLinkTarget target = MineLinkTarget::of(map.value(QStringLiteral("action")).toString());
+            QVERIFY2(!target.opens.isEmpty(), qPrintable(map.value(QStringLiteral("action")).toString()));
+            QCOMPARE(map.value(QStringLiteral("opens")).toString(), target.opens);
+            QCOMPARE(map.value(QStringLiteral("target")).toString(), target.target);
+            QCOMPARE(map.value(QStringLiteral("barrierLabel")).toString(), target.barrierLabel);
+        }
         const QStringList drawn = widgets::appIconNames();
         for (const QString &icon : column(rows, "icon"))
             QVERIFY2(drawn.contains(icon), qPrintable(icon));

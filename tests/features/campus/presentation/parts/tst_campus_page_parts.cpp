@@ -9,6 +9,7 @@
 
 using qihe::campus::CampusPageRules;
 using qihe::campus::SignedInMemo;
+using namespace Qt::StringLiterals;
 
 class CampusPagePartsTest : public QObject
 {
@@ -87,6 +88,26 @@ private Q_SLOTS:
         const QVariantList rows{row("课程", QStringLiteral("高等数学")), row("教师", QStringLiteral(" \u3000")),
             row("地点", QString()), row("学分", QStringLiteral(" 4 "))};
         QCOMPARE(CampusPageRules::detailRows(rows), (QVariantList{rows.at(0), rows.at(3)}));
+    }
+
+    void unbrokenRanges_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("expected");
+        const QString joiner(QChar(0x2060));
+        QTest::addRow("time range") << u"08:00–09:40"_s << u"08:00–"_s + joiner + u"09:40"_s;
+        QTest::addRow("chained ranges") << u"1–2–3"_s << u"1–"_s + joiner + u"2–"_s + joiner + u"3"_s;
+        QTest::addRow("spaces around the dash") << u"8 – 9"_s << u"8 – 9"_s;
+        QTest::addRow("hyphen is not a dash") << u"1-16"_s << u"1-16"_s;
+        QTest::addRow("dash at the ends") << u"–1–"_s << u"–1–"_s;
+        QTest::addRow("other digits are not figures") << u"١–٢"_s << u"١–٢"_s;
+        QTest::addRow("empty") << QString() << QString();
+    }
+
+    void unbrokenRanges()
+    {
+        QFETCH(QString, value);
+        QTEST(CampusPageRules::unbrokenRanges(value), "expected");
     }
 
     void accentStartsNearerWhite()
