@@ -58,11 +58,8 @@ Window {
     }
 
     function showUpdateSheet(manual: bool) {
-        // The sheet's model is made for this sheet alone and goes with it.
-        const sheet = window.root.createUpdateSheet(manual);
-        OpsRoutes.showUpdateSheet(navigator, sheet).closed.connect(() => {
+        OpsRoutes.showUpdateSheet(navigator, window.ops, manual).closed.connect(() => {
             window.root.prompts.updateSheetClosed(manual);
-            Qt.callLater(() => sheet.destroy());
         });
     }
 
@@ -162,18 +159,14 @@ Window {
     Component {
         id: maintenancePage
         MaintenancePage {
-            id: page
-            model: window.root.createMaintenance()
-            Component.onDestruction: page.model.destroy()
+            ops: window.ops
         }
     }
 
     Component {
         id: forceUpdatePage
         ForceUpdatePage {
-            id: page
-            model: window.root.createForcedUpdate()
-            Component.onDestruction: page.model.destroy()
+            ops: window.ops
         }
     }
 }

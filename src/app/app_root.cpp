@@ -5,9 +5,6 @@
 #include "features/campus/campus/campus_controller.h"
 #include "features/campus/presentation/home/home_shell_model.h"
 #include "features/ops/application/ops_controller.h"
-#include "features/ops/presentation/forced_update_model.h"
-#include "features/ops/presentation/maintenance_model.h"
-#include "features/ops/presentation/update_sheet_model.h"
 #include "shared/widgets/handed_to_qml.h"
 
 #include <QQmlEngine>
@@ -102,21 +99,6 @@ auth::PasswordResetController *AppRoot::createPasswordReset()
     if (!m_createPasswordReset)
         return nullptr;
     return handedToQml(m_createPasswordReset().release());
-}
-
-ops::MaintenanceModel *AppRoot::createMaintenance()
-{
-    return handedToQml(new ops::MaintenanceModel(m_state.ops()));
-}
-
-ops::ForcedUpdateModel *AppRoot::createForcedUpdate()
-{
-    return handedToQml(new ops::ForcedUpdateModel(m_state.ops()));
-}
-
-ops::UpdateSheetModel *AppRoot::createUpdateSheet(bool manual)
-{
-    return handedToQml(new ops::UpdateSheetModel(m_state.ops(), manual));
 }
 
 } // namespace qihe::app

@@ -17,9 +17,6 @@
 Q_MOC_INCLUDE("features/auth/application/password_reset_controller.h")
 Q_MOC_INCLUDE("features/auth/presentation/login_page_model.h")
 Q_MOC_INCLUDE("features/campus/presentation/home/home_shell_model.h")
-Q_MOC_INCLUDE("features/ops/presentation/forced_update_model.h")
-Q_MOC_INCLUDE("features/ops/presentation/maintenance_model.h")
-Q_MOC_INCLUDE("features/ops/presentation/update_sheet_model.h")
 
 namespace qihe::auth {
 class LoginPageModel;
@@ -28,11 +25,6 @@ class PasswordResetController;
 namespace qihe::campus {
 class HomeShellModel;
 }
-namespace qihe::ops {
-class MaintenanceModel;
-class ForcedUpdateModel;
-class UpdateSheetModel;
-} // namespace qihe::ops
 
 namespace qihe::app {
 
@@ -79,9 +71,6 @@ public:
     Q_INVOKABLE qihe::campus::HomeShellModel *createHomeShell();
     Q_INVOKABLE qihe::auth::LoginPageModel *createLoginPage();
     Q_INVOKABLE qihe::auth::PasswordResetController *createPasswordReset();
-    Q_INVOKABLE qihe::ops::MaintenanceModel *createMaintenance();
-    Q_INVOKABLE qihe::ops::ForcedUpdateModel *createForcedUpdate();
-    Q_INVOKABLE qihe::ops::UpdateSheetModel *createUpdateSheet(bool manual);
 
 private:
     theme::ThemeSettings &m_theme;
@@ -101,14 +90,6 @@ struct RootPromptsForeign
     Q_GADGET
     QML_FOREIGN(qihe::app::RootPrompts)
     QML_NAMED_ELEMENT(RootPrompts)
-    QML_UNCREATABLE("made by the root")
-};
-
-struct OpsControllerForeign
-{
-    Q_GADGET
-    QML_FOREIGN(qihe::ops::OpsController)
-    QML_NAMED_ELEMENT(OpsController)
     QML_UNCREATABLE("made by the root")
 };
 

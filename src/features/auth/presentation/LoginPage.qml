@@ -32,7 +32,7 @@ Item {
     /// The gate's recovery banner: 0 none, 1 restore, 2 signOut (LoginPageModel.Recovery).
     required property int recovery
     /// The service-operations controller: the login announcements and the feature notices.
-    required property QtObject ops
+    required property OpsController ops
     /// Makes the password-reset controller of one visit of the password-reset page.
     required property var createPasswordReset
     /// The WeChat page, pushed by address so that the web engine loads only when it opens.
@@ -174,7 +174,7 @@ Item {
         function onCenterRequested() {
             const navigator = page.AppNavigator.navigator;
             if (navigator)
-                OpsRoutes.pushAnnouncementCenter(navigator, parts.createAnnouncementCenter());
+                OpsRoutes.pushAnnouncementCenter(navigator, page.ops);
         }
     }
 

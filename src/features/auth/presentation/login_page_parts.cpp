@@ -18,14 +18,14 @@ LoginPageParts::LoginPageParts(QObject *parent)
 
 LoginPageParts::~LoginPageParts() = default;
 
-QObject *LoginPageParts::ops() const
+ops::OpsController *LoginPageParts::ops() const
 {
     return m_ops;
 }
 
-void LoginPageParts::setOps(QObject *ops)
+void LoginPageParts::setOps(ops::OpsController *ops)
 {
-    auto *controller = qobject_cast<ops::OpsController *>(ops);
+    auto *controller = ops;
     if (controller == m_ops)
         return;
     delete m_banners;
@@ -42,13 +42,6 @@ void LoginPageParts::setOps(QObject *ops)
         m_wechatNotice = new ops::ModuleNoticeModel(controller, ops::kFeatureAuthWechat.toString(), this);
     }
     emit opsChanged();
-}
-
-ops::AnnouncementCenterModel *LoginPageParts::createAnnouncementCenter()
-{
-    if (!m_ops)
-        return nullptr;
-    return handedToQml(new ops::AnnouncementCenterModel(m_ops, /*forwardRoutes=*/false));
 }
 
 PasswordResetPageModel *LoginPageParts::createPasswordResetPage(

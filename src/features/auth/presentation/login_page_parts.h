@@ -3,13 +3,14 @@
 #include "features/auth/application/password_reset_controller.h"
 #include "features/auth/presentation/password_reset_page_model.h"
 #include "features/ops/presentation/announcement_banners_model.h"
-#include "features/ops/presentation/announcement_center_model.h"
 #include "features/ops/presentation/module_notice_model.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
+
+Q_MOC_INCLUDE("features/ops/application/ops_controller.h")
 
 namespace qihe::ops {
 class OpsController;
@@ -18,9 +19,8 @@ class OpsController;
 namespace qihe::auth {
 
 /// What the login page makes for itself from what the root gives it: the service-operations parts
-/// it shows (the login announcements, the notices of "auth.password" and "auth.wechat"), the
-/// announcement center it opens, and the password-reset page's model over a controller made by
-/// the root's factory.
+/// it shows (the login announcements, the notices of "auth.password" and "auth.wechat") and the
+/// password-reset page's model over a controller made by the root's factory.
 ///
 ///   LoginPageParts { id: parts; ops: page.ops }
 ///
@@ -30,8 +30,8 @@ class LoginPageParts : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_DISABLE_COPY_MOVE(LoginPageParts)
-    /// The service-operations controller (an ops::OpsController); set once.
-    Q_PROPERTY(QObject *ops READ ops WRITE setOps NOTIFY opsChanged)
+    /// The service-operations controller; set once.
+    Q_PROPERTY(qihe::ops::OpsController *ops READ ops WRITE setOps NOTIFY opsChanged REQUIRED)
     /// The login announcements; null until `ops` is set.
     Q_PROPERTY(qihe::ops::AnnouncementBannersModel *banners READ banners NOTIFY opsChanged)
     /// The notice of "auth.password", under the announcements.
@@ -43,16 +43,11 @@ public:
     explicit LoginPageParts(QObject *parent = nullptr);
     ~LoginPageParts() override;
 
-    QObject *ops() const;
-    void setOps(QObject *ops);
+    ops::OpsController *ops() const;
+    void setOps(ops::OpsController *ops);
     ops::AnnouncementBannersModel *banners() const { return m_banners; }
     ops::ModuleNoticeModel *passwordNotice() const { return m_passwordNotice; }
     ops::ModuleNoticeModel *wechatNotice() const { return m_wechatNotice; }
-
-    /// The announcement center opened from a login announcement: no route handler (route actions
-    /// do nothing), links through the app's allow-listed opener. Owned by the caller (QML); null
-    /// without `ops`.
-    Q_INVOKABLE qihe::ops::AnnouncementCenterModel *createAnnouncementCenter();
 
     /// The password-reset page's model for one visit, over `controller` (a PasswordResetController
     /// the root's factory made, which the model takes over) with the login page's trimmed

@@ -4,16 +4,21 @@ import Qihe.Widgets
 import Qihe.Ops
 
 // The announcement center page "公告与动态", pushed as a full page (OpsRoutes.pushAnnouncementCenter)
-// by the home shell, the sign-in page and the maintenance page. The model was opened for this
-// page (it loads the full list at once) and carries the opener's route handling: the home
-// shell's model forwards route actions through its routeRequested(), the others drop them.
+// by the home shell, the sign-in page and the maintenance page. The page opens its own model
+// (it loads the full list at once) with the opener's route handling: the home shell's page
+// forwards route actions through routeRequested(), the others drop them.
 //
 // Pulling the list down and "重试" load again; a card opens its detail in a top sheet; the
 // model's messages ("已复制到剪贴板") show for their 4 seconds.
 Item {
     id: page
 
-    required property AnnouncementCenterModel model
+    required property OpsController ops
+    /// Route actions of the detail sheet come out through routeRequested(); else they do nothing.
+    property bool forwardRoutes: false
+    readonly property AnnouncementCenterModel model: centerModel
+
+    signal routeRequested(route: string)
 
     objectName: "announcementCenter"
 
@@ -22,6 +27,13 @@ Item {
         if (!navigator)
             return;
         navigator.showTopSheet(detailSheet, { model: page.model }, page.model.detailBarrierLabel);
+    }
+
+    AnnouncementCenterModel {
+        id: centerModel
+        ops: page.ops
+        forwardRoutes: page.forwardRoutes
+        onRouteRequested: route => page.routeRequested(route)
     }
 
     AnnouncementCenterView {

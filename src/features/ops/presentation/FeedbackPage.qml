@@ -19,7 +19,7 @@ Item {
     id: page
 
     /// The service-operations controller.
-    required property var ops
+    required property OpsController ops
     readonly property FeedbackPageModel model: pageModel
     readonly property var texts: pageModel.texts
     readonly property var theme: ThemeScope.theme
@@ -30,7 +30,7 @@ Item {
 
     FeedbackPageModel {
         id: pageModel
-        ops: page.ops // qmllint disable
+        ops: page.ops
     }
 
     Rectangle {

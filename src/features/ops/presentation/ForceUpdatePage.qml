@@ -7,13 +7,21 @@ import Qihe.Ops
 // navigator of its own while a forced update blocks the app (and maintenance does not). It offers
 // only the install, its guide, copying its link and re-checking; it refuses every pop. Follows
 // the model live; its messages ("已复制安装包链接") show for their 4 seconds.
+//
+//   ForceUpdatePage { ops: root.ops }                // the page makes its ForcedUpdateModel
 Item {
     id: page
 
-    required property ForcedUpdateModel model
+    required property OpsController ops
+    readonly property ForcedUpdateModel model: pageModel
 
     objectName: page.model.pageKey
     AppNavigator.popAllowed: page.model.canPop
+
+    ForcedUpdateModel {
+        id: pageModel
+        ops: page.ops
+    }
 
     ForceUpdateView {
         anchors.fill: parent

@@ -7,10 +7,13 @@ import Qihe.Ops
 // navigator of its own over the hidden normal navigation while maintenance blocks the app. It
 // follows the model live; "查看最新公告" pushes the announcement center (without route
 // handling) onto the navigator that holds the page.
+//
+//   MaintenancePage { ops: root.ops }                // the page makes its MaintenanceModel
 Item {
     id: page
 
-    required property MaintenanceModel model
+    required property OpsController ops
+    readonly property MaintenanceModel model: pageModel
 
     objectName: page.model.pageKey
 
@@ -18,9 +21,12 @@ Item {
         const navigator = page.AppNavigator.navigator;
         if (!navigator)
             return;
-        // The center's model is made for this push alone: the engine owns it, the page holds
-        // it, and it goes with the page.
-        OpsRoutes.pushAnnouncementCenter(navigator, page.model.createNoticeCenter());
+        OpsRoutes.pushAnnouncementCenter(navigator, page.ops);
+    }
+
+    MaintenanceModel {
+        id: pageModel
+        ops: page.ops
     }
 
     MaintenanceView {

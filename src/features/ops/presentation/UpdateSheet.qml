@@ -7,12 +7,15 @@ import Qihe.Ops
 // barrier label "关闭更新面板". While the install runs (model.canClose false) nothing closes it:
 // its close button is disabled, and the barrier tap and the upward swipe are refused. The
 // model's close requests ("忽略此版本" once stored, the close button) pop the sheet, once it is
-// the top route. Its messages ("已复制安装包链接") show for their 4 seconds. The caller keeps
-// the model alive until the route's `closed()`.
+// the top route. Its messages ("已复制安装包链接") show for their 4 seconds. The sheet makes its
+// own model, a manual check or the prompt of the current decision, and it goes with the sheet.
 Item {
     id: content
 
-    required property UpdateSheetModel model
+    required property OpsController ops
+    /// A manual check ("检查更新"), else the prompt of the current decision.
+    required property bool manual
+    readonly property UpdateSheetModel model: sheetModel
     readonly property AppRoute route: content.AppNavigator.route
     property bool closeAsked: false
 
@@ -27,6 +30,20 @@ Item {
             content.closeAsked = false;
             content.route.navigator.pop();
         }
+    }
+
+    UpdateSheetModel {
+        id: sheetModel
+        ops: content.ops
+        manual: content.manual
+    }
+
+    // The barrier reads the panel's own label.
+    Binding {
+        target: content.route
+        property: "barrierLabel"
+        value: sheetModel.barrierLabel
+        when: content.route !== null
     }
 
     UpdateSheetView {

@@ -13,10 +13,23 @@ namespace qihe::ops {
 AnnouncementCenterModel::AnnouncementCenterModel(
     OpsController *ops, bool forwardRoutes, const QTimeZone &zone, QObject *parent)
     : QObject(parent)
-    , m_ops(ops)
     , m_forwardRoutes(forwardRoutes)
     , m_zone(zone)
 {
+    setOps(ops);
+}
+
+AnnouncementCenterModel::AnnouncementCenterModel(QObject *parent)
+    : QObject(parent)
+    , m_zone(QTimeZone::systemTimeZone())
+{ }
+
+void AnnouncementCenterModel::setOps(OpsController *ops)
+{
+    // The center opens over one controller for good.
+    if (m_ops || !ops)
+        return;
+    m_ops = ops;
     // Read marks live in the controller: every change of it redraws the dots.
     connect(m_ops, &OpsController::changed, this, &AnnouncementCenterModel::changed);
     for (const AppAnnouncement &announcement : m_ops->activeAnnouncements()) {
@@ -24,6 +37,20 @@ AnnouncementCenterModel::AnnouncementCenterModel(
             m_items.append(announcement);
     }
     reload();
+}
+
+void AnnouncementCenterModel::setTimeZone(const QTimeZone &zone)
+{
+    m_zone = zone;
+    emit changed();
+}
+
+void AnnouncementCenterModel::setForwardRoutes(bool forward)
+{
+    if (forward == m_forwardRoutes)
+        return;
+    m_forwardRoutes = forward;
+    emit changed();
 }
 
 AnnouncementCenterModel::~AnnouncementCenterModel()
@@ -57,7 +84,7 @@ QVariantList AnnouncementCenterModel::items() const
 
 bool AnnouncementCenterModel::showMarkAllRead() const
 {
-    return m_ops->unreadAnnouncementCount() > 0;
+    return m_ops && m_ops->unreadAnnouncementCount() > 0;
 }
 
 QVariantMap AnnouncementCenterModel::detail() const
@@ -107,6 +134,8 @@ QString AnnouncementCenterModel::closeTooltip() const
 
 void AnnouncementCenterModel::reload()
 {
+    if (!m_ops)
+        return;
     m_loading = true;
     m_failure.reset();
     emit changed();
@@ -135,7 +164,8 @@ QCoro::Task<> AnnouncementCenterModel::runLoad(
 
 void AnnouncementCenterModel::markAllRead()
 {
-    m_ops->markAllAnnouncementsRead();
+    if (m_ops)
+        m_ops->markAllAnnouncementsRead();
 }
 
 void AnnouncementCenterModel::openDetail(const QString &revisionKey)
@@ -143,7 +173,8 @@ void AnnouncementCenterModel::openDetail(const QString &revisionKey)
     for (const AppAnnouncement &announcement : std::as_const(m_items)) {
         if (announcement.revisionKey() != revisionKey)
             continue;
-        m_ops->markAnnouncementRead(announcement);
+        if (m_ops)
+            m_ops->markAnnouncementRead(announcement);
         m_detail = announcement;
         emit changed();
         emit detailRequested();

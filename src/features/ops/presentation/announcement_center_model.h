@@ -7,11 +7,14 @@
 #include <QFuture>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTimeZone>
 #include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
+
+Q_MOC_INCLUDE("features/ops/application/ops_controller.h")
 
 #include <optional>
 
@@ -33,12 +36,17 @@ inline constexpr char16_t kAnnouncementLoadFailedMessage[] = u"暂时无法拉�
 ///
 /// Stable keys: none of its own. Layout: one card per item, at most 600 points wide and centred,
 /// side margins 16 points below a screen width of 360 points, else 24.
-class AnnouncementCenterModel final : public QObject
+// Not final: QML makes it through a type derived from it.
+class AnnouncementCenterModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("the announcement center is opened by the pages that lead to it")
     Q_DISABLE_COPY_MOVE(AnnouncementCenterModel)
+    /// The service operations; the center opens (and loads) as it is handed over, once.
+    Q_PROPERTY(qihe::ops::OpsController *ops READ ops WRITE setOps NOTIFY changed REQUIRED)
+    /// Route actions of the detail sheet go out through routeRequested() (the home shell's
+    /// center); else they do nothing.
+    Q_PROPERTY(bool forwardRoutes READ forwardRoutes WRITE setForwardRoutes NOTIFY changed)
     /// What the body shows.
     Q_PROPERTY(Body body READ body NOTIFY changed)
     /// The cards: announcementMap() with "unread" (the revision is not marked read: an 8-point
@@ -84,7 +92,16 @@ public:
     /// route handler, so route actions do nothing there. Times are written in `zone`.
     AnnouncementCenterModel(OpsController *ops, bool forwardRoutes,
         const QTimeZone &zone = QTimeZone::systemTimeZone(), QObject *parent = nullptr);
+    /// The page's own center, in the system's zone: opens once given `ops`.
+    explicit AnnouncementCenterModel(QObject *parent = nullptr);
     ~AnnouncementCenterModel() override;
+
+    OpsController *ops() const { return m_ops; }
+    void setOps(OpsController *ops);
+    /// Writes the times in `zone` from now on.
+    void setTimeZone(const QTimeZone &zone);
+    bool forwardRoutes() const { return m_forwardRoutes; }
+    void setForwardRoutes(bool forward);
 
     Body body() const;
     /// The announcements listed, in the order received.
@@ -132,8 +149,8 @@ private:
     static QCoro::Task<> runLoad(AnnouncementCenterModel *self, LifePtr life, qint64 generation,
         QFuture<QList<AppAnnouncement>> pending);
 
-    OpsController *m_ops;
-    bool m_forwardRoutes;
+    QPointer<OpsController> m_ops;
+    bool m_forwardRoutes = false;
     QTimeZone m_zone;
     LifePtr m_life = std::make_shared<async::Life>();
     QList<AppAnnouncement> m_items;

@@ -53,12 +53,18 @@ InstallView forcedUpdateInstallView(const UpdateInstallState &state)
     return view;
 }
 
+ForcedUpdateModel::ForcedUpdateModel(QObject *parent)
+    : InstallBoxModel(parent)
+{ }
+
 ForcedUpdateModel::ForcedUpdateModel(OpsController *ops, QObject *parent)
     : InstallBoxModel(ops, parent)
 { }
 
 std::optional<ReleaseArtifact> ForcedUpdateModel::target() const
 {
+    if (!ops())
+        return std::nullopt;
     return ops()->decision().target();
 }
 
@@ -75,7 +81,7 @@ QString ForcedUpdateModel::title() const
 
 QString ForcedUpdateModel::versionLine() const
 {
-    const QString current = ops()->identity().displayVersion();
+    const QString current = ops() ? ops()->identity().displayVersion() : QString();
     const std::optional<ReleaseArtifact> release = target();
     if (!release)
         return QStringLiteral("当前版本 ") + current + QStringLiteral(" 已不再兼容");
@@ -132,24 +138,25 @@ QString ForcedUpdateModel::copyLabel() const
 
 QString ForcedUpdateModel::recheckLabel() const
 {
-    return ops()->isRefreshing() ? QStringLiteral("正在复检…") : QStringLiteral("重新检查更新状态");
+    return ops() && ops()->isRefreshing() ? QStringLiteral("正在复检…") : QStringLiteral("重新检查更新状态");
 }
 
 bool ForcedUpdateModel::recheckEnabled() const
 {
-    return !ops()->isRefreshing();
+    return ops() && !ops()->isRefreshing();
 }
 
 void ForcedUpdateModel::recheck()
 {
-    if (ops()->isRefreshing())
+    if (!ops() || ops()->isRefreshing())
         return;
     ops()->bootstrap(true);
 }
 
 void ForcedUpdateModel::cancelInstall()
 {
-    ops()->installController()->cancel();
+    if (ops())
+        ops()->installController()->cancel();
 }
 
 } // namespace qihe::ops

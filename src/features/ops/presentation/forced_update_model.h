@@ -32,11 +32,11 @@ InstallView forcedUpdateInstallView(const UpdateInstallState &state);
 /// install box, the primary button (download icon, objectName primaryKey), the outlined guide
 /// button (open-in-browser icon), the copy text button (copy icon) and the recheck text button
 /// (refresh icon, objectName recheckKey).
-class ForcedUpdateModel final : public qihe::ops::InstallBoxModel
+// Not final: QML makes it through a type derived from it.
+class ForcedUpdateModel : public qihe::ops::InstallBoxModel
 {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("the forced-update page is shown by the app root")
     Q_DISABLE_COPY_MOVE(ForcedUpdateModel)
     Q_PROPERTY(bool canPop READ canPop CONSTANT)
     Q_PROPERTY(bool hasTarget READ hasTarget NOTIFY changed)
@@ -74,7 +74,8 @@ public:
     static constexpr QLatin1String kPrimaryKey {"forceUpdate.primary"};
     static constexpr QLatin1String kRecheckKey {"forceUpdate.recheck"};
 
-    /// The page over `ops`, which must outlive the model.
+    explicit ForcedUpdateModel(QObject *parent = nullptr);
+    /// The page over `ops`.
     explicit ForcedUpdateModel(OpsController *ops, QObject *parent = nullptr);
 
     /// The release of the current decision.

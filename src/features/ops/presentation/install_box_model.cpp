@@ -5,28 +5,47 @@
 
 namespace qihe::ops {
 
+InstallBoxModel::InstallBoxModel(QObject *parent)
+    : QObject(parent)
+{ }
+
 InstallBoxModel::InstallBoxModel(OpsController *ops, QObject *parent)
     : QObject(parent)
-    , m_ops(ops)
 {
-    connect(m_ops, &OpsController::changed, this, &InstallBoxModel::changed);
-    connect(m_ops->installController(), &UpdateInstallController::changed, this, &InstallBoxModel::changed);
+    setOps(ops);
+}
+
+void InstallBoxModel::setOps(OpsController *ops)
+{
+    if (ops == m_ops)
+        return;
+    if (m_ops) {
+        disconnect(m_ops, nullptr, this, nullptr);
+        disconnect(m_ops->installController(), nullptr, this, nullptr);
+    }
+    m_ops = ops;
+    if (m_ops) {
+        connect(m_ops, &OpsController::changed, this, &InstallBoxModel::changed);
+        connect(m_ops->installController(), &UpdateInstallController::changed, this, &InstallBoxModel::changed);
+    }
+    opsChanged();
+    emit changed();
 }
 
 InstallView InstallBoxModel::installView() const
 {
-    return installViewOf(m_ops->installController()->state());
+    return installViewOf(m_ops ? m_ops->installController()->state() : UpdateInstallState());
 }
 
 bool InstallBoxModel::installBusy() const
 {
-    return m_ops->installController()->state().inProgress();
+    return m_ops && m_ops->installController()->state().inProgress();
 }
 
 void InstallBoxModel::install()
 {
     const std::optional<ReleaseArtifact> release = target();
-    if (!release || installBusy())
+    if (!release || installBusy() || !m_ops)
         return;
     m_ops->installController()->startInstall(*release);
 }
@@ -34,7 +53,7 @@ void InstallBoxModel::install()
 void InstallBoxModel::openGuide()
 {
     const std::optional<ReleaseArtifact> release = target();
-    if (!release)
+    if (!release || !m_ops)
         return;
     openExternalLink(installGuideLink(*release, m_ops->config()));
 }
@@ -50,7 +69,8 @@ void InstallBoxModel::copyLink()
 
 void InstallBoxModel::openPermissionSettings()
 {
-    m_ops->installController()->openInstallPermissionSettings();
+    if (m_ops)
+        m_ops->installController()->openInstallPermissionSettings();
 }
 
 } // namespace qihe::ops

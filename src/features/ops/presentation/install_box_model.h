@@ -5,8 +5,11 @@
 #include "features/ops/presentation/install_view.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
+
+Q_MOC_INCLUDE("features/ops/application/ops_controller.h")
 
 #include <optional>
 
@@ -26,6 +29,8 @@ class InstallBoxModel : public QObject
     Q_OBJECT
     QML_ANONYMOUS
     Q_DISABLE_COPY_MOVE(InstallBoxModel)
+    /// The service operations; set once, by the screen that makes the model.
+    Q_PROPERTY(qihe::ops::OpsController *ops READ ops WRITE setOps NOTIFY changed REQUIRED)
 
     /// The install box: installView(), worded by the screen.
     Q_PROPERTY(qihe::ops::install_box::Kind installBox READ installBox NOTIFY changed)
@@ -40,6 +45,9 @@ class InstallBoxModel : public QObject
     Q_PROPERTY(QString copyLabel READ copyLabel CONSTANT)
 
 public:
+    OpsController *ops() const { return m_ops; }
+    void setOps(OpsController *ops);
+
     /// The release the screen offers, when it offers one.
     virtual std::optional<ReleaseArtifact> target() const = 0;
     /// The screen's install box for the install state of the moment.
@@ -72,15 +80,17 @@ signals:
     void messageRequested(const QString &text, int durationMs);
 
 protected:
-    /// The screen over `ops`, which must outlive the model.
+    explicit InstallBoxModel(QObject *parent = nullptr);
+    /// The screen over `ops`.
     explicit InstallBoxModel(OpsController *ops, QObject *parent = nullptr);
 
-    OpsController *ops() const { return m_ops; }
+    /// The controller was handed over (after the change, before `changed`).
+    virtual void opsChanged() { }
     /// How the screen words the install box for `state`.
     virtual InstallView installViewOf(const UpdateInstallState &state) const = 0;
 
 private:
-    OpsController *m_ops;
+    QPointer<OpsController> m_ops;
 };
 
 } // namespace qihe::ops

@@ -1,26 +1,40 @@
 #include "features/ops/presentation/maintenance_model.h"
 
 #include "features/ops/application/ops_controller.h"
-#include "features/ops/presentation/announcement_center_model.h"
 
 namespace qihe::ops {
 
+MaintenanceModel::MaintenanceModel(QObject *parent)
+    : QObject(parent)
+{ }
+
 MaintenanceModel::MaintenanceModel(OpsController *ops, QObject *parent)
     : QObject(parent)
-    , m_ops(ops)
 {
-    connect(m_ops, &OpsController::changed, this, &MaintenanceModel::changed);
+    setOps(ops);
+}
+
+void MaintenanceModel::setOps(OpsController *ops)
+{
+    if (ops == m_ops)
+        return;
+    if (m_ops)
+        disconnect(m_ops, nullptr, this, nullptr);
+    m_ops = ops;
+    if (m_ops)
+        connect(m_ops, &OpsController::changed, this, &MaintenanceModel::changed);
+    emit changed();
 }
 
 QString MaintenanceModel::title() const
 {
-    const QString &title = m_ops->maintenance().title();
+    const QString title = m_ops ? m_ops->maintenance().title() : QString();
     return title.isEmpty() ? QStringLiteral("服务维护中") : title;
 }
 
 QString MaintenanceModel::message() const
 {
-    const MaintenanceState &maintenance = m_ops->maintenance();
+    const MaintenanceState maintenance = m_ops ? m_ops->maintenance() : MaintenanceState();
     QString message = maintenance.message().isEmpty() ? QStringLiteral("服务正在例行维护，请稍后再试。")
                                                       : maintenance.message();
     if (maintenance.estimatedRecovery())
@@ -40,12 +54,12 @@ QString MaintenanceModel::retryLoadingLabel() const
 
 bool MaintenanceModel::retrying() const
 {
-    return m_ops->isRefreshing();
+    return m_ops && m_ops->isRefreshing();
 }
 
 bool MaintenanceModel::showNoticeCenter() const
 {
-    return m_ops->maintenance().allowNoticeCenter() && !m_ops->activeAnnouncements().isEmpty();
+    return m_ops && m_ops->maintenance().allowNoticeCenter() && !m_ops->activeAnnouncements().isEmpty();
 }
 
 QString MaintenanceModel::noticeCenterLabel() const
@@ -55,14 +69,9 @@ QString MaintenanceModel::noticeCenterLabel() const
 
 void MaintenanceModel::retry()
 {
-    if (m_ops->isRefreshing())
+    if (!m_ops || m_ops->isRefreshing())
         return;
     m_ops->bootstrap(true);
-}
-
-AnnouncementCenterModel *MaintenanceModel::createNoticeCenter()
-{
-    return new AnnouncementCenterModel(m_ops, false);
 }
 
 } // namespace qihe::ops

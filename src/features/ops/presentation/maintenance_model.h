@@ -1,25 +1,31 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+Q_MOC_INCLUDE("features/ops/application/ops_controller.h")
+
 namespace qihe::ops {
 
-class AnnouncementCenterModel;
 class OpsController;
 
 /// The maintenance page, shown by the app root (objectName pageKey, on its own navigator) while
 /// maintenance blocks the app. One state panel (neutral tone, an engineering icon) on the soft
 /// backdrop: the title, the message, the filled retry button (refresh icon, objectName retryKey)
 /// and, when the backend allows it and an announcement is active, the outlined button to the
-/// announcement center (announcement icon). Follows the controller live.
-class MaintenanceModel final : public QObject
+/// announcement center (announcement icon). Follows the controller live. The page makes it:
+///
+///     MaintenanceModel { ops: page.ops }
+// Not final: QML makes it through a type derived from it.
+class MaintenanceModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("the maintenance page is shown by the app root")
     Q_DISABLE_COPY_MOVE(MaintenanceModel)
+    /// The service operations; set once.
+    Q_PROPERTY(qihe::ops::OpsController *ops READ ops WRITE setOps NOTIFY changed REQUIRED)
     /// The maintenance title, or "服务维护中".
     Q_PROPERTY(QString title READ title NOTIFY changed)
     /// Paragraphs separated by an empty line: the maintenance message (or "服务正在例行维护，请稍后
@@ -40,8 +46,12 @@ public:
     static constexpr QLatin1String kPageKey {"ops.maintenance"};
     static constexpr QLatin1String kRetryKey {"maintenance.retry"};
 
-    /// The page over `ops`, which must outlive the model.
+    explicit MaintenanceModel(QObject *parent = nullptr);
+    /// The page over `ops`.
     explicit MaintenanceModel(OpsController *ops, QObject *parent = nullptr);
+
+    OpsController *ops() const { return m_ops; }
+    void setOps(OpsController *ops);
 
     QString title() const;
     QString message() const;
@@ -55,15 +65,12 @@ public:
 
     /// Refreshes from the backend at once, past the cool-down. Ignored while a refresh runs.
     Q_INVOKABLE void retry();
-    /// The announcement center to push onto this page's navigator: a new model without a route
-    /// handler, owned by the caller (QML takes it over).
-    Q_INVOKABLE qihe::ops::AnnouncementCenterModel *createNoticeCenter();
 
 signals:
     void changed();
 
 private:
-    OpsController *m_ops;
+    QPointer<OpsController> m_ops;
 };
 
 } // namespace qihe::ops

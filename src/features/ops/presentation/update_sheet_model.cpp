@@ -48,14 +48,35 @@ InstallView updateSheetInstallView(const UpdateInstallState &state)
     return view;
 }
 
+UpdateSheetModel::UpdateSheetModel(QObject *parent)
+    : InstallBoxModel(parent)
+{ }
+
 UpdateSheetModel::UpdateSheetModel(OpsController *ops, bool manual, QObject *parent)
     : InstallBoxModel(ops, parent)
     , m_manual(manual)
 {
+    open();
+}
+
+void UpdateSheetModel::setManual(bool manual)
+{
+    if (m_opened || manual == m_manual)
+        return;
+    m_manual = manual;
+    emit changed();
+}
+
+void UpdateSheetModel::open()
+{
+    if (m_opened || !ops())
+        return;
+    m_opened = true;
     if (m_manual)
         runCheck();
     else
-        m_decision = ops->decision();
+        m_decision = ops()->decision();
+    emit changed();
 }
 
 UpdateSheetModel::~UpdateSheetModel()
@@ -65,6 +86,8 @@ UpdateSheetModel::~UpdateSheetModel()
 
 void UpdateSheetModel::runCheck()
 {
+    if (!ops())
+        return;
     m_checking = true;
     m_error.reset();
     emit changed();
@@ -85,7 +108,9 @@ QCoro::Task<> UpdateSheetModel::check(
 
 UpdateDecision UpdateSheetModel::decision() const
 {
-    return m_decision ? *m_decision : ops()->decision();
+    if (m_decision)
+        return *m_decision;
+    return ops() ? ops()->decision() : UpdateDecision();
 }
 
 std::optional<ReleaseArtifact> UpdateSheetModel::target() const
@@ -118,7 +143,7 @@ QString UpdateSheetModel::closeTooltip() const
 
 QString UpdateSheetModel::currentVersion() const
 {
-    return QStringLiteral("当前版本 ") + ops()->identity().displayVersion();
+    return QStringLiteral("当前版本 ") + (ops() ? ops()->identity().displayVersion() : QString());
 }
 
 UpdateSheetModel::Content UpdateSheetModel::content() const
@@ -223,7 +248,7 @@ void UpdateSheetModel::retry()
 void UpdateSheetModel::ignore()
 {
     const std::optional<ReleaseArtifact> release = target();
-    if (!showIgnore() || installBusy() || m_ignoring)
+    if (!showIgnore() || installBusy() || m_ignoring || !ops())
         return;
     m_ignoring = true;
     async::runDetached(runIgnore(this, m_life, ops()->ignoreOptionalUpdate(release->buildNumber())));

@@ -12,6 +12,7 @@
 #include <QFuture>
 #include <QObject>
 #include <QString>
+#include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -39,15 +40,20 @@ InstallView updateSheetInstallView(const UpdateInstallState &state);
 /// install button (download icon, objectName installKey), in prompt mode the outlined ignore
 /// button (objectName ignoreKey), and two text buttons guideLabel and copyLabel. The install
 /// banner or bar is updateSheetInstallView() of the install state.
-class UpdateSheetModel final : public qihe::ops::InstallBoxModel
+///
+///     UpdateSheetModel { ops: sheet.ops; manual: sheet.manual }   // opens once complete
+// Not final: QML makes it through a type derived from it.
+class UpdateSheetModel : public qihe::ops::InstallBoxModel, public QQmlParserStatus
 {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("the update sheet is opened by the pages that offer updates")
+    Q_INTERFACES(QQmlParserStatus)
     Q_DISABLE_COPY_MOVE(UpdateSheetModel)
-    Q_PROPERTY(bool manual READ manual CONSTANT)
+    /// A manual check (the check runs as the panel opens), else the prompt of the current
+    /// decision; set before the panel opens.
+    Q_PROPERTY(bool manual READ manual WRITE setManual NOTIFY changed)
     /// "检查更新" (manual) or "发现新版本" (prompt).
-    Q_PROPERTY(QString title READ title CONSTANT)
+    Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString barrierLabel READ barrierLabel CONSTANT)
     Q_PROPERTY(QString closeTooltip READ closeTooltip CONSTANT)
     /// False while the install is busy: the sheet stays whatever the student does.
@@ -93,7 +99,8 @@ public:
     static constexpr QLatin1String kInstallKey {"updateSheet.install"};
     static constexpr QLatin1String kIgnoreKey {"updateSheet.ignore"};
 
-    /// The panel over `ops`, which must outlive the model. In manual mode the check starts here.
+    explicit UpdateSheetModel(QObject *parent = nullptr);
+    /// The panel over `ops`, opened at once. In manual mode the check starts here.
     UpdateSheetModel(OpsController *ops, bool manual, QObject *parent = nullptr);
     ~UpdateSheetModel() override;
 
@@ -103,6 +110,7 @@ public:
     std::optional<ReleaseArtifact> target() const override;
 
     bool manual() const { return m_manual; }
+    void setManual(bool manual);
     QString title() const;
     QString barrierLabel() const;
     QString closeTooltip() const;
@@ -148,11 +156,16 @@ private:
     using LifePtr = async::LifePtr;
 
     InstallView installViewOf(const UpdateInstallState &state) const override;
+    void classBegin() override { }
+    void componentComplete() override { open(); }
+    /// Starts the manual check, or takes the prompt's decision.
+    void open();
     void runCheck();
     static QCoro::Task<> check(UpdateSheetModel *self, LifePtr life, QFuture<UpdateCheckResult> pending);
     static QCoro::Task<> runIgnore(UpdateSheetModel *self, LifePtr life, QFuture<void> pending);
 
-    bool m_manual;
+    bool m_manual = false;
+    bool m_opened = false;
     LifePtr m_life = std::make_shared<async::Life>();
     bool m_checking = false;
     std::optional<UpdateDecision> m_decision;

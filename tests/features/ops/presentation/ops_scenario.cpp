@@ -4,12 +4,10 @@
 #include "features/ops/presentation/announcement_banners_model.h"
 #include "features/ops/presentation/announcement_center_model.h"
 #include "features/ops/presentation/announcement_dialog_model.h"
-#include "features/ops/presentation/forced_update_model.h"
-#include "features/ops/presentation/maintenance_model.h"
 #include "features/ops/presentation/module_notice_model.h"
-#include "features/ops/presentation/update_sheet_model.h"
 
 #include <QClipboard>
+#include <QQmlEngine>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -269,11 +267,17 @@ ops::AnnouncementBannersModel *OpsScenario::banners(const QString &placement)
     return adopt(new ops::AnnouncementBannersModel(m_fixture->ops.get(), where));
 }
 
-ops::AnnouncementCenterModel *OpsScenario::center(bool forwardRoutes)
+ops::OpsController *OpsScenario::controller() const
 {
-    // Times are written on the campus clock, as a device in China shows them.
-    return adopt(new ops::AnnouncementCenterModel(
-        m_fixture->ops.get(), forwardRoutes, QTimeZone(QByteArrayLiteral("Asia/Shanghai"))));
+    // The fixture owns it: the engine must not collect it once QML has seen it.
+    QQmlEngine::setObjectOwnership(m_fixture->ops.get(), QQmlEngine::CppOwnership);
+    return m_fixture->ops.get();
+}
+
+void OpsScenario::writeInCampusZone(ops::AnnouncementCenterModel *center)
+{
+    if (center)
+        center->setTimeZone(QTimeZone(QByteArrayLiteral("Asia/Shanghai")));
 }
 
 ops::AnnouncementDialogModel *OpsScenario::dialog(const QVariantMap &announcement)
@@ -290,21 +294,6 @@ ops::AnnouncementDialogModel *OpsScenario::dialog(const QVariantMap &announcemen
 ops::ModuleNoticeModel *OpsScenario::notice(const QString &featureKey)
 {
     return adopt(new ops::ModuleNoticeModel(m_fixture->ops.get(), featureKey));
-}
-
-ops::MaintenanceModel *OpsScenario::maintenance()
-{
-    return adopt(new ops::MaintenanceModel(m_fixture->ops.get()));
-}
-
-ops::ForcedUpdateModel *OpsScenario::forcedUpdate()
-{
-    return adopt(new ops::ForcedUpdateModel(m_fixture->ops.get()));
-}
-
-ops::UpdateSheetModel *OpsScenario::updateSheet(bool manual)
-{
-    return adopt(new ops::UpdateSheetModel(m_fixture->ops.get(), manual));
 }
 
 } // namespace qihe::testing

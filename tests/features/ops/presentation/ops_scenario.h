@@ -20,10 +20,7 @@ namespace qihe::ops {
 class AnnouncementBannersModel;
 class AnnouncementCenterModel;
 class AnnouncementDialogModel;
-class ForcedUpdateModel;
-class MaintenanceModel;
 class ModuleNoticeModel;
-class UpdateSheetModel;
 } // namespace qihe::ops
 
 namespace qihe::testing {
@@ -94,13 +91,13 @@ public:
     Q_INVOKABLE void releaseConfirm();
 
     Q_INVOKABLE qihe::ops::AnnouncementBannersModel *banners(const QString &placement);
-    Q_INVOKABLE qihe::ops::AnnouncementCenterModel *center(bool forwardRoutes);
+    /// The controller the pages are given; a fresh one after reset().
+    Q_INVOKABLE qihe::ops::OpsController *controller() const;
+    /// Writes the times of a center a page made on the campus clock, as a device in China.
+    Q_INVOKABLE void writeInCampusZone(qihe::ops::AnnouncementCenterModel *center);
     /// The dialog of `announcement` (an announcement object as the backend writes it).
     Q_INVOKABLE qihe::ops::AnnouncementDialogModel *dialog(const QVariantMap &announcement);
     Q_INVOKABLE qihe::ops::ModuleNoticeModel *notice(const QString &featureKey);
-    Q_INVOKABLE qihe::ops::MaintenanceModel *maintenance();
-    Q_INVOKABLE qihe::ops::ForcedUpdateModel *forcedUpdate();
-    Q_INVOKABLE qihe::ops::UpdateSheetModel *updateSheet(bool manual);
 
 signals:
     void confirmationsChanged();

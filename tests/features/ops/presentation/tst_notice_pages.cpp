@@ -214,8 +214,9 @@ private slots:
         const QList<AppAnnouncement> all = {AppAnnouncement(fields)};
         f.repository->onAnnouncements = [all](const AppIdentity &) { return all; };
 
-        MaintenanceModel page(f.ops.get());
-        std::unique_ptr<AnnouncementCenterModel> center(page.createNoticeCenter());
+        // The maintenance page pushes the center as the page makes it: over `ops` alone.
+        auto center = std::make_unique<AnnouncementCenterModel>();
+        center->setOps(f.ops.get());
         QSignalSpy routes(center.get(), &AnnouncementCenterModel::routeRequested);
         QTRY_VERIFY(!center->loading());
         center->openDetail(QStringLiteral("r:1"));

@@ -18,9 +18,9 @@ import Qihe.Campus
 Item {
     id: page
 
-    required property QtObject auth
-    required property QtObject campus
-    required property QtObject ops
+    required property AuthController auth
+    required property CampusController campus
+    required property OpsController ops
     /// The app's lifecycle, handed on to the top-up and the payment code.
     property QtObject lifecycle: null
     /// The school's cashier page by address (empty: the top-up offers no cashier).

@@ -87,36 +87,6 @@ void CardPageModel::setOps(ops::OpsController *ops)
     follow();
 }
 
-QObject *CardPageModel::authObject() const
-{
-    return m_auth;
-}
-
-QObject *CardPageModel::campusObject() const
-{
-    return m_campus;
-}
-
-QObject *CardPageModel::opsObject() const
-{
-    return m_ops;
-}
-
-void CardPageModel::setAuthObject(QObject *auth)
-{
-    setAuth(qobject_cast<auth::AuthController *>(auth));
-}
-
-void CardPageModel::setCampusObject(QObject *campus)
-{
-    setCampus(qobject_cast<CampusController *>(campus));
-}
-
-void CardPageModel::setOpsObject(QObject *ops)
-{
-    setOps(qobject_cast<ops::OpsController *>(ops));
-}
-
 void CardPageModel::follow()
 {
     for (const QMetaObject::Connection &connection : std::as_const(m_connections))

@@ -15,6 +15,10 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+Q_MOC_INCLUDE("features/auth/application/auth_controller.h")
+Q_MOC_INCLUDE("features/campus/campus/campus_controller.h")
+Q_MOC_INCLUDE("features/ops/application/ops_controller.h")
+
 namespace qihe::auth {
 class AuthController;
 }
@@ -42,9 +46,9 @@ class CardPageModel : public QObject
     QML_ELEMENT
     Q_DISABLE_COPY_MOVE(CardPageModel)
     // The three controllers as QML hands them over (they are not QML types of their own).
-    Q_PROPERTY(QObject *auth READ authObject WRITE setAuthObject NOTIFY controllersChanged REQUIRED)
-    Q_PROPERTY(QObject *campus READ campusObject WRITE setCampusObject NOTIFY controllersChanged REQUIRED)
-    Q_PROPERTY(QObject *ops READ opsObject WRITE setOpsObject NOTIFY controllersChanged REQUIRED)
+    Q_PROPERTY(qihe::auth::AuthController *auth READ auth WRITE setAuth NOTIFY controllersChanged REQUIRED)
+    Q_PROPERTY(qihe::campus::CampusController *campus READ campus WRITE setCampus NOTIFY controllersChanged REQUIRED)
+    Q_PROPERTY(qihe::ops::OpsController *ops READ ops WRITE setOps NOTIFY controllersChanged REQUIRED)
 
     /// The selected range's index in rangeLabels.
     Q_PROPERTY(int range READ range NOTIFY changed)
@@ -109,12 +113,6 @@ public:
     /// Also picks the range whose query the transactions controller still holds.
     void setCampus(CampusController *campus);
     void setOps(ops::OpsController *ops);
-    QObject *authObject() const;
-    QObject *campusObject() const;
-    QObject *opsObject() const;
-    void setAuthObject(QObject *auth);
-    void setCampusObject(QObject *campus);
-    void setOpsObject(QObject *ops);
 
     int range() const { return int(m_range); }
     static QStringList rangeLabels();

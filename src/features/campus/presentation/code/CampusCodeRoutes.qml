@@ -18,7 +18,7 @@ QtObject {
 
     /// The card's payment code in the top sheet; returns the navigator's RouteRequest (`closed`
     /// when the sheet has gone).
-    function showCampusCodeSheet(navigator: AppNavigator, campus: QtObject, lifecycle: QtObject): RouteRequest {
+    function showCampusCodeSheet(navigator: AppNavigator, campus: CampusController, lifecycle: QtObject): RouteRequest {
         if (!routes.sheet)
             routes.sheet = Qt.createComponent(Qt.resolvedUrl("CampusCodeSheet.qml"));
         return navigator.showTopSheet(routes.sheet, { campus: campus, lifecycle: lifecycle }, CampusPageRules.closeLabel);

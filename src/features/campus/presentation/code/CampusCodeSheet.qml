@@ -18,7 +18,7 @@ import Qihe.Campus
 Item {
     id: sheet
 
-    required property QtObject campus
+    required property CampusController campus
     required property QtObject lifecycle
     readonly property CampusCodeSheetModel model: sheetModel
     readonly property var theme: ThemeScope.theme

@@ -37,14 +37,14 @@ CampusCodeSheetModel::~CampusCodeSheetModel()
     dispose();
 }
 
-QObject *CampusCodeSheetModel::campusObject() const
+CampusController *CampusCodeSheetModel::campus() const
 {
     return m_campus;
 }
 
-void CampusCodeSheetModel::setCampus(QObject *campus)
+void CampusCodeSheetModel::setCampus(CampusController *campus)
 {
-    auto *controller = qobject_cast<CampusController *>(campus);
+    auto *controller = campus;
     if (controller == m_campus || m_started)
         return;
     m_campus = controller;
@@ -52,14 +52,14 @@ void CampusCodeSheetModel::setCampus(QObject *campus)
     emit changed();
 }
 
-QObject *CampusCodeSheetModel::lifecycleObject() const
+platform::AppLifecycle *CampusCodeSheetModel::lifecycle() const
 {
     return m_lifecycle;
 }
 
-void CampusCodeSheetModel::setLifecycle(QObject *lifecycle)
+void CampusCodeSheetModel::setLifecycle(platform::AppLifecycle *lifecycle)
 {
-    auto *platformLifecycle = qobject_cast<platform::AppLifecycle *>(lifecycle);
+    auto *platformLifecycle = lifecycle;
     if (platformLifecycle == m_lifecycle || m_started)
         return;
     m_lifecycle = platformLifecycle;

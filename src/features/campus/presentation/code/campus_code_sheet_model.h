@@ -11,6 +11,9 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+Q_MOC_INCLUDE("features/campus/campus/campus_controller.h")
+Q_MOC_INCLUDE("core/platform/app_lifecycle.h")
+
 #include <memory>
 #include <optional>
 
@@ -69,9 +72,9 @@ class CampusCodeSheetModel : public QObject
     QML_ELEMENT
     Q_DISABLE_COPY_MOVE(CampusCodeSheetModel)
     /// The CampusController.
-    Q_PROPERTY(QObject *campus READ campusObject WRITE setCampus NOTIFY setupChanged REQUIRED)
+    Q_PROPERTY(qihe::campus::CampusController *campus READ campus WRITE setCampus NOTIFY setupChanged REQUIRED)
     /// The platform's AppLifecycle.
-    Q_PROPERTY(QObject *lifecycle READ lifecycleObject WRITE setLifecycle NOTIFY setupChanged REQUIRED)
+    Q_PROPERTY(qihe::platform::AppLifecycle *lifecycle READ lifecycle WRITE setLifecycle NOTIFY setupChanged REQUIRED)
 
     /// The line under the title.
     Q_PROPERTY(QString headerLine READ headerLine NOTIFY changed)
@@ -116,10 +119,10 @@ public:
     explicit CampusCodeSheetModel(QObject *parent = nullptr);
     ~CampusCodeSheetModel() override;
 
-    QObject *campusObject() const;
-    void setCampus(QObject *campus);
-    QObject *lifecycleObject() const;
-    void setLifecycle(QObject *lifecycle);
+    CampusController *campus() const;
+    void setCampus(CampusController *campus);
+    platform::AppLifecycle *lifecycle() const;
+    void setLifecycle(platform::AppLifecycle *lifecycle);
 
     /// The side margin for a content width: 16 below 360, else 24.
     Q_INVOKABLE static double sidePadding(double width);

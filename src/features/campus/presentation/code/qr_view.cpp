@@ -73,14 +73,14 @@ void QrView::setExpiresAt(const QDateTime &expiresAt)
     emit expiresAtChanged();
 }
 
-QObject *QrView::campusObject() const
+CampusController *QrView::campus() const
 {
     return m_campus;
 }
 
-void QrView::setCampus(QObject *campus)
+void QrView::setCampus(CampusController *campus)
 {
-    auto *controller = qobject_cast<CampusController *>(campus);
+    auto *controller = campus;
     if (controller == m_campus)
         return;
     m_campus = controller;

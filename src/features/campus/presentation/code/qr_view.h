@@ -9,6 +9,8 @@
 #include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
 
+Q_MOC_INCLUDE("features/campus/campus/campus_controller.h")
+
 namespace qihe::campus {
 
 class CampusController;
@@ -32,7 +34,7 @@ class QrView : public QQuickPaintedItem
     Q_PROPERTY(double size READ size WRITE setSize NOTIFY sizeChanged)
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
     Q_PROPERTY(QDateTime expiresAt READ expiresAt WRITE setExpiresAt NOTIFY expiresAtChanged)
-    Q_PROPERTY(QObject *campus READ campusObject WRITE setCampus NOTIFY campusChanged)
+    Q_PROPERTY(qihe::campus::CampusController *campus READ campus WRITE setCampus NOTIFY campusChanged)
     Q_PROPERTY(bool encoded READ encoded NOTIFY dataChanged)
 
 public:
@@ -47,8 +49,8 @@ public:
     void setColor(const QColor &color);
     QDateTime expiresAt() const { return m_expiresAt; }
     void setExpiresAt(const QDateTime &expiresAt);
-    QObject *campusObject() const;
-    void setCampus(QObject *campus);
+    CampusController *campus() const;
+    void setCampus(CampusController *campus);
     bool encoded() const noexcept { return !m_code.isEmpty(); }
 
     const QrCode &code() const noexcept { return m_code; }

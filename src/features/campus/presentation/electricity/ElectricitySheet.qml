@@ -24,9 +24,9 @@ import Qihe.Campus
 Item {
     id: sheet
 
-    required property QtObject campus
-    required property QtObject auth
-    property QtObject ops: null
+    required property CampusController campus
+    required property AuthController auth
+    property OpsController ops: null
     required property QtObject lifecycle
     property Component cashierPage: null
     readonly property ElectricitySheetModel model: sheetModel

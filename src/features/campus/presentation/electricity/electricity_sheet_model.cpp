@@ -51,14 +51,14 @@ ElectricitySheetModel::~ElectricitySheetModel()
         disconnect(connection);
 }
 
-QObject *ElectricitySheetModel::campusObject() const
+CampusController *ElectricitySheetModel::campus() const
 {
     return m_campus;
 }
 
-void ElectricitySheetModel::setCampus(QObject *campus)
+void ElectricitySheetModel::setCampus(CampusController *campus)
 {
-    auto *controller = qobject_cast<CampusController *>(campus);
+    auto *controller = campus;
     if (controller == m_campus)
         return;
     m_campus = controller;
@@ -71,14 +71,14 @@ void ElectricitySheetModel::setCampus(QObject *campus)
     Q_EMIT setupChanged();
 }
 
-QObject *ElectricitySheetModel::authObject() const
+auth::AuthController *ElectricitySheetModel::auth() const
 {
     return m_auth;
 }
 
-void ElectricitySheetModel::setAuth(QObject *auth)
+void ElectricitySheetModel::setAuth(auth::AuthController *auth)
 {
-    auto *controller = qobject_cast<auth::AuthController *>(auth);
+    auto *controller = auth;
     if (controller == m_auth)
         return;
     m_auth = controller;
@@ -86,14 +86,14 @@ void ElectricitySheetModel::setAuth(QObject *auth)
     Q_EMIT setupChanged();
 }
 
-QObject *ElectricitySheetModel::opsObject() const
+ops::OpsController *ElectricitySheetModel::ops() const
 {
     return m_ops;
 }
 
-void ElectricitySheetModel::setOps(QObject *ops)
+void ElectricitySheetModel::setOps(ops::OpsController *ops)
 {
-    auto *controller = qobject_cast<ops::OpsController *>(ops);
+    auto *controller = ops;
     if (controller == m_ops)
         return;
     m_ops = controller;

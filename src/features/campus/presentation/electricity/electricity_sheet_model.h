@@ -11,6 +11,10 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+Q_MOC_INCLUDE("features/campus/campus/campus_controller.h")
+Q_MOC_INCLUDE("features/ops/application/ops_controller.h")
+Q_MOC_INCLUDE("features/auth/application/auth_controller.h")
+
 namespace qihe::auth {
 class AuthController;
 }
@@ -41,9 +45,9 @@ class ElectricitySheetModel : public QObject
     // Not final: QML makes it through a subclass of its own.
     /// The CampusController, the AuthController and the OpsController (optional: without it
     /// the payment counts as switched on).
-    Q_PROPERTY(QObject *campus READ campusObject WRITE setCampus NOTIFY setupChanged REQUIRED)
-    Q_PROPERTY(QObject *auth READ authObject WRITE setAuth NOTIFY setupChanged REQUIRED)
-    Q_PROPERTY(QObject *ops READ opsObject WRITE setOps NOTIFY setupChanged)
+    Q_PROPERTY(qihe::campus::CampusController *campus READ campus WRITE setCampus NOTIFY setupChanged REQUIRED)
+    Q_PROPERTY(qihe::auth::AuthController *auth READ auth WRITE setAuth NOTIFY setupChanged REQUIRED)
+    Q_PROPERTY(qihe::ops::OpsController *ops READ ops WRITE setOps NOTIFY setupChanged)
 
     Q_PROPERTY(View view READ view NOTIFY changed)
     /// +1 forward, -1 back: the direction of the last view change.
@@ -102,12 +106,12 @@ public:
     explicit ElectricitySheetModel(QObject *parent = nullptr);
     ~ElectricitySheetModel() override;
 
-    QObject *campusObject() const;
-    void setCampus(QObject *campus);
-    QObject *authObject() const;
-    void setAuth(QObject *auth);
-    QObject *opsObject() const;
-    void setOps(QObject *ops);
+    CampusController *campus() const;
+    void setCampus(CampusController *campus);
+    auth::AuthController *auth() const;
+    void setAuth(auth::AuthController *auth);
+    ops::OpsController *ops() const;
+    void setOps(ops::OpsController *ops);
 
     View view() const noexcept { return m_view; }
     int direction() const noexcept { return m_direction; }

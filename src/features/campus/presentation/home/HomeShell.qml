@@ -57,25 +57,15 @@ Item {
     }
 
     function openAnnouncements() {
-        const center = shell.model.createAnnouncementCenter();
-        if (!center)
-            return;
-        // The page lets the model go when it goes itself (see centerPage): a model gone first
-        // would leave the closing page's bindings reading null.
-        if (!shell.push(centerPage, { model: center }))
-            center.destroy();
+        if (shell.model.ops)
+            shell.push(centerPage, { ops: shell.model.ops });
     }
 
+    /// The update sheet as a manual check.
     function openUpdateSheet() {
         const navigator = shell.AppNavigator.navigator;
-        const sheet = shell.model.createUpdateSheet();
-        if (!sheet)
-            return;
-        if (!navigator) {
-            sheet.destroy();
-            return;
-        }
-        OpsRoutes.showUpdateSheet(navigator, sheet).closed.connect(() => sheet.destroy());
+        if (navigator && shell.model.ops)
+            OpsRoutes.showUpdateSheet(navigator, shell.model.ops, true);
     }
 
     /// The school's cashier page's component, loaded as the sheet that may need it opens; null
@@ -131,9 +121,10 @@ Item {
 
     Component {
         id: centerPage
+        // Its route actions come back to the shell's model.
         AnnouncementCenterPage {
-            id: center
-            Component.onDestruction: center.model.destroy()
+            forwardRoutes: true
+            onRouteRequested: route => shell.model.handleOpsRoute(route)
         }
     }
 

@@ -7,9 +7,6 @@
 #include "features/campus/application/home_controller.h"
 #include "features/campus/campus/campus_controller.h"
 #include "features/ops/application/ops_controller.h"
-#include "features/ops/presentation/announcement_center_model.h"
-#include "features/ops/presentation/update_sheet_model.h"
-#include "shared/widgets/handed_to_qml.h"
 
 #include <QCoroFuture>
 #include <QPromise>
@@ -80,7 +77,7 @@ ops::OpsController *HomeShellModel::ops() const
     return m_ops;
 }
 
-QObject *HomeShellModel::lifecycleObject() const
+platform::AppLifecycle *HomeShellModel::lifecycle() const
 {
     return m_lifecycle;
 }
@@ -239,22 +236,6 @@ void HomeShellModel::openFeature(const QString &name)
 {
     if (!m_life->disposed)
         Q_EMIT featureRequested(name);
-}
-
-ops::AnnouncementCenterModel *HomeShellModel::createAnnouncementCenter()
-{
-    if (!m_ops)
-        return nullptr;
-    auto *center = new ops::AnnouncementCenterModel(m_ops, /*forwardRoutes=*/true);
-    connect(center, &ops::AnnouncementCenterModel::routeRequested, this, &HomeShellModel::handleOpsRoute);
-    return widgets::handedToQml(center);
-}
-
-ops::UpdateSheetModel *HomeShellModel::createUpdateSheet()
-{
-    if (!m_ops)
-        return nullptr;
-    return widgets::handedToQml(new ops::UpdateSheetModel(m_ops, /*manual=*/true));
 }
 
 void HomeShellModel::handleOpsRoute(const QString &route)

@@ -9,11 +9,10 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
-Q_MOC_INCLUDE("features/ops/presentation/announcement_center_model.h")
-Q_MOC_INCLUDE("features/ops/presentation/update_sheet_model.h")
 Q_MOC_INCLUDE("features/auth/application/auth_controller.h")
 Q_MOC_INCLUDE("features/campus/campus/campus_controller.h")
 Q_MOC_INCLUDE("features/ops/application/ops_controller.h")
+Q_MOC_INCLUDE("core/platform/app_lifecycle.h")
 
 #include <functional>
 #include <set>
@@ -25,9 +24,7 @@ namespace qihe::platform {
 class AppLifecycle;
 }
 namespace qihe::ops {
-class AnnouncementCenterModel;
 class OpsController;
-class UpdateSheetModel;
 } // namespace qihe::ops
 
 namespace qihe::campus {
@@ -39,7 +36,8 @@ class CampusController;
 /// the foreground, the widget's entry route, and the routes announcements ask for.
 ///
 /// The shell's QML pushes the pages it is asked for (announcement center, feedback, feature
-/// placeholders, the update sheet) and reports pages that cover it through setCovered().
+/// placeholders, the update sheet), each making its own model over `ops`, hands the center's
+/// route actions back to handleOpsRoute() and reports pages that cover it through setCovered().
 /// Every page it pushes covers it until that page's route is popped; covering is counted, so a
 /// second page over the first keeps the home clock off until both have gone.
 class HomeShellModel final : public QObject
@@ -63,7 +61,7 @@ class HomeShellModel final : public QObject
     Q_PROPERTY(qihe::campus::CampusController *campus READ campus CONSTANT)
     Q_PROPERTY(qihe::ops::OpsController *ops READ ops CONSTANT)
     /// The app's lifecycle, for the sheets the shell's pages open (the top-up watches it).
-    Q_PROPERTY(QObject *lifecycle READ lifecycleObject CONSTANT)
+    Q_PROPERTY(qihe::platform::AppLifecycle *lifecycle READ lifecycle CONSTANT)
     /// The school's cashier page for a card top-up, by address: its module loads the web engine,
     /// so only the app sets it; empty elsewhere (the top-up then offers no cashier).
     Q_PROPERTY(QUrl cashierPage READ cashierPage WRITE setCashierPage NOTIFY cashierPageChanged)
@@ -94,7 +92,7 @@ public:
     auth::AuthController *auth() const;
     CampusController *campus() const;
     ops::OpsController *ops() const;
-    QObject *lifecycleObject() const;
+    platform::AppLifecycle *lifecycle() const;
     QUrl cashierPage() const { return m_cashierPage; }
     void setCashierPage(const QUrl &page);
 
@@ -117,12 +115,6 @@ public:
     Q_INVOKABLE void takeWidgetRoute();
     /// Opens the placeholder page of a feature still being built ("毕业情况").
     Q_INVOKABLE void openFeature(const QString &name);
-
-    /// The models of the pages the shell opens, each for one page and gone with it (the page
-    /// destroys it). The center forwards its route actions to handleOpsRoute(); the sheet is a
-    /// manual check. Null without the service operations.
-    Q_INVOKABLE qihe::ops::AnnouncementCenterModel *createAnnouncementCenter();
-    Q_INVOKABLE qihe::ops::UpdateSheetModel *createUpdateSheet();
 
 signals:
     void selectedTabChanged();

@@ -19,7 +19,7 @@ import Qihe.Campus
 Item {
     id: sheet
 
-    required property var campus
+    required property CampusController campus
     readonly property CourseReminderSheetModel model: reminders
     readonly property var theme: ThemeScope.theme
 

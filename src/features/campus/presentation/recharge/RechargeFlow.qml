@@ -21,7 +21,7 @@ import Qihe.Campus
 Item {
     id: flow
 
-    required property QtObject campus
+    required property CampusController campus
     required property QtObject lifecycle
     property string room
     property var backAction: null

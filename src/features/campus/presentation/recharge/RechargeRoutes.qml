@@ -19,7 +19,7 @@ QtObject {
     /// A card top-up in the top sheet; returns the navigator's RouteRequest (`closed` when the
     /// sheet has gone). `cashierPage` (optional) is the page that completes an order outside
     /// the app.
-    function showRechargeSheet(navigator: AppNavigator, campus: QtObject, lifecycle: QtObject,
+    function showRechargeSheet(navigator: AppNavigator, campus: CampusController, lifecycle: QtObject,
                                cashierPage: var): RouteRequest {
         if (!routes.sheet)
             routes.sheet = Qt.createComponent(Qt.resolvedUrl("RechargeFlow.qml"));

@@ -102,14 +102,14 @@ RechargeFlowModel::~RechargeFlowModel()
         disconnect(connection);
 }
 
-QObject *RechargeFlowModel::campusObject() const
+CampusController *RechargeFlowModel::campus() const
 {
     return m_campus;
 }
 
-void RechargeFlowModel::setCampus(QObject *campus)
+void RechargeFlowModel::setCampus(CampusController *campus)
 {
-    auto *controller = qobject_cast<CampusController *>(campus);
+    auto *controller = campus;
     if (controller == m_campus)
         return;
     m_campus = controller;
@@ -118,14 +118,14 @@ void RechargeFlowModel::setCampus(QObject *campus)
     emit changed();
 }
 
-QObject *RechargeFlowModel::lifecycleObject() const
+platform::AppLifecycle *RechargeFlowModel::lifecycle() const
 {
     return m_lifecycle;
 }
 
-void RechargeFlowModel::setLifecycle(QObject *lifecycle)
+void RechargeFlowModel::setLifecycle(platform::AppLifecycle *lifecycle)
 {
-    auto *platformLifecycle = qobject_cast<platform::AppLifecycle *>(lifecycle);
+    auto *platformLifecycle = lifecycle;
     if (platformLifecycle == m_lifecycle)
         return;
     m_lifecycle = platformLifecycle;

@@ -17,6 +17,9 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+Q_MOC_INCLUDE("features/campus/campus/campus_controller.h")
+Q_MOC_INCLUDE("core/platform/app_lifecycle.h")
+
 #include <optional>
 
 namespace qihe::platform {
@@ -100,9 +103,9 @@ class RechargeFlowModel : public QObject
     QML_ELEMENT
     Q_DISABLE_COPY_MOVE(RechargeFlowModel)
     /// The CampusController.
-    Q_PROPERTY(QObject *campus READ campusObject WRITE setCampus NOTIFY setupChanged REQUIRED)
+    Q_PROPERTY(qihe::campus::CampusController *campus READ campus WRITE setCampus NOTIFY setupChanged REQUIRED)
     /// The platform's AppLifecycle.
-    Q_PROPERTY(QObject *lifecycle READ lifecycleObject WRITE setLifecycle NOTIFY setupChanged REQUIRED)
+    Q_PROPERTY(qihe::platform::AppLifecycle *lifecycle READ lifecycle WRITE setLifecycle NOTIFY setupChanged REQUIRED)
     /// The room query of an electricity payment; empty for a card top-up.
     Q_PROPERTY(QString room READ room WRITE setRoom NOTIFY setupChanged)
 
@@ -191,10 +194,10 @@ public:
     explicit RechargeFlowModel(QObject *parent = nullptr);
     ~RechargeFlowModel() override;
 
-    QObject *campusObject() const;
-    void setCampus(QObject *campus);
-    QObject *lifecycleObject() const;
-    void setLifecycle(QObject *lifecycle);
+    CampusController *campus() const;
+    void setCampus(CampusController *campus);
+    platform::AppLifecycle *lifecycle() const;
+    void setLifecycle(platform::AppLifecycle *lifecycle);
     const QString &room() const noexcept { return m_room; }
     void setRoom(const QString &room);
 

@@ -16,8 +16,8 @@ import Qihe.Campus
 Item {
     id: page
 
-    required property var auth
-    required property var campus
+    required property AuthController auth
+    required property CampusController campus
     readonly property ExamsPageModel model: pageModel
     readonly property var next: pageModel.next
     readonly property var theme: ThemeScope.theme

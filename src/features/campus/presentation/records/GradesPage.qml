@@ -16,8 +16,8 @@ Item {
     id: page
 
     /// The sign-in and campus controllers.
-    required property var auth
-    required property var campus
+    required property AuthController auth
+    required property CampusController campus
     readonly property GradesPageModel model: pageModel
     readonly property var termLabels: pageModel.termLabels
     readonly property var theme: ThemeScope.theme

@@ -3,8 +3,6 @@
 // any pushed page is open, and the spinner flag of the home tab's pull to refresh.
 #include "campus_scenario.h"
 
-#include "features/ops/presentation/announcement_center_model.h"
-#include "features/ops/presentation/update_sheet_model.h"
 #include "support/event_loop.h"
 
 #include <QSignalSpy>
@@ -53,24 +51,23 @@ private Q_SLOTS:
         QVERIFY(scenario->homeClockRunning());
     }
 
+    // The shell's center page hands its route actions to handleOpsRoute() (the QML test of the
+    // shell drives that page; the update sheet it opens is a manual check there).
     void centerRoutesComeBackToTheShell()
     {
         HomeShellModel *shell = shownShell();
-        ops::AnnouncementCenterModel *center = shell->createAnnouncementCenter();
-        QVERIFY(center);
+        QVERIFY(shell->ops());
         QSignalSpy another(shell, &HomeShellModel::announcementsRequested);
         QSignalSpy feedback(shell, &HomeShellModel::feedbackRequested);
-        Q_EMIT center->routeRequested(QStringLiteral("announcements"));
-        Q_EMIT center->routeRequested(QStringLiteral("feedback"));
-        Q_EMIT center->routeRequested(QStringLiteral("schedule"));
+        QSignalSpy updates(shell, &HomeShellModel::updateSheetRequested);
+        shell->handleOpsRoute(QStringLiteral("announcements"));
+        shell->handleOpsRoute(QStringLiteral("feedback"));
+        shell->handleOpsRoute(QStringLiteral("schedule"));
+        shell->handleOpsRoute(QStringLiteral("updates"));
         QCOMPARE(another.size(), 1);
         QCOMPARE(feedback.size(), 1);
+        QCOMPARE(updates.size(), 1);
         QCOMPARE(shell->selectedTab(), 1);
-        delete center;
-
-        std::unique_ptr<ops::UpdateSheetModel> sheet(shell->createUpdateSheet());
-        QVERIFY(sheet);
-        QVERIFY(sheet->manual());
     }
 
     void openFeatureAsksForItsPlaceholder()

@@ -34,6 +34,14 @@ Item {
         }
     }
 
+    // The home shell's center: route actions come out of the page.
+    Component {
+        id: forwardingCenter
+        AnnouncementCenterPage {
+            forwardRoutes: true
+        }
+    }
+
     SignalSpy {
         id: routeSpy
         signalName: "routeRequested"
@@ -63,12 +71,17 @@ Item {
                 OpsScenario.serveAnnouncements(options.loaded || active);
             OpsScenario.hold("announcements");
             nav = createTemporaryObject(navigatorComponent, root);
-            const model = OpsScenario.center(options.forwardRoutes || false);
-            routeSpy.clear();
-            routeSpy.target = model;
-            OpsRoutes.pushAnnouncementCenter(nav, model);
+            if (options.forwardRoutes)
+                nav.push(forwardingCenter, { ops: OpsScenario.controller() });
+            else
+                OpsRoutes.pushAnnouncementCenter(nav, OpsScenario.controller());
             page = nav.currentRoute.content;
             verify(page);
+            const model = page.model;
+            // Times are written on the campus clock, as a device in China shows them.
+            OpsScenario.writeInCampusZone(model);
+            routeSpy.clear();
+            routeSpy.target = model;
             tryCompare(nav.currentRoute.animation, "status", RouteAnimation.Completed);
             return model;
         }

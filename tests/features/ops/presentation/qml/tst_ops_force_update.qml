@@ -47,7 +47,7 @@ Item {
         function open(bootstrap) {
             OpsScenario.start(bootstrap);
             nav = createTemporaryObject(navigatorComponent, root,
-                                        { initialProperties: { model: OpsScenario.forcedUpdate() } });
+                                        { initialProperties: { ops: OpsScenario.controller() } });
             page = nav.currentRoute.content;
             verify(page);
             compare(page.objectName, "ops.forceUpdate");
@@ -222,8 +222,7 @@ Item {
             open(Data.offering("force"));
             compare(page.AppNavigator.popAllowed, false);
             // Even pushed over another page, a pop that may be refused is refused.
-            const model = page.model;
-            nav.push(forceUpdatePage, { model: model });
+            nav.push(forceUpdatePage, { ops: OpsScenario.controller() });
             tryCompare(nav.currentRoute.animation, "status", RouteAnimation.Completed);
             verify(!nav.maybePop());
             compare(nav.depth, 2);

@@ -47,7 +47,7 @@ Item {
             maintenance.enabled = true;
             OpsScenario.start({ maintenance: maintenance, announcements: announcements || [] });
             nav = createTemporaryObject(navigatorComponent, root,
-                                        { initialProperties: { model: OpsScenario.maintenance() } });
+                                        { initialProperties: { ops: OpsScenario.controller() } });
             page = nav.currentRoute.content;
             verify(page);
             compare(page.objectName, "ops.maintenance");

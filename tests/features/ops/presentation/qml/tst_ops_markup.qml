@@ -79,13 +79,13 @@ Item {
                 { tag: "center card", parts: ["title", "summary"], open: () => {
                     OpsScenario.start({ announcements: [announcement(["center"])] });
                     OpsScenario.serveAnnouncements([announcement(["center"])]);
-                    OpsRoutes.pushAnnouncementCenter(nav, OpsScenario.center(false));
+                    OpsRoutes.pushAnnouncementCenter(nav, OpsScenario.controller());
                     return nav.currentRoute.content;
                 } },
                 { tag: "detail sheet", parts: ["title", "body"], open: () => {
                     OpsScenario.start({ announcements: [announcement(["center"])] });
                     OpsScenario.serveAnnouncements([announcement(["center"])]);
-                    OpsRoutes.pushAnnouncementCenter(nav, OpsScenario.center(false));
+                    OpsRoutes.pushAnnouncementCenter(nav, OpsScenario.controller());
                     const page = nav.currentRoute.content;
                     let card = null;
                     tryVerify(() => (card = findChild(page, "announcementCenter.card.m:1")) !== null);

@@ -57,7 +57,7 @@ Item {
             OpsScenario.start(bootstrap);
             nav = createTemporaryObject(navigatorComponent, root);
             finishedSpy.clear();
-            finishedSpy.target = OpsRoutes.showUpdateSheet(nav, OpsScenario.updateSheet(manual));
+            finishedSpy.target = OpsRoutes.showUpdateSheet(nav, OpsScenario.controller(), manual);
             route = nav.currentRoute;
             sheet = route.content;
             verify(sheet instanceof UpdateSheet);

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "features/auth/application/auth_controller.h"
+#include "features/campus/campus/campus_controller.h"
+
+#include <QtQml/qqml.h>
+
+// The controllers the campus screens are given, known to QML under this module so that pages and
+// view models declare them by type (`required property CampusController campus`).
+namespace qihe::campus::controller_types {
+
+struct CampusControllerForeign
+{
+    Q_GADGET
+    QML_FOREIGN(qihe::campus::CampusController)
+    QML_NAMED_ELEMENT(CampusController)
+    QML_UNCREATABLE("made by the app root")
+};
+
+struct AuthControllerForeign
+{
+    Q_GADGET
+    QML_FOREIGN(qihe::auth::AuthController)
+    QML_NAMED_ELEMENT(AuthController)
+    QML_UNCREATABLE("made by the app root")
+};
+
+} // namespace qihe::campus::controller_types
