@@ -308,6 +308,8 @@ Item {
         }
 
         function test_thumbFollowsSelection() {
+            // At rest first: an earlier case's cleanup may still be sliding it back.
+            tryCompare(thumb(), "x", 0);
             verify(segment(0).Accessible.selected);
             verify(!segment(1).Accessible.selected);
             segmented.selected = 2;
