@@ -26,6 +26,9 @@ Window {
     /// The system's light or dark preference (a platform SystemColorScheme with `dark`), which the
     /// theme mode "system" follows; light without one.
     property QtObject systemColors: null
+    /// The system's text size (a platform SystemTextScale with `factor`), which every text follows
+    /// up to twice its base size; 1 without one.
+    property QtObject systemTextScale: null
 
     readonly property OpsController ops: root.ops
     /// What the overlay shows: "maintenance" (which wins), "forceUpdate", or "" while nothing blocks.
@@ -79,6 +82,7 @@ Window {
         anchors.fill: parent
         ThemeScope.settings: window.root.theme
         ThemeScope.systemDark: window.systemColors ? window.systemColors.dark : false // qmllint disable
+        ThemeScope.textScale: window.systemTextScale ? window.systemTextScale.factor : 1 // qmllint disable
         // A change of skin or mode blends the whole app into the new colours.
         ThemeScope.animationDuration: 400
 

@@ -5,6 +5,7 @@
 #include "core/platform/local_only_network.h"
 #include "core/platform/secure_storage.h"
 #include "core/platform/system_color_scheme.h"
+#include "core/platform/system_text_scale.h"
 #include "features/auth/application/password_reset_controller.h"
 #include "features/auth/auth/auth_factory.h"
 #include "features/auth/auth/password_reset_factory.h"
@@ -88,6 +89,8 @@ int runQiheApp(int argc, char **argv, AppHost host)
 
     // What the theme mode "system" follows.
     const std::unique_ptr<platform::SystemColorScheme> systemColors = platform::createSystemColorScheme();
+    // What every text's size follows.
+    const std::unique_ptr<platform::SystemTextScale> systemTextScale = platform::createSystemTextScale();
 
     HostChannels channels(host.channels);
     AppRoot root(
@@ -108,6 +111,7 @@ int runQiheApp(int argc, char **argv, AppHost host)
         {QStringLiteral("wechatPage"), kWechatPage},
         {QStringLiteral("cashierPage"), kCashierPage},
         {QStringLiteral("systemColors"), QVariant::fromValue(systemColors.get())},
+        {QStringLiteral("systemTextScale"), QVariant::fromValue(systemTextScale.get())},
     });
     engine->load(kRootScreen);
     QPointer<QQuickWindow> window = engine->rootObjects().isEmpty()

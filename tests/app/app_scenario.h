@@ -9,6 +9,7 @@
 #include "core/async/virtual_timer_source.h"
 #include "core/platform/app_lifecycle.h"
 #include "core/platform/system_color_scheme.h"
+#include "core/platform/system_text_scale.h"
 #include "shared/theme/theme_settings.h"
 #include "support/fake_auth_repository.h"
 #include "support/fake_ops_repository.h"
@@ -33,6 +34,17 @@ public:
     using SystemColorScheme::setDark;
 };
 
+/// The system's text size as a test sets it.
+class FakeTextScale final : public platform::SystemTextScale
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FakeTextScale)
+
+public:
+    using SystemTextScale::SystemTextScale;
+    using SystemTextScale::setFactor;
+};
+
 /// Options of start() and serveOps(), all false by default:
 /// - "storedSession": a signed-in record is stored, and the backend confirms it;
 /// - "holdSignIn": the sign-in repository's answers wait until releaseSignIn();
@@ -46,6 +58,8 @@ class AppScenario final : public QObject
     Q_DISABLE_COPY_MOVE(AppScenario)
     /// The system preference to give the screen (its `systemColors`); light until setSystemDark().
     Q_PROPERTY(QObject *systemColors READ systemColors CONSTANT)
+    /// The system text size to give the screen (its `systemTextScale`); 1 until setSystemTextScale().
+    Q_PROPERTY(QObject *systemTextScale READ systemTextScale CONSTANT)
 
 public:
     explicit AppScenario(QObject *parent = nullptr);
@@ -64,6 +78,8 @@ public:
 
     QObject *systemColors() { return &m_systemColors; }
     Q_INVOKABLE void setSystemDark(bool dark) { m_systemColors.setDark(dark); }
+    QObject *systemTextScale() { return &m_systemTextScale; }
+    Q_INVOKABLE void setSystemTextScale(double factor) { m_systemTextScale.setFactor(factor); }
 
 private:
     void serve(const QVariantMap &options);
@@ -73,6 +89,7 @@ private:
     theme::ThemeSettings m_theme;
     platform::AppLifecycle m_lifecycle;
     FakeColorScheme m_systemColors;
+    FakeTextScale m_systemTextScale;
     std::shared_ptr<FakeAuthRepository> m_authRepository;
     std::shared_ptr<FakeOpsRepository> m_opsRepository;
     std::shared_ptr<ScriptedHttpClient> m_campusClient;

@@ -9,7 +9,7 @@ namespace qihe::platform {
 /// Whether the app is in the foreground. Resumed means Qt::ApplicationActive; every other state
 /// counts as not in the foreground (exact on iOS; on a desktop a focus loss counts as leaving,
 /// the safe reading). Controllers and tests go through this object, never through window focus.
-class AppLifecycle final : public QObject
+class AppLifecycle : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(bool resumed READ isResumed NOTIFY resumedChanged)

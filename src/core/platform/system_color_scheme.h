@@ -1,13 +1,13 @@
 #pragma once
 
+#include "core/platform/portal_setting.h"
+
 #include <QDBusConnection>
 #include <QObject>
 #include <QString>
 #include <QVariant>
 
 #include <memory>
-
-class QDBusVariant;
 
 namespace qihe::platform {
 
@@ -36,9 +36,8 @@ private:
 };
 
 /// The desktop's preference as the freedesktop settings portal tells it: "color-scheme" of
-/// "org.freedesktop.appearance", read once (ReadOne; Read on a portal that has no ReadOne) and
-/// followed through SettingChanged. Light without a portal, without an answer and for "no
-/// preference".
+/// "org.freedesktop.appearance", read once and followed through its changes. Light without a
+/// portal, without an answer and for "no preference".
 class PortalColorScheme final : public SystemColorScheme
 {
     Q_OBJECT
@@ -49,15 +48,8 @@ public:
         QDBusConnection bus = QDBusConnection::sessionBus(), QObject *parent = nullptr);
     ~PortalColorScheme() override;
 
-private slots:
-    void settingChanged(const QString &group, const QString &key, const QDBusVariant &value);
-
 private:
-    void ask(const QString &method);
-
-    QDBusConnection m_bus;
-    // A change told meanwhile is newer than the answer to the first read.
-    bool m_told = false;
+    PortalSetting m_setting;
 };
 
 /// Reads a "color-scheme" value as the portal sends it, in as many variants as it comes wrapped:

@@ -3,11 +3,13 @@
 #include "color_blend.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace qihe::theme {
 
-AppTheme::AppTheme(bool dark, quint32 accent)
+AppTheme::AppTheme(bool dark, quint32 accent, qreal textScale)
     : m_dark(dark)
+    , m_textScale(clampedTextScale(textScale))
     , m_accent(accent | 0xFF000000u)
     , m_scheme(fidelityScheme(accent, dark))
     , m_status(dark ? StatusColors::darkSet() : StatusColors::lightSet())
@@ -17,8 +19,9 @@ AppTheme::AppTheme(bool dark, quint32 accent)
         m_scheme.primary = m_accent;
 }
 
-AppTheme::AppTheme(bool dark, quint32 accent, const ToneScheme &scheme, const StatusColors &status)
+AppTheme::AppTheme(bool dark, quint32 accent, const ToneScheme &scheme, const StatusColors &status, qreal textScale)
     : m_dark(dark)
+    , m_textScale(textScale)
     , m_accent(accent)
     , m_scheme(scheme)
     , m_status(status)
@@ -35,17 +38,25 @@ std::unique_ptr<AppTheme> AppTheme::lerp(const AppTheme &from, const AppTheme &t
         scheme.setColor(role, blend(from.m_scheme.color(role), to.m_scheme.color(role)));
     }
     return std::unique_ptr<AppTheme>(new AppTheme(t < 0.5 ? from.m_dark : to.m_dark,
-        blend(from.m_accent, to.m_accent), scheme, from.m_status.lerp(to.m_status, t)));
+        blend(from.m_accent, to.m_accent), scheme, from.m_status.lerp(to.m_status, t), to.m_textScale));
 }
 
-std::unique_ptr<AppTheme> AppTheme::light(quint32 accent)
+std::unique_ptr<AppTheme> AppTheme::light(quint32 accent, qreal textScale)
 {
-    return std::unique_ptr<AppTheme>(new AppTheme(false, accent));
+    return std::unique_ptr<AppTheme>(new AppTheme(false, accent, textScale));
 }
 
-std::unique_ptr<AppTheme> AppTheme::dark(quint32 accent)
+std::unique_ptr<AppTheme> AppTheme::dark(quint32 accent, qreal textScale)
 {
-    return std::unique_ptr<AppTheme>(new AppTheme(true, accent));
+    return std::unique_ptr<AppTheme>(new AppTheme(true, accent, textScale));
+}
+
+qreal AppTheme::clampedTextScale(qreal scale)
+{
+    constexpr qreal kLargest = 2;
+    if (!std::isfinite(scale) || scale <= 0)
+        return 1;
+    return std::min(scale, kLargest);
 }
 
 QColor AppTheme::alpha(const QColor &color, qreal opacity)

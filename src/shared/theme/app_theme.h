@@ -11,8 +11,8 @@
 
 namespace qihe::theme {
 
-/// One text style of the type scale: size in points, weight (100..900), line height as a
-/// multiple of the size.
+/// One text style of the type scale: size in points (the system's text size included), weight
+/// (100..900), line height as a multiple of the size.
 struct TextStyle
 {
     Q_GADGET
@@ -74,6 +74,9 @@ class AppTheme final : public QObject
     Q_PROPERTY(QColor scrim READ scrim CONSTANT)
     Q_PROPERTY(QColor surfaceTint READ surfaceTint CONSTANT)
     Q_PROPERTY(qihe::theme::StatusColors status READ statusColors CONSTANT)
+    /// How much larger than their base sizes the theme's texts are drawn: the system's text size,
+    /// at most 2. Texts sized outside the type scale multiply their sizes by it.
+    Q_PROPERTY(qreal textScale READ textScale CONSTANT)
     Q_PROPERTY(qihe::theme::TextStyle headlineSmall READ headlineSmall CONSTANT)
     Q_PROPERTY(qihe::theme::TextStyle titleLarge READ titleLarge CONSTANT)
     Q_PROPERTY(qihe::theme::TextStyle titleMedium READ titleMedium CONSTANT)
@@ -86,15 +89,22 @@ class AppTheme final : public QObject
     Q_PROPERTY(qihe::theme::TextStyle labelSmall READ labelSmall CONSTANT)
 
 public:
-    /// The light theme: the scheme derived from `accent`, with the accent itself as primary.
-    static std::unique_ptr<AppTheme> light(quint32 accent);
+    /// The light theme: the scheme derived from `accent`, with the accent itself as primary; its
+    /// texts scaled by `textScale` (clamped as `clampedTextScale` says).
+    static std::unique_ptr<AppTheme> light(quint32 accent, qreal textScale = 1);
     /// The dark theme: the scheme derived from `accent` for dark surfaces.
-    static std::unique_ptr<AppTheme> dark(quint32 accent);
+    static std::unique_ptr<AppTheme> dark(quint32 accent, qreal textScale = 1);
     /// The theme between `from` and `to` at `t`: every colour blended channel by channel, the
-    /// brightness of `from` before the half-way point and of `to` from there on.
+    /// brightness of `from` before the half-way point and of `to` from there on, the text scale
+    /// of `to`.
     static std::unique_ptr<AppTheme> lerp(const AppTheme &from, const AppTheme &to, qreal t);
 
+    /// A system text size as the app draws it: at most 2 (no lower bound); 1 for what is not a
+    /// positive finite number.
+    static qreal clampedTextScale(qreal scale);
+
     bool dark() const noexcept { return m_dark; }
+    qreal textScale() const noexcept { return m_textScale; }
     QColor accent() const { return QColor::fromRgba(m_accent); }
     const ToneScheme &scheme() const noexcept { return m_scheme; }
     const StatusColors &statusColors() const noexcept { return m_status; }
@@ -134,16 +144,16 @@ public:
     QColor scrim() const { return QColor::fromRgba(m_scheme.scrim); }
     QColor surfaceTint() const { return QColor::fromRgba(m_scheme.surfaceTint); }
 
-    static TextStyle headlineSmall() { return {26, 600, 1.3}; }
-    static TextStyle titleLarge() { return {20, 600, 1.35}; }
-    static TextStyle titleMedium() { return {17, 600, 1.4}; }
-    static TextStyle titleSmall() { return {15, 600, 1.4}; }
-    static TextStyle bodyLarge() { return {16, 400, 1.5}; }
-    static TextStyle bodyMedium() { return {14, 400, 1.5}; }
-    static TextStyle bodySmall() { return {12, 400, 1.5}; }
-    static TextStyle labelLarge() { return {16, 600, 1.25}; }
-    static TextStyle labelMedium() { return {12, 500, 1.33}; }
-    static TextStyle labelSmall() { return {11, 500, 1.45}; }
+    TextStyle headlineSmall() const { return scaled({26, 600, 1.3}); }
+    TextStyle titleLarge() const { return scaled({20, 600, 1.35}); }
+    TextStyle titleMedium() const { return scaled({17, 600, 1.4}); }
+    TextStyle titleSmall() const { return scaled({15, 600, 1.4}); }
+    TextStyle bodyLarge() const { return scaled({16, 400, 1.5}); }
+    TextStyle bodyMedium() const { return scaled({14, 400, 1.5}); }
+    TextStyle bodySmall() const { return scaled({12, 400, 1.5}); }
+    TextStyle labelLarge() const { return scaled({16, 600, 1.25}); }
+    TextStyle labelMedium() const { return scaled({12, 500, 1.33}); }
+    TextStyle labelSmall() const { return scaled({11, 500, 1.45}); }
 
     /// Fill of frosted surfaces, its opacity scaled by `strength` and kept within 0..1.
     Q_INVOKABLE QColor glassFill(qreal strength = 1) const;
@@ -153,10 +163,17 @@ public:
     Q_INVOKABLE static QColor alpha(const QColor &color, qreal opacity);
 
 private:
-    AppTheme(bool dark, quint32 accent);
-    AppTheme(bool dark, quint32 accent, const ToneScheme &scheme, const StatusColors &status);
+    AppTheme(bool dark, quint32 accent, qreal textScale);
+    AppTheme(bool dark, quint32 accent, const ToneScheme &scheme, const StatusColors &status, qreal textScale);
+
+    TextStyle scaled(TextStyle style) const
+    {
+        style.size *= m_textScale;
+        return style;
+    }
 
     bool m_dark;
+    qreal m_textScale;
     quint32 m_accent;
     ToneScheme m_scheme;
     StatusColors m_status;

@@ -101,11 +101,15 @@ void ThemeScope::setParentScope(ThemeScope *parent)
         connect(parent, &ThemeScope::themeChanged, this, [this] {
             if (!isScope())
                 Q_EMIT themeChanged();
+            else if (textScale() != m_builtTextScale)
+                changeTheme([this] { rebuildThemes(); });
         });
     }
     if (!isScope()) {
         Q_EMIT settingsChanged();
         Q_EMIT themeChanged();
+    } else if (textScale() != m_builtTextScale) {
+        changeTheme([this] { rebuildThemes(); });
     }
 }
 
@@ -160,10 +164,30 @@ void ThemeScope::setSystemDark(bool dark)
     });
 }
 
+qreal ThemeScope::textScale() const
+{
+    if (m_textScaleSet || !m_parent)
+        return m_textScale;
+    return m_parent->textScale();
+}
+
+void ThemeScope::setTextScale(qreal scale)
+{
+    scale = AppTheme::clampedTextScale(scale);
+    if (m_textScaleSet && scale == m_textScale)
+        return;
+    changeTheme([this, scale] {
+        m_textScaleSet = true;
+        m_textScale = scale;
+        rebuildThemes();
+    });
+}
+
 void ThemeScope::rebuildThemes()
 {
     const int skin = m_explicitSettings ? m_explicitSettings->skinIndex() : -1;
-    if (skin == m_builtSkin)
+    const qreal scale = textScale();
+    if (skin == m_builtSkin && scale == m_builtTextScale)
         return;
     // Bindings may still hold the old themes for a moment: they go on a later turn.
     if (m_light)
@@ -173,11 +197,12 @@ void ThemeScope::rebuildThemes()
     m_light = nullptr;
     m_dark = nullptr;
     m_builtSkin = skin;
+    m_builtTextScale = scale;
     if (skin < 0)
         return;
     const quint32 accent = skinLook(ThemeSkin(skin)).accent;
-    m_light = AppTheme::light(accent).release();
-    m_dark = AppTheme::dark(accent).release();
+    m_light = AppTheme::light(accent, scale).release();
+    m_dark = AppTheme::dark(accent, scale).release();
     m_light->setParent(this);
     m_dark->setParent(this);
 }

@@ -31,6 +31,9 @@ class ThemeScope final : public QObject
     Q_DISABLE_COPY_MOVE(ThemeScope)
     Q_PROPERTY(qihe::theme::ThemeSettings *settings READ settings WRITE setSettings NOTIFY settingsChanged)
     Q_PROPERTY(bool systemDark READ systemDark WRITE setSystemDark NOTIFY themeChanged)
+    /// The system's text size the themes are built for (clamped as AppTheme says); 1 outside any
+    /// scope that sets it.
+    Q_PROPERTY(qreal textScale READ textScale WRITE setTextScale NOTIFY themeChanged)
     Q_PROPERTY(qihe::theme::AppTheme *theme READ theme NOTIFY themeChanged)
     Q_PROPERTY(bool dark READ dark NOTIFY themeChanged)
     /// The soft backgrounds' tint: the skin's glow for the theme's brightness; the primary colour
@@ -55,6 +58,8 @@ public:
     void setSettings(ThemeSettings *settings);
     bool systemDark() const;
     void setSystemDark(bool dark);
+    qreal textScale() const;
+    void setTextScale(qreal scale);
     AppTheme *theme() const;
     bool dark() const { return theme()->dark(); }
     QColor glow() const;
@@ -86,7 +91,10 @@ private:
     QPointer<ThemeSettings> m_explicitSettings;
     bool m_systemDark = false;
     bool m_systemDarkSet = false;
+    qreal m_textScale = 1;
+    bool m_textScaleSet = false;
     int m_builtSkin = -1;
+    qreal m_builtTextScale = 1;
     AppTheme *m_light = nullptr;
     AppTheme *m_dark = nullptr;
 

@@ -49,7 +49,7 @@ Rectangle {
 
     FontMetrics {
         id: labelMetrics
-        font.pixelSize: 14
+        font.pixelSize: 14 * ThemeScope.theme.textScale
         font.weight: 600
     }
 
@@ -143,7 +143,7 @@ Rectangle {
                         textFormat: Text.PlainText
                         text: segment.text
                         color: segment.current ? segmented.look.selectedLabel : segmented.look.label
-                        font.pixelSize: 14
+                        font.pixelSize: 14 * ThemeScope.theme.textScale
                         font.weight: segment.current ? 600 : 500
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter

@@ -138,7 +138,7 @@ Rectangle {
                         text: banner.actionLabel
                         color: actionButton.enabled ? banner.look.foreground
                                                     : ThemeScope.theme.alpha(banner.look.foreground, 0.6)
-                        font.pixelSize: 15
+                        font.pixelSize: 15 * ThemeScope.theme.textScale
                         font.weight: ThemeScope.theme.labelLarge.weight
                         lineHeight: ThemeScope.theme.labelLarge.height
                         lineHeightMode: Text.ProportionalHeight

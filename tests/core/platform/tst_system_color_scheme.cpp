@@ -1,7 +1,9 @@
-// The system's light or dark preference from the desktop's settings portal: the values it sends,
-// and a stand-in portal on the session bus that answers the first read and tells its changes.
+// The system's light or dark preference and its text size from the desktop's settings portal:
+// the values it sends, and a stand-in portal on the session bus that answers the first read and
+// tells its changes.
 
 #include "core/platform/system_color_scheme.h"
+#include "core/platform/system_text_scale.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -12,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -34,7 +37,8 @@ QVariant wrapped(const QVariant &value, int times)
 } // namespace
 
 /// The settings portal's side, on a connection of its own: answers "color-scheme" with `scheme`
-/// (nothing when none: the portal has no such setting) and may lack ReadOne, as older portals do.
+/// and "text-scaling-factor" with `textScale` (nothing when none: the portal has no such
+/// setting) and may lack ReadOne, as older portals do.
 class FakePortal final : public QObject, protected QDBusContext
 {
     Q_OBJECT
@@ -42,6 +46,7 @@ class FakePortal final : public QObject, protected QDBusContext
 
 public:
     std::optional<uint> scheme;
+    std::optional<double> textScale;
     bool hasReadOne = true;
     QStringList asked;
 
@@ -67,6 +72,8 @@ public slots:
 private:
     QDBusVariant answer(const QString &group, const QString &key)
     {
+        if (group == u"org.gnome.desktop.interface" && key == u"text-scaling-factor" && textScale)
+            return QDBusVariant(QVariant::fromValue(*textScale));
         if (group != u"org.freedesktop.appearance" || key != u"color-scheme" || !scheme) {
             sendErrorReply(
                 QStringLiteral("org.freedesktop.portal.Error.NotFound"), QStringLiteral("no such key"));
@@ -91,12 +98,14 @@ class TestSystemColorScheme : public QObject
         QVERIFY(portalBus->registerService(kService));
     }
 
-    void tell(const QString &group, const QString &key, uint scheme)
+    void tell(const QString &group, const QString &key, const QVariant &value)
     {
         QDBusMessage signal = QDBusMessage::createSignal(kPath, kInterface, QStringLiteral("SettingChanged"));
-        signal << group << key << QVariant::fromValue(QDBusVariant(QVariant::fromValue(scheme)));
+        signal << group << key << QVariant::fromValue(QDBusVariant(value));
         QVERIFY(portalBus->send(signal));
     }
+
+    void tell(const QString &group, const QString &key, uint scheme) { tell(group, key, QVariant::fromValue(scheme)); }
 
 private slots:
     void initTestCase()
@@ -195,6 +204,65 @@ private slots:
         tell(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"), 2);
         QTRY_VERIFY(!colors.isDark());
         QCOMPARE(changed.size(), 2);
+    }
+
+    void textSizesThePortalSends_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<double>("factor");
+        QTest::addRow("larger") << QVariant(1.25) << 1.25;
+        QTest::addRow("smaller") << QVariant(0.8) << 0.8;
+        QTest::addRow("beyond what the app draws (clamped by the screens)") << QVariant(3.0) << 3.0;
+        QTest::addRow("in two variants (Read)") << wrapped(QVariant(1.5), 2) << 1.5;
+        QTest::addRow("a whole number") << QVariant::fromValue(2u) << 2.0;
+        QTest::addRow("zero") << QVariant(0.0) << 1.0;
+        QTest::addRow("negative") << QVariant(-1.5) << 1.0;
+        QTest::addRow("not a number") << QVariant(std::numeric_limits<double>::quiet_NaN()) << 1.0;
+        QTest::addRow("infinite") << QVariant(std::numeric_limits<double>::infinity()) << 1.0;
+        QTest::addRow("text") << QVariant(QStringLiteral("1.5")) << 1.0;
+        QTest::addRow("nothing") << QVariant() << 1.0;
+    }
+
+    void textSizesThePortalSends()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(double, factor);
+        QCOMPARE(portalTextScale(value), factor);
+    }
+
+    // Read once (Read on an older portal), then followed; other settings change nothing.
+    void textSizeReadAndFollowed_data()
+    {
+        QTest::addColumn<bool>("hasReadOne");
+        QTest::addRow("ReadOne") << true;
+        QTest::addRow("older portal") << false;
+    }
+
+    void textSizeReadAndFollowed()
+    {
+        QFETCH(bool, hasReadOne);
+        portal->hasReadOne = hasReadOne;
+        portal->textScale = 1.25;
+        startPortal();
+        PortalTextScale scale;
+        QCOMPARE(scale.factor(), 1.0); // the base size until the portal answers
+        QTRY_COMPARE(scale.factor(), 1.25);
+        QSignalSpy changed(&scale, &SystemTextScale::factorChanged);
+
+        tell(QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("text-scaling-factor"), QVariant(1.5));
+        QTRY_COMPARE(scale.factor(), 1.5);
+        tell(QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("cursor-size"), QVariant(2.0));
+        tell(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("text-scaling-factor"), QVariant(2.0));
+        tell(QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("text-scaling-factor"), QVariant(-3.0));
+        QTRY_COMPARE(scale.factor(), 1.0);
+        QCOMPARE(changed.size(), 2);
+    }
+
+    void textSizeWithoutAPortal()
+    {
+        PortalTextScale scale;
+        QTest::qWait(50);
+        QCOMPARE(scale.factor(), 1.0);
     }
 };
 

@@ -12,7 +12,7 @@ import Qihe.Auth
 //
 //   LoginCaptchaSection {
 //       model: loginModel                    // LoginPageModel: texts, picture, enablement
-//       stacked: loginModel.captchaStacked(page.width, fourteen.height)
+//       stacked: loginModel.captchaStacked(page.width, 14 * ThemeScope.theme.textScale)
 //       showError: loginModel.showCaptchaError  // or once its field was typed into
 //       onEdited: loginModel.fieldEdited()
 //       onRefresh: loginModel.refreshCaptcha(...)

@@ -207,13 +207,6 @@ Item {
         PasswordResetPage {}
     }
 
-    // 14-point text as the system's text scaling draws it (the captcha's stacked layout).
-    TextMetrics {
-        id: fourteen
-        font.pixelSize: 14
-        text: "学"
-    }
-
     AdaptivePageBody {
         id: body
         anchors.fill: parent
@@ -515,7 +508,7 @@ Item {
             readonly property string challengeId: page.model.captchaId
 
             model: page.model
-            stacked: page.model.captchaStacked(page.width, fourteen.height)
+            stacked: page.model.captchaStacked(page.width, 14 * ThemeScope.theme.textScale)
             showError: page.model.showCaptchaError
             onEdited: page.model.fieldEdited()
             onRefresh: page.model.refreshCaptcha(username.text, password.text)

@@ -46,7 +46,7 @@ T.AbstractButton {
         color: button.busy ? "transparent"
                            : button.enabled ? ThemeScope.theme.primary
                                             : ThemeScope.theme.alpha(ThemeScope.theme.onSurface, 0.38)
-        font.pixelSize: 15
+        font.pixelSize: 15 * ThemeScope.theme.textScale
         font.weight: ThemeScope.theme.labelLarge.weight
         lineHeight: ThemeScope.theme.labelLarge.height
         lineHeightMode: Text.ProportionalHeight

@@ -41,6 +41,24 @@ Item {
         color: ThemeScope.theme.primary
     }
 
+    // The system's text size set at the root's scope; a scope of its own below it follows it.
+    ThemeSettings { id: sized }
+    Item {
+        id: sizedScope
+        ThemeScope.settings: sized
+        Text {
+            id: sizedText
+            font.pixelSize: ThemeScope.theme.bodyMedium.size
+        }
+        Item {
+            ThemeScope.settings: settings
+            Text {
+                id: nestedText
+                font.pixelSize: ThemeScope.theme.bodyMedium.size
+            }
+        }
+    }
+
     // An item moved out of a dark scope and later into a light one.
     ThemeSettings { id: darkSettings }
     ThemeSettings { id: lightSettings }
@@ -58,6 +76,30 @@ Item {
 
     TestCase {
         name: "ThemeScope"
+
+        function test_textScale_data() {
+            return [
+                { tag: "the base size", scale: 1, size: 14 },
+                { tag: "larger", scale: 1.5, size: 21 },
+                { tag: "at most twice", scale: 3.5, size: 28 },
+                { tag: "smaller has no bound", scale: 0.8, size: 11.2 },
+                { tag: "nonsense is the base size", scale: 0, size: 14 },
+                { tag: "not a number", scale: NaN, size: 14 },
+            ];
+        }
+
+        function test_textScale(data) {
+            sizedScope.ThemeScope.textScale = data.scale;
+            compare(sizedText.ThemeScope.textScale, Math.min(data.size / 14, 2));
+            fuzzyCompare(sizedText.ThemeScope.theme.bodyMedium.size, data.size, 0.01);
+            fuzzyCompare(sizedText.ThemeScope.theme.textScale * 14, data.size, 0.01);
+            // Pixel sizes are whole numbers.
+            compare(sizedText.font.pixelSize, Math.floor(data.size));
+            compare(nestedText.font.pixelSize, Math.floor(data.size), "a nested scope builds its themes at the same size");
+            compare(outside.ThemeScope.theme.bodyMedium.size, 14, "outside any scope the base size");
+            sizedScope.ThemeScope.textScale = 1;
+            fuzzyCompare(nestedText.font.pixelSize, 14, 0.01);
+        }
 
         function test_inheritsAndFollows() {
             compare(outside.ThemeScope.settings, null)

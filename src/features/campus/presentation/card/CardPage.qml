@@ -22,7 +22,7 @@ Item {
     required property CampusController campus
     required property OpsController ops
     /// The app's lifecycle, handed on to the top-up and the payment code.
-    property QtObject lifecycle: null
+    property AppLifecycle lifecycle: null
     /// The school's cashier page by address (empty: the top-up offers no cashier).
     property url cashierPage
     readonly property CardPageModel model: cardModel
@@ -339,7 +339,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     text: action.label
                     color: action.filled ? page.theme.primary : page.theme.onPrimary
-                    font.pixelSize: 15
+                    font.pixelSize: 15 * ThemeScope.theme.textScale
                     font.weight: page.theme.labelLarge.weight
                 }
             }

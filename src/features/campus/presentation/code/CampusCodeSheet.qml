@@ -19,7 +19,7 @@ Item {
     id: sheet
 
     required property CampusController campus
-    required property QtObject lifecycle
+    required property AppLifecycle lifecycle
     readonly property CampusCodeSheetModel model: sheetModel
     readonly property var theme: ThemeScope.theme
     readonly property real pad: sheetModel.sidePadding(sheet.width)

@@ -27,7 +27,7 @@ Item {
     required property CampusController campus
     required property AuthController auth
     property OpsController ops: null
-    required property QtObject lifecycle
+    required property AppLifecycle lifecycle
     property Component cashierPage: null
     readonly property ElectricitySheetModel model: sheetModel
     readonly property var theme: ThemeScope.theme

@@ -175,7 +175,7 @@ AccentPanel {
                     maximumLineCount: 2
                     elide: Text.ElideRight
                     color: courseCard.onAccent(1)
-                    font.pixelSize: 22
+                    font.pixelSize: 22 * ThemeScope.theme.textScale
                     font.weight: Font.Bold
                 }
                 Item { width: 1; height: 12 }
@@ -285,7 +285,7 @@ AccentPanel {
                             text: view.view.title
                             wrapMode: Text.Wrap
                             color: courseCard.onAccent(1)
-                            font.pixelSize: 18
+                            font.pixelSize: 18 * ThemeScope.theme.textScale
                             font.weight: Font.Bold
                         }
                         Text {
@@ -328,7 +328,7 @@ AccentPanel {
                             anchors.centerIn: parent
                             text: view.view.actionLabel
                             color: courseCard.theme.primary
-                            font.pixelSize: 15
+                            font.pixelSize: 15 * ThemeScope.theme.textScale
                             font.weight: courseCard.theme.labelLarge.weight
                         }
                         TapHandler {

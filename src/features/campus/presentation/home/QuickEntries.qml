@@ -280,7 +280,7 @@ Item {
                     text: tile.value.text
                     color: entries.theme.onSurface
                     font.family: AppFonts.tabular
-                    font.pixelSize: 20
+                    font.pixelSize: 20 * ThemeScope.theme.textScale
                     font.weight: Font.Bold
                 }
                 Text {

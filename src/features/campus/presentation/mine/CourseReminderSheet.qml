@@ -120,7 +120,7 @@ Item {
                                     textFormat: Text.PlainText
                                     text: reminders.texts.leadFigure
                                     color: CampusParts.onAccent(sheet.theme, 1)
-                                    font.pixelSize: 34
+                                    font.pixelSize: 34 * ThemeScope.theme.textScale
                                     font.weight: 700
                                     Layout.alignment: Qt.AlignBaseline
                                 }

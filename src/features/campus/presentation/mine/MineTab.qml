@@ -202,7 +202,7 @@ Item {
                     text: mineModel.name
                     elide: Text.ElideRight
                     color: tab.theme.onSurface
-                    font.pixelSize: 28
+                    font.pixelSize: 28 * ThemeScope.theme.textScale
                     font.weight: 700
                     Accessible.role: Accessible.Heading
                     Accessible.name: text
@@ -279,7 +279,7 @@ Item {
                                 anchors.centerIn: parent
                                 text: mineModel.unreadBadge
                                 color: ThemeScope.theme.onPrimary
-                                font.pixelSize: 12
+                                font.pixelSize: 12 * ThemeScope.theme.textScale
                                 font.weight: 600
                             }
                         }

@@ -72,13 +72,13 @@ Item {
                     textFormat: Text.PlainText
                     text: ThemeSheetRules.previewTexts.greeting
                     color: preview.scheme.onSurfaceVariant
-                    font.pixelSize: 12
+                    font.pixelSize: 12 * preview.scheme.textScale
                 }
                 Text {
                     textFormat: Text.PlainText
                     text: ThemeSheetRules.previewTexts.balance
                     color: preview.scheme.onSurface
-                    font.pixelSize: 24
+                    font.pixelSize: 24 * preview.scheme.textScale
                     font.weight: 700
                 }
             }
@@ -144,7 +144,7 @@ Item {
             anchors.centerIn: parent
             text: pill.label
             color: pill.neutral ? preview.scheme.onSurfaceVariant : pill.ink
-            font.pixelSize: 12
+            font.pixelSize: 12 * preview.scheme.textScale
             font.weight: pill.neutral ? 500 : 600
         }
     }

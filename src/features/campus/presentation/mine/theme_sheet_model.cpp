@@ -3,6 +3,8 @@
 #include "shared/theme/theme_skin.h"
 #include "shared/widgets/haptics.h"
 
+#include <algorithm>
+
 namespace qihe::campus {
 
 using theme::ThemeMode;
@@ -108,6 +110,15 @@ void SkinPreviewTheme::setSystemDark(bool dark)
     rebuild();
 }
 
+void SkinPreviewTheme::setTextScale(qreal scale)
+{
+    scale = std::min<qreal>(theme::AppTheme::clampedTextScale(scale), 1);
+    if (m_textScale == scale)
+        return;
+    m_textScale = scale;
+    rebuild();
+}
+
 ThemeSkin SkinPreviewTheme::skin() const
 {
     return m_settings ? m_settings->skin() : ThemeSkin::campusBlue;
@@ -128,11 +139,12 @@ QColor SkinPreviewTheme::glow() const
 void SkinPreviewTheme::rebuild()
 {
     const quint32 accent = theme::skinLook(skin()).accent;
-    if (m_theme && m_theme->dark() == dark() && m_theme->accent().rgba() == accent)
+    if (m_theme && m_theme->dark() == dark() && m_theme->accent().rgba() == accent
+        && m_theme->textScale() == m_textScale)
         return;
     if (m_theme)
         m_theme.release()->deleteLater();
-    m_theme = dark() ? theme::AppTheme::dark(accent) : theme::AppTheme::light(accent);
+    m_theme = dark() ? theme::AppTheme::dark(accent, m_textScale) : theme::AppTheme::light(accent, m_textScale);
     emit changed();
 }
 

@@ -97,6 +97,9 @@ class SkinPreviewTheme : public QObject
     Q_PROPERTY(qihe::theme::ThemeSettings *settings READ settings WRITE setSettings NOTIFY changed)
     /// The platform's appearance, followed under the mode "system".
     Q_PROPERTY(bool systemDark READ systemDark WRITE setSystemDark NOTIFY changed)
+    /// The system's text size around the preview: its theme follows it up to 1 at most, so the
+    /// mock keeps its proportions.
+    Q_PROPERTY(qreal textScale READ textScale WRITE setTextScale NOTIFY changed)
     Q_PROPERTY(bool dark READ dark NOTIFY changed)
     Q_PROPERTY(qihe::theme::AppTheme *theme READ theme NOTIFY changed)
     Q_PROPERTY(QColor glow READ glow NOTIFY changed)
@@ -109,6 +112,8 @@ public:
     void setSettings(theme::ThemeSettings *settings);
     bool systemDark() const { return m_systemDark; }
     void setSystemDark(bool dark);
+    qreal textScale() const { return m_textScale; }
+    void setTextScale(qreal scale);
     bool dark() const;
     theme::AppTheme *theme() const { return m_theme.get(); }
     QColor glow() const;
@@ -122,6 +127,7 @@ private:
 
     QPointer<theme::ThemeSettings> m_settings;
     bool m_systemDark = false;
+    qreal m_textScale = 1;
     // Replaced on every change; the one before goes on a later turn, as bindings may still read it.
     std::unique_ptr<theme::AppTheme> m_theme;
 };

@@ -75,7 +75,7 @@ Flickable {
                         color: slot.isSelected ? ThemeScope.theme.onPrimary : ThemeScope.theme.onSurfaceVariant
                         // Size 13.5: Qt Quick's pixel sizes are whole numbers, its point sizes
                         // are not (at the 96 dpi it lays text out at, a pixel is 3/4 point).
-                        font.pointSize: 13.5 * 0.75
+                        font.pointSize: 13.5 * 0.75 * ThemeScope.theme.textScale
                         font.weight: ThemeScope.theme.labelLarge.weight
                         Behavior on color {
                             ColorAnimation { duration: AppMotion.reduced ? 0 : 250 }

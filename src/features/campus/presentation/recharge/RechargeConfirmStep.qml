@@ -76,7 +76,7 @@ Item {
             text: step.model.confirmAmount
             color: step.theme.onSurface
             font.family: AppFonts.tabular
-            font.pixelSize: 40
+            font.pixelSize: 40 * ThemeScope.theme.textScale
             font.weight: 700
         }
 

@@ -22,7 +22,7 @@ Item {
     id: flow
 
     required property CampusController campus
-    required property QtObject lifecycle
+    required property AppLifecycle lifecycle
     property string room
     property var backAction: null
     property Component cashierPage: null

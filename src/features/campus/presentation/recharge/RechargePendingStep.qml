@@ -54,7 +54,7 @@ Item {
             text: step.model.confirmAmount
             color: step.theme.onSurface
             font.family: AppFonts.tabular
-            font.pixelSize: 36
+            font.pixelSize: 36 * ThemeScope.theme.textScale
             font.weight: 700
         }
 

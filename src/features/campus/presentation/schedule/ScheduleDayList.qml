@@ -112,7 +112,7 @@ Item {
                 text: row.modelData.startText
                 color: row.current ? list.theme.primary : list.theme.onSurface
                 font.family: AppFonts.tabular
-                font.pixelSize: 15
+                font.pixelSize: 15 * ThemeScope.theme.textScale
                 font.weight: 600
             }
             Text {

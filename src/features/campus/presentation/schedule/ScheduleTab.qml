@@ -42,6 +42,12 @@ Item {
         value: tab.width
     }
 
+    Binding {
+        target: tab.model
+        property: "textScale"
+        value: tab.ThemeScope.theme.textScale
+    }
+
     StatePanel {
         objectName: "schedule.loading"
         anchors.fill: parent
@@ -329,7 +335,7 @@ Item {
                             text: pill.info.weekText || ""
                             color: tab.theme.onSurface
                             font.family: AppFonts.tabular
-                            font.pixelSize: 15
+                            font.pixelSize: 15 * ThemeScope.theme.textScale
                             font.weight: 700
                             Accessible.ignored: true
                         }
@@ -468,7 +474,7 @@ Item {
                         color: cell.modelData.selected ? tab.theme.onPrimary
                                                        : cell.modelData.today ? tab.theme.primary : tab.theme.onSurface
                         font.family: AppFonts.tabular
-                        font.pixelSize: 18
+                        font.pixelSize: 18 * ThemeScope.theme.textScale
                         font.bold: true
                         Accessible.ignored: true
                     }

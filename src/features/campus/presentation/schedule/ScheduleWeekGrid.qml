@@ -96,7 +96,7 @@ Column {
                                 fontSizeMode: Text.HorizontalFit
                                 minimumPixelSize: 8
                                 color: head.modelData.today ? grid.theme.primary : grid.theme.onSurface
-                                font.pixelSize: 13
+                                font.pixelSize: 13 * ThemeScope.theme.textScale
                                 font.weight: 600
                             }
                             Text {
@@ -109,7 +109,7 @@ Column {
                                 minimumPixelSize: 7
                                 color: head.modelData.today ? grid.theme.primary : grid.theme.onSurfaceVariant
                                 font.family: AppFonts.tabular
-                                font.pixelSize: 10
+                                font.pixelSize: 10 * ThemeScope.theme.textScale
                             }
                         }
                     }
@@ -142,7 +142,7 @@ Column {
                                 fontSizeMode: Text.HorizontalFit
                                 minimumPixelSize: 7
                                 color: grid.theme.onSurface
-                                font.pixelSize: 12
+                                font.pixelSize: 12 * ThemeScope.theme.textScale
                                 font.weight: 600
                             }
                             Text {
@@ -156,7 +156,7 @@ Column {
                                 color: grid.theme.onSurfaceVariant
                                 font.family: AppFonts.tabular
                                 // Size 9.5 (pixel sizes are whole numbers; a pixel is 3/4 point).
-                                font.pointSize: 9.5 * 0.75
+                                font.pointSize: 9.5 * 0.75 * ThemeScope.theme.textScale
                             }
                         }
                     }
@@ -203,7 +203,7 @@ Column {
                                 color: tile.ink
                                 // The sizes the layout counted the lines for: 11.5 and 10.5 (a
                                 // pixel is 3/4 point; pixel sizes are whole numbers).
-                                font.pointSize: 11.5 * 0.75
+                                font.pointSize: 11.5 * 0.75 * ThemeScope.theme.textScale
                                 font.weight: 600
                                 Accessible.ignored: true
                             }
@@ -218,7 +218,7 @@ Column {
                                 lineHeightMode: Text.FixedHeight
                                 lineHeight: grid.layout.placeLineHeight
                                 color: Qt.rgba(tile.ink.r, tile.ink.g, tile.ink.b, 0.9)
-                                font.pointSize: 10.5 * 0.75
+                                font.pointSize: 10.5 * 0.75 * ThemeScope.theme.textScale
                                 font.weight: 500
                                 Accessible.ignored: true
                             }

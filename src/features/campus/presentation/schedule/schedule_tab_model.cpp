@@ -253,6 +253,14 @@ void ScheduleTabModel::setGridWidth(double width)
     rebuildGrid();
 }
 
+void ScheduleTabModel::setTextScale(double scale)
+{
+    if (qFuzzyCompare(m_textScale, scale) || !(scale > 0))
+        return;
+    m_textScale = scale;
+    rebuildGrid();
+}
+
 void ScheduleTabModel::rebuildGrid()
 {
     m_grid.clear();
@@ -260,7 +268,7 @@ void ScheduleTabModel::rebuildGrid()
     m_gridModel.reset();
     if (m_model && m_gridWidth > 0) {
         const TermModel &model = *m_model;
-        const WeekGridLayout layout = WeekGridLayout::compute(model, m_week, m_gridWidth);
+        const WeekGridLayout layout = WeekGridLayout::compute(model, m_week, m_gridWidth, m_textScale);
         // The blocks refer into the model: it stays as long as they do.
         m_gridModel = m_model;
         m_blocks = layout.blocks;

@@ -95,6 +95,8 @@ class ScheduleTabModel : public QObject
     Q_PROPERTY(QVariantMap dayView READ dayView NOTIFY changed)
     /// The width offered to the week grid; the grid is laid out for it.
     Q_PROPERTY(double gridWidth READ gridWidth WRITE setGridWidth NOTIFY gridChanged)
+    /// The system's text size the grid's rows and columns grow with (the theme's, at most 2).
+    Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY gridChanged)
     Q_PROPERTY(QVariantMap grid READ grid NOTIFY gridChanged)
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
     Q_PROPERTY(QStringList modeLabels READ modeLabels CONSTANT)
@@ -135,6 +137,8 @@ public:
     QVariantMap dayView() const { return m_dayView; }
     double gridWidth() const { return m_gridWidth; }
     void setGridWidth(double width);
+    double textScale() const { return m_textScale; }
+    void setTextScale(double scale);
     QVariantMap grid() const { return m_grid; }
     bool refreshing() const { return m_refreshing; }
     static QStringList modeLabels();
@@ -214,6 +218,7 @@ private:
     std::shared_ptr<const TermModel> m_gridModel;
     QList<TermBlock> m_blocks;
     double m_gridWidth = 0;
+    double m_textScale = 1;
     QVariantMap m_grid;
     bool m_refreshing = false;
     int m_refreshes = 0;

@@ -125,6 +125,18 @@ private Q_SLOTS:
         QCOMPARE(plans, 7);
     }
 
+    // The grid's rows grow with the system's text size, and its layout is worked out again when
+    // that size changes (the rows never shrink below their base height).
+    void gridFollowsTheTextSize()
+    {
+        auto tab = openAt("2025-03-05 09:00");
+        QCOMPARE(tab->grid().value(QStringLiteral("rowHeight")).toDouble(), 50.0);
+        tab->setTextScale(1.5);
+        QCOMPARE(tab->grid().value(QStringLiteral("rowHeight")).toDouble(), 75.0);
+        tab->setTextScale(0.8);
+        QCOMPARE(tab->grid().value(QStringLiteral("rowHeight")).toDouble(), 50.0);
+    }
+
     void headerFollowsTheWeekShown_data()
     {
         QTest::addColumn<QString>("now");

@@ -50,6 +50,7 @@ Item {
         function init() {
             AppMotion.reduced = true;
             root.height = 860;
+            root.ThemeScope.textScale = 1;
             recovery = 0;
             LoginScenario.reset();
         }
@@ -244,6 +245,36 @@ Item {
             tryVerify(() => item("login.captcha") && item("login.captcha").text === ""
                       && item("login.captcha").focused, 5000, "the new captcha's field is empty and focused");
             compare(LoginScenario.signIns()[1], "2024010101|pw|c-1|abcd");
+        }
+
+        // The picture goes above its field once 14-point text is drawn larger than 22 points.
+        function test_captchaLayoutFollowsTheTextSize_data() {
+            return [
+                { tag: "base size", scale: 1, stacked: false },
+                { tag: "22 points", scale: 22 / 14, stacked: false },
+                { tag: "a little larger", scale: 1.6, stacked: true },
+                { tag: "the largest", scale: 4, stacked: true },
+            ];
+        }
+
+        function test_captchaLayoutFollowsTheTextSize(data) {
+            root.ThemeScope.textScale = data.scale;
+            LoginScenario.refuseWithCaptcha("c-1");
+            const page = open();
+            type("login.username", "2024010101");
+            type("login.password", "pw");
+            click("login.submit");
+            const field = shown("login.captcha");
+            const picture = item("login.captchaImage");
+            const fieldTop = field.mapToItem(page, 0, 0).y;
+            const pictureTop = picture.mapToItem(page, 0, 0).y;
+            if (data.stacked) {
+                verify(pictureTop < fieldTop, "the picture above the field");
+                compare(picture.width, field.width);
+            } else {
+                fuzzyCompare(pictureTop, fieldTop, 30, "side by side");
+                compare(picture.width, 124);
+            }
         }
 
         function test_captchaPictureThatDoesNotDecode() {
