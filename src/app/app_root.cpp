@@ -2,7 +2,7 @@
 
 #include "features/auth/application/password_reset_controller.h"
 #include "features/auth/presentation/login_page_model.h"
-#include "features/campus/campus/campus_controller.h"
+#include "features/campus/application/campus_controller.h"
 #include "features/campus/presentation/home/home_shell_model.h"
 #include "features/ops/application/ops_controller.h"
 #include "shared/widgets/handed_to_qml.h"

@@ -4,7 +4,7 @@
 #include "features/campus/application/course_activity_controller.h"
 #include "features/campus/application/campus_code_controller.h"
 #include "features/campus/application/widget_bridge.h"
-#include "features/campus/campus/campus_controller.h"
+#include "features/campus/application/campus_controller.h"
 #include "features/ops/application/ops_controller.h"
 #include "features/ops/data/diagnostics_reporter.h"
 #include "shared/theme/theme_settings.h"

@@ -5,7 +5,7 @@
 #include "features/auth/application/auth_controller.h"
 #include "features/auth/auth/auth_factory.h"
 #include "features/campus/application/widget_bridge.h"
-#include "features/campus/campus/campus_controller.h"
+#include "features/campus/application/campus_controller.h"
 #include "features/campus/campus/campus_factory.h"
 #include "features/ops/application/ops_controller.h"
 #include "features/ops/application/ops_factory.h"

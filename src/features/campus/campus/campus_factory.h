@@ -3,7 +3,7 @@
 #include "core/network/http_client.h"
 #include "core/platform/secure_storage.h"
 #include "features/auth/application/auth_controller.h"
-#include "features/campus/campus/campus_controller.h"
+#include "features/campus/application/campus_controller.h"
 
 #include <memory>
 

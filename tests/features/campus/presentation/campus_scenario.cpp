@@ -3,7 +3,7 @@
 
 #include "core/platform/app_lifecycle.h"
 #include "features/auth/application/auth_controller.h"
-#include "features/campus/campus/campus_controller.h"
+#include "features/campus/application/campus_controller.h"
 #include "features/campus/domain/campus_failure.h"
 #include "features/campus/domain/schedule.h"
 #include "features/ops/presentation/ops_fixture.h"

@@ -2,7 +2,7 @@
 
 #include "campus_scenario.h"
 #include "core/platform/app_lifecycle.h"
-#include "features/campus/campus/campus_controller.h"
+#include "features/campus/application/campus_controller.h"
 #include "features/campus/domain/campus_code.h"
 #include "features/campus/domain/campus_failure.h"
 #include "features/campus/domain/card_transaction.h"

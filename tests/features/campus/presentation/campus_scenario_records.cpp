@@ -4,7 +4,7 @@
 #include "campus_scenario.h"
 
 #include "features/auth/application/auth_controller.h"
-#include "features/campus/campus/campus_controller.h"
+#include "features/campus/application/campus_controller.h"
 #include "features/campus/domain/campus_failure.h"
 #include "features/campus/domain/grades.h"
 #include "features/ops/presentation/ops_fixture.h"

@@ -14,7 +14,7 @@
 #include "core/platform/app_lifecycle.h"
 #include "features/auth/auth/auth_factory.h"
 #include "features/auth/webview/auth_web_view.h"
-#include "features/campus/campus/campus_controller.h"
+#include "features/campus/application/campus_controller.h"
 #include "features/campus/campus/campus_factory.h"
 #include "features/campus/presentation/recharge/recharge_flow_model.h"
 #include "features/campus/webview/payment_web_page_model.h"

@@ -2,7 +2,7 @@
 
 #include "core/async/detached.h"
 #include "features/auth/application/auth_controller.h"
-#include "features/campus/campus/campus_controller.h"
+#include "features/campus/application/campus_controller.h"
 #include "features/ops/application/ops_controller.h"
 #include "features/ops/domain/feature_keys.h"
 #include "features/ops/presentation/page_effects.h"

@@ -16,7 +16,7 @@
 #include <QtQml/qqmlregistration.h>
 
 Q_MOC_INCLUDE("features/auth/application/auth_controller.h")
-Q_MOC_INCLUDE("features/campus/campus/campus_controller.h")
+Q_MOC_INCLUDE("features/campus/application/campus_controller.h")
 Q_MOC_INCLUDE("features/ops/application/ops_controller.h")
 
 namespace qihe::auth {

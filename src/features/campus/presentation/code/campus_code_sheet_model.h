@@ -11,7 +11,7 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
-Q_MOC_INCLUDE("features/campus/campus/campus_controller.h")
+Q_MOC_INCLUDE("features/campus/application/campus_controller.h")
 Q_MOC_INCLUDE("core/platform/app_lifecycle.h")
 
 #include <memory>

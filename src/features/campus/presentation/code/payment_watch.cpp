@@ -2,7 +2,7 @@
 
 #include "core/async/detached.h"
 #include "core/text/white_space.h"
-#include "features/campus/campus/campus_controller.h"
+#include "features/campus/application/campus_controller.h"
 #include "features/campus/domain/json_readers.h"
 #include "features/campus/domain/money_cents.h"
 

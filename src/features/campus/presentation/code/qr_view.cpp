@@ -1,7 +1,7 @@
 #include "features/campus/presentation/code/qr_view.h"
 
 #include "core/async/clock.h"
-#include "features/campus/campus/campus_controller.h"
+#include "features/campus/application/campus_controller.h"
 
 #include <QPainter>
 #include <QPainterPath>

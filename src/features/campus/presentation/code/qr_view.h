@@ -9,7 +9,7 @@
 #include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
 
-Q_MOC_INCLUDE("features/campus/campus/campus_controller.h")
+Q_MOC_INCLUDE("features/campus/application/campus_controller.h")
 
 namespace qihe::campus {
 

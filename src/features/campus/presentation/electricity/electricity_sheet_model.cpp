@@ -3,7 +3,7 @@
 #include "core/async/detached.h"
 #include "core/text/white_space.h"
 #include "features/auth/application/auth_controller.h"
-#include "features/campus/campus/campus_controller.h"
+#include "features/campus/application/campus_controller.h"
 #include "features/campus/domain/campus_failure.h"
 #include "features/campus/presentation/parts/campus_format.h"
 #include "features/ops/application/ops_controller.h"

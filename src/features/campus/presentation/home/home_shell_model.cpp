@@ -5,7 +5,7 @@
 #include "core/platform/widget_entry_route.h"
 #include "features/auth/application/auth_controller.h"
 #include "features/campus/application/home_controller.h"
-#include "features/campus/campus/campus_controller.h"
+#include "features/campus/application/campus_controller.h"
 #include "features/ops/application/ops_controller.h"
 
 #include <QCoroFuture>

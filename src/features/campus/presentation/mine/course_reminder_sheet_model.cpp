@@ -1,7 +1,7 @@
 #include "course_reminder_sheet_model.h"
 
 #include "core/async/shared_operation.h"
-#include "features/campus/campus/campus_controller.h"
+#include "features/campus/application/campus_controller.h"
 #include "features/campus/domain/campus_time.h"
 #include "features/campus/presentation/parts/campus_format.h"
 #include "shared/widgets/haptics.h"

@@ -13,7 +13,7 @@
 #include <functional>
 #include <optional>
 
-Q_MOC_INCLUDE("features/campus/campus/campus_controller.h")
+Q_MOC_INCLUDE("features/campus/application/campus_controller.h")
 
 namespace qihe::campus {
 

@@ -2,7 +2,7 @@
 
 #include "core/async/detached.h"
 #include "features/auth/application/auth_controller.h"
-#include "features/campus/campus/campus_controller.h"
+#include "features/campus/application/campus_controller.h"
 #include "features/campus/presentation/mine/theme_sheet_model.h"
 #include "features/ops/application/ops_controller.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/platform/app_lifecycle.h"
 #include "features/auth/application/auth_controller.h"
-#include "features/campus/campus/campus_controller.h"
+#include "features/campus/application/campus_controller.h"
 
 #include <QtQml/qqml.h>
 

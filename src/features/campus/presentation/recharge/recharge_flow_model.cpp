@@ -3,7 +3,7 @@
 #include "core/async/detached.h"
 #include "core/platform/app_lifecycle.h"
 #include "core/text/white_space.h"
-#include "features/campus/campus/campus_controller.h"
+#include "features/campus/application/campus_controller.h"
 #include "features/campus/domain/campus_failure.h"
 #include "features/campus/domain/json_readers.h"
 #include "features/campus/domain/money_amount.h"

@@ -1,7 +1,7 @@
 #include "campus_page_model.h"
 
 #include "features/auth/application/auth_controller.h"
-#include "features/campus/campus/campus_controller.h"
+#include "features/campus/application/campus_controller.h"
 
 namespace qihe::campus {
 

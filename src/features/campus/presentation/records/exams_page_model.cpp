@@ -1,7 +1,7 @@
 #include "exams_page_model.h"
 
 #include "countdown_text/countdown_text.h"
-#include "features/campus/campus/campus_controller.h"
+#include "features/campus/application/campus_controller.h"
 #include "features/campus/domain/campus_time.h"
 #include "features/campus/presentation/parts/campus_format.h"
 

@@ -1,6 +1,6 @@
 #include "grades_page_model.h"
 
-#include "features/campus/campus/campus_controller.h"
+#include "features/campus/application/campus_controller.h"
 #include "features/campus/presentation/parts/campus_format.h"
 #include "shared/widgets/haptics.h"
 

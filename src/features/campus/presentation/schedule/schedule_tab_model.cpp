@@ -1,7 +1,7 @@
 #include "schedule_tab_model.h"
 
 #include "features/auth/application/auth_controller.h"
-#include "features/campus/campus/campus_controller.h"
+#include "features/campus/application/campus_controller.h"
 #include "features/campus/presentation/home/home_shell_model.h"
 #include "features/campus/presentation/parts/campus_format.h"
 #include "features/campus/presentation/schedule/week_grid_layout.h"

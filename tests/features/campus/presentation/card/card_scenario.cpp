@@ -2,7 +2,7 @@
 
 #include "features/auth/application/auth_controller.h"
 #include "features/campus/application/payment_state.h"
-#include "features/campus/campus/campus_controller.h"
+#include "features/campus/application/campus_controller.h"
 #include "features/campus/domain/campus_failure.h"
 #include "features/ops/application/ops_controller.h"
 #include "support/event_loop.h"

@@ -7,7 +7,7 @@
 #include "card_scenario.h"
 
 #include "features/auth/application/auth_controller.h"
-#include "features/campus/campus/campus_controller.h"
+#include "features/campus/application/campus_controller.h"
 #include "features/campus/domain/campus_failure.h"
 #include "features/campus/presentation/card/card_page_model.h"
 #include "features/campus/presentation/card/card_page_view.h"

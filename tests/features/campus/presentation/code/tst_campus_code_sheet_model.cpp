@@ -4,7 +4,7 @@
 
 #include "campus_scenario.h"
 #include "core/platform/app_lifecycle.h"
-#include "features/campus/campus/campus_controller.h"
+#include "features/campus/application/campus_controller.h"
 #include "features/campus/presentation/code/campus_code_sheet_model.h"
 
 #include <QSignalSpy>

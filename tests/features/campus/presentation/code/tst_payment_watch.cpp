@@ -2,7 +2,7 @@
 // what counts as a payment, when it reads, when it stops, pauses, and how it names the merchant.
 
 #include "campus_scenario.h"
-#include "features/campus/campus/campus_controller.h"
+#include "features/campus/application/campus_controller.h"
 #include "features/campus/domain/campus_failure.h"
 #include "features/campus/domain/card_account.h"
 #include "features/campus/domain/card_transaction.h"

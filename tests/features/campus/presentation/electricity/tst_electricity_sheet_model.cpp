@@ -5,7 +5,7 @@
 
 #include "campus_scenario.h"
 
-#include "features/campus/campus/campus_controller.h"
+#include "features/campus/application/campus_controller.h"
 #include "features/campus/domain/campus_failure.h"
 #include "features/campus/presentation/electricity/electricity_sheet_model.h"
 #include "features/ops/application/ops_controller.h"

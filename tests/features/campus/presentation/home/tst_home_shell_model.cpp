@@ -4,7 +4,7 @@
 #include "core/platform/app_lifecycle.h"
 #include "core/platform/method_channel.h"
 #include "features/auth/application/auth_controller.h"
-#include "features/campus/campus/campus_controller.h"
+#include "features/campus/application/campus_controller.h"
 #include "features/campus/presentation/home/home_shell_model.h"
 #include "shared/widgets/app_icons.h"
 #include "support/event_loop.h"

@@ -4,7 +4,7 @@
 // dates of the explanation (run in a device zone far from the campus's).
 #include "campus_scenario.h"
 
-#include "features/campus/campus/campus_controller.h"
+#include "features/campus/application/campus_controller.h"
 #include "features/campus/presentation/mine/course_reminder_sheet_model.h"
 #include "support/event_loop.h"
 

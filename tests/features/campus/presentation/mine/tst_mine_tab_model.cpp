@@ -4,7 +4,7 @@
 #include "campus_scenario.h"
 
 #include "features/auth/application/auth_controller.h"
-#include "features/campus/campus/campus_controller.h"
+#include "features/campus/application/campus_controller.h"
 #include "features/campus/domain/campus_failure.h"
 #include "features/campus/presentation/mine/mine_tab_model.h"
 #include "features/ops/application/ops_controller.h"

@@ -7,7 +7,7 @@
 #include "recharge_samples.h"
 
 #include "core/platform/app_lifecycle.h"
-#include "features/campus/campus/campus_controller.h"
+#include "features/campus/application/campus_controller.h"
 #include "features/campus/presentation/recharge/recharge_flow_model.h"
 #include "support/fake_campus_repository.h"
 

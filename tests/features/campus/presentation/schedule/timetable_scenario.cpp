@@ -2,7 +2,7 @@
 
 #include "core/async/detached.h"
 #include "features/auth/application/auth_controller.h"
-#include "features/campus/campus/campus_controller.h"
+#include "features/campus/application/campus_controller.h"
 #include "features/campus/domain/campus_failure.h"
 #include "features/campus/domain/schedule.h"
 #include "support/event_loop.h"

@@ -2,7 +2,7 @@
 // the header's texts, and the detail of a class.
 #include "timetable_scenario.h"
 
-#include "features/campus/campus/campus_controller.h"
+#include "features/campus/application/campus_controller.h"
 #include "features/campus/domain/schedule_planner.h"
 #include "features/campus/presentation/schedule/schedule_tab_model.h"
 #include "support/event_loop.h"

@@ -1,4 +1,4 @@
-#include "features/campus/campus/campus_controller.h"
+#include "features/campus/application/campus_controller.h"
 
 #include "core/text/white_space.h"
 #include "features/campus/data/campus_feature.h"

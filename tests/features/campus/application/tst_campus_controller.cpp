@@ -6,7 +6,7 @@
 #include "core/async/virtual_timer_source.h"
 #include "core/platform/method_channel.h"
 #include "features/auth/application/auth_controller.h"
-#include "features/campus/campus/campus_controller.h"
+#include "features/campus/application/campus_controller.h"
 #include "features/campus/domain/campus_fixtures.h"
 #include "support/event_loop.h"
 #include "support/fake_auth_repository.h"

@@ -1,4 +1,4 @@
-#include "features/campus/campus/campus_widget_source.h"
+#include "features/campus/application/campus_widget_source.h"
 
 namespace qihe::campus {
 

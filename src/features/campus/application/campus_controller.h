@@ -9,7 +9,7 @@
 #include "features/campus/application/payment_controller.h"
 #include "features/campus/application/resource_controller.h"
 #include "features/campus/application/transactions_controller.h"
-#include "features/campus/campus/campus_widget_source.h"
+#include "features/campus/application/campus_widget_source.h"
 #include "features/campus/data/campus_repository.h"
 
 #include <QObject>
