@@ -2,13 +2,19 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Qihe.Theme
 import Qihe.Widgets
+import Qihe.GallerySamples
 
 // A phone's screen for the campus screens' specimens: the app's page background, a phone's
-// height, and `screen` made only once `prepare` has served the sample data (so that the screen's
-// first load finds it); `shown` then runs with the screen made (to open a sheet, tap a pill).
+// height, a sample of its own (`samples`: "campus", "timetable" or "card", made when the frame is
+// complete), and `screen` made only once `prepare` has served the sample data (so that the
+// screen's first load finds it); `shown` then runs with the screen made (to open a sheet, tap a
+// pill). Specimens that use it leave out `pragma ComponentBehavior: Bound`: the frame, in another
+// file, makes their screen.
 Rectangle {
     id: frame
 
+    property string samples
+    property QtObject sample: null
     property Component screen
     property var prepare: null
     property var shown: null
@@ -50,6 +56,8 @@ Rectangle {
     }
 
     Component.onCompleted: {
+        if (samples !== "")
+            sample = Samples[samples](frame);
         if (prepare)
             prepare();
         loader.active = true;

@@ -2,7 +2,6 @@ import QtQuick
 import Qihe.Widgets
 import Qihe.Campus
 import Qihe.Gallery
-import Qihe.GallerySamples
 
 // The payment-code sheet over the real controllers, opened from the home screen: a code the
 // school handed out, with the holder and the balance; the code renewing; the confirmation of a
@@ -16,7 +15,9 @@ Column {
         // "renewing": the next code is on its way; "paid": a cashier took money from the card.
         property string then
 
-        readonly property QtObject sample: Samples.campus(frame)
+        height: 480
+
+        samples: "campus"
         prepare: () => {
             frame.sample.setBalance("100.00");
             if (frame.failure !== "")

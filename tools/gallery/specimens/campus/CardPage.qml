@@ -2,7 +2,6 @@ import QtQuick
 import Qihe.Widgets
 import Qihe.Campus
 import Qihe.Gallery
-import Qihe.GallerySamples
 
 // The card page over the real controllers: the sample card (two accounts, the transactions of
 // the month grouped by day, a refund among them); and a balance that failed before any was read.
@@ -13,7 +12,7 @@ Column {
         id: frame
         property bool failing: false
 
-        readonly property QtObject sample: Samples.card(frame)
+        samples: "card"
         prepare: () => frame.sample.failBalance(frame.failing)
         shown: () => frame.sample.settle()
         screen: Component {

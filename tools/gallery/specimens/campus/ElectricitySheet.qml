@@ -2,11 +2,10 @@ import QtQuick
 import Qihe.Widgets
 import Qihe.Campus
 import Qihe.Gallery
-import Qihe.GallerySamples
 
 // The electricity sheet over the real controllers, opened from the home screen: the reading of
-// the room remembered for the account, a low reading, the room's top-up form, the room keypad
-// when no room is known, and a room it refuses.
+// the room remembered for the account, a low reading, the room's top-up form, and the room keypad
+// when no room is known.
 Column {
     spacing: 20
 
@@ -14,15 +13,16 @@ Column {
         id: frame
         property string room
         property var reading: ({})
-        // "wrongRoom": a room the keypad refuses; "recharge": the top-up form of the room.
+        // "recharge": the top-up form of the room.
         property string then
 
-        readonly property QtObject sample: Samples.campus(frame)
+        samples: "campus"
         prepare: () => {
             frame.sample.serveElectricity(frame.reading);
             if (frame.room !== "")
                 frame.sample.rememberRoom(frame.room);
-            frame.sample.serveRecharge("balance_payment");
+            if (frame.then === "recharge")
+                frame.sample.serveRecharge("balance_payment");
         }
         shown: navigator => {
             navigator.showTopSheet(sheet, {
@@ -31,13 +31,9 @@ Column {
                 ops: frame.sample.opsController(),
                 lifecycle: frame.sample.appLifecycle()
             }, "关闭");
-            frame.sample.settle();
             const shownSheet = navigator.currentRoute.content;
-            if (frame.then === "wrongRoom")
-                shownSheet.model.submitRoom("6#");
-            else if (frame.then === "recharge")
+            if (frame.then === "recharge")
                 shownSheet.model.recharge();
-            frame.sample.settle();
         }
         screen: Component {
             AppNavigator {
@@ -55,6 +51,7 @@ Column {
         title: "the remembered room's reading"
         Electricity {
             room: "6#312"
+            height: 420
         }
     }
     StateBox {
@@ -62,6 +59,7 @@ Column {
         Electricity {
             room: "3#105"
             reading: ({ value: "6.8", building: "学三公寓", room: "105" })
+            height: 420
         }
     }
     StateBox {
@@ -74,11 +72,5 @@ Column {
     StateBox {
         title: "no room yet: the keypad"
         Electricity {}
-    }
-    StateBox {
-        title: "a room the keypad refuses"
-        Electricity {
-            then: "wrongRoom"
-        }
     }
 }

@@ -2,7 +2,6 @@ import QtQuick
 import Qihe.Widgets
 import Qihe.Campus
 import Qihe.Gallery
-import Qihe.GallerySamples
 
 // The exams page over the real controllers, at 15:58 on 20 June 2025: an exam under way (its
 // countdown), the exams to come, one without a time and those finished; and no exams at all.
@@ -13,7 +12,7 @@ Column {
         id: frame
         required property var served
 
-        readonly property QtObject sample: Samples.campus(frame)
+        samples: "campus"
         prepare: () => {
             frame.sample.setCampusTime("2025-06-20T15:58:30");
             frame.sample.serveExams(frame.served);

@@ -2,7 +2,6 @@ import QtQuick
 import Qihe.Widgets
 import Qihe.Campus
 import Qihe.Gallery
-import Qihe.GallerySamples
 
 // The grades page over the real controllers: the sample grades of every term, and a first load
 // that failed.
@@ -13,7 +12,7 @@ Column {
         id: frame
         required property string served
 
-        readonly property QtObject sample: Samples.campus(frame)
+        samples: "campus"
         prepare: () => frame.sample.serveGrades(frame.served)
         shown: () => frame.sample.settle()
         screen: Component {

@@ -2,7 +2,6 @@ import QtQuick
 import Qihe.Widgets
 import Qihe.Campus
 import Qihe.Gallery
-import Qihe.GallerySamples
 
 // The home tab in the shell over the real controllers and the sample replies (the timetable of
 // the spring term of 2025, Monday 10 March): before the first class, in class, after the last
@@ -17,7 +16,7 @@ Column {
         required property string at
         property bool hold: false
 
-        readonly property QtObject sample: Samples.campus(frame)
+        samples: "campus"
         prepare: () => {
             frame.sample.serveHome(frame.variant);
             frame.sample.setCampusTime(frame.at);

@@ -2,11 +2,10 @@ import QtQuick
 import Qihe.Widgets
 import Qihe.Campus
 import Qihe.Gallery
-import Qihe.GallerySamples
 
 // The mine tab over the real controllers: a profile with its details, two unread announcements
 // and an update offered; a profile that failed to load before any was read; the theme sheet; and
-// the class-reminder sheet off, on, and with notifications denied.
+// the class-reminder sheet off and on.
 Column {
     spacing: 20
 
@@ -17,7 +16,7 @@ Column {
         property string sheet
         property var reminders: null
 
-        readonly property QtObject sample: Samples.campus(frame)
+        samples: "campus"
         prepare: () => {
             frame.sample.loadTimetable(true);
             if (frame.reminders)
@@ -72,18 +71,11 @@ Column {
         }
     }
     StateBox {
-        title: "class reminders on: six scheduled until 10 September 23:30, synced 3 September 10:05"
+        title: "class reminders on, six scheduled"
         Mine {
             sheet: "reminders"
             reminders: ({ enabled: true, liveActivities: true, scheduledCount: 6, scheduledUntil: 1725982200000,
                           lastSyncedAt: 1725329100000 })
-        }
-    }
-    StateBox {
-        title: "class reminders: notifications denied"
-        Mine {
-            sheet: "reminders"
-            reminders: ({ notificationPermission: "denied" })
         }
     }
 }

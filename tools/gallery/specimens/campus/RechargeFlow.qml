@@ -2,7 +2,6 @@ import QtQuick
 import Qihe.Widgets
 import Qihe.Campus
 import Qihe.Gallery
-import Qihe.GallerySamples
 
 // The top-up steps over the real controllers: the card's form, its confirmation and the pending
 // step after the school's cashier; the electricity top-up of a room with the payment password,
@@ -21,7 +20,7 @@ Column {
                 frame.sample.settle();
         }
 
-        readonly property QtObject sample: Samples.campus(frame)
+        samples: "campus"
         prepare: () => frame.sample.serveRecharge(frame.electric ? "balance_payment" : "h5_url")
         shown: navigator => {
             if (frame.electric)
@@ -68,16 +67,18 @@ Column {
         title: "card: the confirmation"
         Flow {
             step: "confirm"
+            height: 520
         }
     }
     StateBox {
         title: "card: pending after the school's cashier"
         Flow {
             step: "pending"
+            height: 520
         }
     }
     StateBox {
-        title: "electricity: the form with the payment password"
+        title: "electricity: the form, paid from the card balance with the payment password"
         Flow {
             electric: true
         }
@@ -87,6 +88,7 @@ Column {
         Flow {
             electric: true
             step: "done"
+            height: 520
         }
     }
 }

@@ -2,7 +2,6 @@ import QtQuick
 import Qihe.Widgets
 import Qihe.Campus
 import Qihe.Gallery
-import Qihe.GallerySamples
 
 // The timetable tab inside the home shell over the real controllers and the sample timetable:
 // the day in class, overlapping classes, a day off, a day moved to another, the week with a
@@ -16,7 +15,7 @@ Column {
         property string timetable: "sample"
         property bool week: false
 
-        readonly property QtObject sample: Samples.timetable(frame)
+        samples: "timetable"
         prepare: () => {
             frame.sample.setCampusTime(frame.now);
             frame.sample.serve(frame.timetable);

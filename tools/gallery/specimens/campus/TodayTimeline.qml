@@ -1,7 +1,6 @@
 import QtQuick
 import Qihe.Campus
 import Qihe.Gallery
-import Qihe.GallerySamples
 
 // TodayTimeline as the home tab fills it from the sample timetable (Monday 10 March 2025):
 // past, current and upcoming classes at 10:30 with a course whose time is unknown; and the same
@@ -17,7 +16,7 @@ Column {
         height: 290
         color: "transparent"
 
-        readonly property QtObject sample: Samples.campus(frame)
+        samples: "campus"
         prepare: () => {
             frame.sample.serveHome(frame.variant);
             frame.sample.setCampusTime(frame.at);

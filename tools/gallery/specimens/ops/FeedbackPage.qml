@@ -2,7 +2,6 @@ import QtQuick
 import Qihe.Widgets
 import Qihe.Ops
 import Qihe.Gallery
-import Qihe.GallerySamples
 
 // The feedback page over the real service operations: the form, and the history of four
 // entries (replied, in progress, closed, new).
@@ -13,7 +12,7 @@ Column {
         id: frame
         property bool history: false
 
-        readonly property QtObject sample: Samples.campus(frame)
+        samples: "campus"
         prepare: () => frame.sample.serveFeedbackHistory([
             { content: "课表周次显示错误", status: "resolved", adminReply: "已在 1.0.3 修复，感谢反馈。" },
             { content: "希望增加深色模式下的对比度", status: "in_progress", adminReply: "   " },
