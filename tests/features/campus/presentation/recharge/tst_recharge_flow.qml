@@ -227,6 +227,19 @@ Item {
             tryCompare(nav, "depth", 1);
         }
 
+        // Five digits of the payment password are refused on submit: the cells show the error
+        // and the step stays.
+        function test_shortPasswordIsRefused() {
+            open("balance_payment", true);
+            tap("recharge.amount.50");
+            tap("recharge.password");
+            keys("password", "24681");
+            tap("recharge.submit");
+            compare(flow.model.errorText, "请输入 6 位支付密码");
+            verify(findChild(flow, "recharge.password").error);
+            compare(flow.model.step, RechargeFlowModel.Form);
+        }
+
         // At 320 points wide the summary names the whole card or room beside the balance (on
         // two lines where it must).
         function test_targetFitsNarrowScreens_data() {
