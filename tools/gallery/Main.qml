@@ -9,6 +9,8 @@ Window {
 
     /// Address of the specimen file shown on both panes.
     property url specimen
+    /// How wide the specimens are laid out, in points: a phone's 390 unless asked otherwise.
+    property real specimenWidth: 390
     readonly property bool loaded: light.loaded && dark.loaded
     readonly property Item sheet: panes
 
@@ -28,11 +30,13 @@ Window {
             id: light
             dark: false
             specimen: window.specimen
+            specimenWidth: window.specimenWidth
         }
         ThemePane {
             id: dark
             dark: true
             specimen: window.specimen
+            specimenWidth: window.specimenWidth
         }
     }
 }

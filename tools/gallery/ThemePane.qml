@@ -4,17 +4,18 @@ import Qihe.Theme
 import Qihe.Widgets
 
 // One half of the gallery sheet: a theme scope in the light or dark mode holding the specimen on
-// the app's page background, about as wide as a phone. Specimens of frosted glass declare
+// the app's page background, `specimenWidth` wide inside. Specimens of frosted glass declare
 // `backdrop`: they are handed the background, with a few discs in it for the glass to blur.
 Rectangle {
     id: pane
 
     required property bool dark
     property url specimen
+    property real specimenWidth: 390
     readonly property bool loaded: loader.status === Loader.Ready
     readonly property bool frosted: loaded && loader.item.hasOwnProperty("backdrop")
 
-    width: 408
+    width: specimenWidth + 48
     height: content.implicitHeight + 48
     color: ThemeScope.theme.surface
     ThemeScope.settings: settings

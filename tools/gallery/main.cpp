@@ -1,11 +1,13 @@
 // The kit's gallery: every specimen of the shared components, light and dark side by side, saved
 // as PNG files. Run it through scripts/gallery, which starts it under xvfb with Mesa.
 #include "gallery_runner.h"
+#include "gallery_samples.h"
 
 #include <QCommandLineParser>
 #include <QDir>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQmlEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTextStream>
@@ -41,7 +43,10 @@ int main(int argc, char *argv[])
     const QCommandLineOption onlyOption(QStringLiteral("only"),
         QStringLiteral("Render only this specimen (repeatable)."), QStringLiteral("name"));
     const QCommandLineOption listOption(QStringLiteral("list"), QStringLiteral("List the specimens."));
-    parser.addOptions({outputOption, onlyOption, listOption});
+    const QCommandLineOption widthOption(QStringLiteral("width"),
+        QStringLiteral("Width of the specimens in points (390, a phone's; 320 for the narrowest)."),
+        QStringLiteral("points"), QStringLiteral("390"));
+    parser.addOptions({outputOption, onlyOption, listOption, widthOption});
     parser.process(app);
 
     QTextStream err(stderr);
@@ -61,11 +66,22 @@ int main(int argc, char *argv[])
         specimens = only;
     }
 
+    bool widthRead = false;
+    const double width = parser.value(widthOption).toDouble(&widthRead);
+    if (!widthRead || width < 200 || width > 1200) {
+        err << "gallery: --width takes points from 200 to 1200" << Qt::endl;
+        return 2;
+    }
+
     QDir output(parser.value(outputOption));
     if (!output.mkpath(QStringLiteral("."))) {
         err << "gallery: cannot create " << output.path() << Qt::endl;
         return 2;
     }
+
+    // The campus screens' specimens make their own samples (Samples.campus(owner) and the like).
+    qihe::gallery::GallerySamples samples;
+    qmlRegisterSingletonInstance("Qihe.GallerySamples", 1, 0, "Samples", &samples);
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -78,6 +94,7 @@ int main(int argc, char *argv[])
         return 2;
     }
 
+    window->setProperty("specimenWidth", width);
     qihe::gallery::GalleryRunner runner(engine, *window, specimens, output);
     QObject::connect(&runner, &qihe::gallery::GalleryRunner::finished, &app, &QCoreApplication::exit);
     runner.start();

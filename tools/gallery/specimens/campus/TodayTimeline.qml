@@ -1,26 +1,55 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import Qihe.Campus
 import Qihe.Gallery
 
-// TodayTimeline: a past, a current and an upcoming class, an unplaced course, and a row without
-// meta line.
+// TodayTimeline as the home tab fills it from the sample timetable (Monday 10 March 2025):
+// past, current and upcoming classes at 10:30 with a course whose time is unknown; and the same
+// day in the evening, every class past.
 Column {
     spacing: 20
 
+    component Timeline: PhoneFrame {
+        id: frame
+        required property string variant
+        required property string at
+
+        height: 290
+        color: "transparent"
+
+        samples: "campus"
+        prepare: () => {
+            frame.sample.serveHome(frame.variant);
+            frame.sample.setCampusTime(frame.at);
+        }
+        shown: () => frame.sample.settle()
+        screen: Component {
+            Item {
+                HomeTabModel {
+                    id: home
+                    shell: frame.sample.homeShell()
+                }
+                TodayTimeline {
+                    width: parent.width
+                    title: home.timelineTitle
+                    trailing: home.timelineTrailing
+                    rows: home.timelineRows
+                }
+            }
+        }
+    }
+
     StateBox {
-        title: "past, current, upcoming, unplaced, no meta"
-        TodayTimeline {
-            width: parent.width
-            title: "今日课程"
-            trailing: "已识别 3 节"
-            rows: [
-                { start: "08:00", end: "09:40", title: "高等数学A(下)", meta: "致远楼301 · 第1-2节 · 王建国", state: "past", tag: "" },
-                { start: "10:00", end: "11:40", title: "大学英语(二)", meta: "博学楼205 · 第3-4节 · 李芳", state: "current", tag: "进行中" },
-                { start: "14:00", end: "17:40", title: "数据结构", meta: "信息楼B102 · 第5-8节 · 陈明", state: "upcoming", tag: "" },
-                { start: "19:00", end: "20:40", title: "形势与政策", meta: "", state: "upcoming", tag: "" },
-                { start: "待定", end: "", title: "创新创业实践", meta: "创客空间 · 第11-12节 · 1-16周 · 周敏", state: "unknown", tag: "时间待定" }
-            ]
+        title: "past, current, upcoming and a course without a time (10:30)"
+        Timeline {
+            variant: "incomplete"
+            at: "2025-03-10T10:30:00"
+        }
+    }
+    StateBox {
+        title: "every class past (20:00)"
+        Timeline {
+            variant: "fixture"
+            at: "2025-03-10T20:00:00"
         }
     }
 }

@@ -41,6 +41,9 @@ FrostedCard {
                 objectName: "recharge.target"
                 // Each shown text keeps its own words while it fades out.
                 Component.onCompleted: text = summary.model.targetText
+                // A name and a long card id take a second line beside a wide balance.
+                wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+                maximumLineCount: 2
                 elide: Text.ElideRight
                 color: summary.theme.onSurface
                 font.pixelSize: summary.theme.titleMedium.size

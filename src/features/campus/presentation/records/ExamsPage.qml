@@ -421,19 +421,27 @@ Item {
                 }
                 Text {
                     textFormat: Text.PlainText
+                    objectName: "exams.row.time"
                     text: examRow.modelData.time
                     color: page.theme.onSurfaceVariant
                     font.pixelSize: page.theme.bodySmall.size
                     font.family: AppFonts.tabular
+                    // Beside the day pill on a narrow phone the line takes a second one.
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 2
                     elide: Text.ElideRight
                     Layout.fillWidth: true
                 }
                 Text {
                     textFormat: Text.PlainText
+                    objectName: "exams.row.meta"
                     visible: text !== ""
                     text: examRow.modelData.meta
                     color: page.theme.onSurfaceVariant
                     font.pixelSize: page.theme.bodySmall.size
+                    // Beside the day pill on a narrow phone the line takes a second one.
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 2
                     elide: Text.ElideRight
                     Layout.fillWidth: true
                 }

@@ -308,10 +308,15 @@ Item {
                 }
                 Text {
                     textFormat: Text.PlainText
+                    objectName: "grades.row.meta"
                     visible: text !== ""
                     text: gradeRow.modelData.meta
                     color: page.theme.onSurfaceVariant
                     font.pixelSize: page.theme.bodySmall.size
+                    // The term, credits and exam nature of a make-up grade take two lines on a
+                    // narrow phone.
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 3
                     elide: Text.ElideRight
                     Layout.fillWidth: true
                 }

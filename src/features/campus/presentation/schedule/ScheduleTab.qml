@@ -282,8 +282,13 @@ Item {
             }
             Text {
                 textFormat: Text.PlainText
+                objectName: "schedule.term"
                 width: parent.width
                 text: tab.model.termLine
+                // Beside the week pill on a narrow phone the term's name shrinks a little before
+                // it is cut.
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 10
                 elide: Text.ElideRight
                 color: tab.theme.onSurfaceVariant
                 font.pixelSize: tab.theme.bodySmall.size

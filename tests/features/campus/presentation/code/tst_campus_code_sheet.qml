@@ -7,8 +7,7 @@ import Qihe.CampusTest
 
 // The payment-code sheet over the real controllers on virtual time: the code, its countdown and
 // its renewal with one request; leaving the foreground clears the tile and pauses the watch;
-// a payment fades the code out for the confirmation and no code is fetched again. Photographed
-// light and dark when QIHE_SCREENSHOT_DIR is set.
+// a payment fades the code out for the confirmation and no code is fetched again.
 Item {
     id: root
     width: 390
@@ -93,11 +92,6 @@ Item {
             for (let k = 0; k < item.children.length; ++k)
                 texts(item.children[k], out);
             return out;
-        }
-
-        function shot(name) {
-            wait(350);
-            CampusScenario.saveImage(nav, "code_" + name + (settings.mode === 2 ? "_dark" : "_light"));
         }
 
         function test_codeCountdownAndRenewal() {
@@ -185,42 +179,6 @@ Item {
             tryVerify(() => { CampusScenario.settle(); return !CampusScenario.codeVisible(); });
             CampusScenario.advanceSeconds(120);
             compare(CampusScenario.calls("campusCode"), 1);
-        }
-
-        function test_photographs() {
-            if (!CampusScenario.photographing())
-                skip("QIHE_SCREENSHOT_DIR is not set");
-            for (const mode of [1, 2]) {
-                settings.setModeIndex(mode);
-                openWithCode();
-                shot("ready");
-                CampusScenario.holdCampus();
-                CampusScenario.advanceSeconds(60);
-                shot("loading");
-                CampusScenario.releaseCampus();
-                nav.popToFirst();
-                tryCompare(nav, "depth", 1);
-
-                CampusScenario.reset();
-                CampusScenario.failCampusCode("一卡通系统维护中，请稍后再试");
-                open();
-                tryVerify(() => { CampusScenario.settle(); return findChild(sheet, "code.retry") !== null; });
-                shot("failure");
-                nav.popToFirst();
-                tryCompare(nav, "depth", 1);
-
-                CampusScenario.reset();
-                CampusScenario.setBalance("100.00");
-                openWithCode();
-                CampusScenario.spend("12.50", "一食堂");
-                CampusScenario.advanceSeconds(3);
-                wait(1800);
-                shot("paid");
-                nav.popToFirst();
-                tryCompare(nav, "depth", 1);
-                CampusScenario.reset();
-                CampusScenario.setBalance("100.00");
-            }
         }
     }
 }

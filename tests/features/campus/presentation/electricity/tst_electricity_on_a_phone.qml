@@ -11,8 +11,7 @@ import Qihe.CampusTest
 // inside the sheet, so every field, key, banner and button is reached within the sheet and the
 // window; an order that needs the school's cashier, and a card top-up left at the cashier, go
 // on to pay there without a second order and without claiming money nobody saw arrive; the
-// room keys stay on the sheet. With QIHE_SCREENSHOT_DIR set it photographs the form with its
-// password keypad and the cashier over the sheet, light and dark.
+// room keys stay on the sheet.
 Item {
     id: root
     width: 390
@@ -190,13 +189,6 @@ Item {
             return flow;
         }
 
-        function shot(name) {
-            if (!CampusScenario.photographing())
-                return;
-            wait(150);
-            CampusScenario.saveImage(phone, name + (settings.mode === 2 ? "_dark" : "_light"));
-        }
-
         function test_payOnTheKeys_data() {
             return sizes();
         }
@@ -350,37 +342,6 @@ Item {
             viewIs(ElectricitySheetModel.Reading);
             compare(sheet.model.currentRoom, "6#312");
             compare(nav.depth, 2);
-        }
-
-        function test_photographs_data() {
-            return [{ tag: "light", mode: 1 }, { tag: "dark", mode: 2 }];
-        }
-        function test_photographs(data) {
-            if (!CampusScenario.photographing())
-                skip("QIHE_SCREENSHOT_DIR is not set");
-            settings.setModeIndex(data.mode);
-            CampusScenario.serveRecharge("h5_url");
-            CampusScenario.loadElectricity("6#312");
-            openShell(sizes()[0]);
-            openSheet();
-            viewIs(ElectricitySheetModel.Reading);
-            const flow = rechargeFlow();
-            tap("recharge.amount.20");
-            tap("recharge.password");
-            typeKeys("password", "24");
-            reach("password.key.0");
-            shot("electricity_form_keypad");
-            typeKeys("password", "6810");
-            tap("recharge.submit");
-            tryCompare(flow.model, "step", RechargeFlowModel.Confirm);
-            tap("recharge.confirm");
-            tryCompare(nav, "depth", 3);
-            tryCompare(nav.currentRoute.animation, "status", RouteAnimation.Completed);
-            shot("electricity_cashier");
-            nav.currentRoute.content.leave(false);
-            tryCompare(nav, "depth", 2);
-            CampusScenario.settle();
-            shot("electricity_pending");
         }
     }
 }

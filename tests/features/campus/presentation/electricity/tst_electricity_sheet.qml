@@ -8,7 +8,7 @@ import Qihe.CampusTest
 // The electricity sheet walked by its keys over the real controllers and the fake backend: the
 // first visit on the room keypad (drawn keys and a hardware keyboard), the reading with its low
 // mark, a failed reading and the way to another room and back, the stale figure with the room
-// notice, the recharge gate; and the screens photographed light and dark.
+// notice, the recharge gate.
 Item {
     id: root
     width: 390
@@ -115,13 +115,6 @@ Item {
         function viewIs(view) {
             tryCompare(sheet.model, "view", view);
             CampusScenario.settle();
-        }
-
-        function shot(name) {
-            if (!CampusScenario.photographing())
-                return;
-            wait(150);
-            CampusScenario.saveImage(nav, "electricity_" + name + (settings.mode === 2 ? "_dark" : "_light"));
         }
 
         function test_firstUseOnTheDrawnKeys() {
@@ -264,53 +257,6 @@ Item {
                 compare(toast.text, "宿舍电费充值功能暂时停用，请稍后再试");
                 compare(sheet.model.view, ElectricitySheetModel.Reading);
             }
-        }
-
-        function test_photographs_data() {
-            return [{ tag: "light", mode: 1 }, { tag: "dark", mode: 2 }];
-        }
-        function test_photographs(data) {
-            if (!CampusScenario.photographing())
-                skip("QIHE_SCREENSHOT_DIR is not set");
-            settings.setModeIndex(data.mode);
-            open();
-            viewIs(ElectricitySheetModel.Room);
-            shot("room_empty");
-            typeRoom("6#");
-            tap("room.submit");
-            shot("room_error");
-            typeRoom("312");
-            tap("room.submit");
-            viewIs(ElectricitySheetModel.Reading);
-            tryVerify(() => hidden("electricity.skeleton"));
-            shot("reading");
-
-            CampusScenario.serveElectricity({ value: "6.8", building: "学三公寓", room: "105" });
-            tap("electricity.room");
-            typeRoom("<<<<<3#105");
-            tap("room.submit");
-            tryCompare(shown("electricity.value").Accessible, "name", "6.80 度");
-            shot("reading_low");
-
-            CampusScenario.failRoomSave(true);
-            CampusScenario.serveElectricity({ value: "23.56", building: "学六公寓", room: "312" });
-            tap("electricity.room");
-            typeRoom("<<<<<6#312");
-            tap("room.submit");
-            tryVerify(() => !hidden("electricity.notice"));
-            CampusScenario.advanceSeconds(120);
-            CampusScenario.serveElectricity({ failure: "网络不可用" });
-            CampusScenario.loadElectricity("6#312");
-            tryVerify(() => !hidden("electricity.stale"));
-            shot("reading_stale_notice");
-
-            CampusScenario.serveRecharge("balance_payment");
-            tap("electricity.recharge");
-            viewIs(ElectricitySheetModel.Recharge);
-            tryVerify(() => sheet.model.view === ElectricitySheetModel.Recharge
-                            && findChild(sheet, "recharge.scroll") !== null);
-            wait(300);
-            shot("recharge");
         }
     }
 }

@@ -8,8 +8,7 @@ import Qihe.CampusTest
 
 // The home tab in the shell over the real controllers and the sample replies: announcements,
 // the sign-in warning, the gated entries, the side padding, pull to refresh, the course card
-// across a minute and a class change, and the view kept through a sign-out. With
-// QIHE_SCREENSHOT_DIR set it also photographs the tab's states, light and dark.
+// across a minute and a class change, and the view kept through a sign-out.
 Item {
     id: root
     width: 390
@@ -352,69 +351,5 @@ Item {
             compare(tab.model.salutation, "林同学");
             compare(tab.model.entries, entries);
         }
-
-        // The tab after a payment at the phone's size, light and dark, and scrolled so the
-        // timeline passes under the frosted tab bar (only with a folder).
-        function test_afterPaymentScreens() {
-            if (!CampusScenario.photographing())
-                skip("photographs are taken only when QIHE_SCREENSHOT_DIR is set");
-            root.height = 844;
-            for (const mode of [1, 2]) {
-                CampusScenario.reset();
-                CampusScenario.serveHome("fixture");
-                CampusScenario.setCampusTime("2025-03-10T08:30:00");
-                CampusScenario.loadElectricity("B3-0512");
-                settings.setModeIndex(mode);
-                open();
-                wait(1000);
-                CampusScenario.spend("12.50", "一食堂");
-                shell.model.refresh();
-                CampusScenario.settle();
-                tryCompare(findChild(tab, "entry.card.figure").children[0], "text", "¥44.28");
-                wait(1000);
-                const name = mode === 2 ? "_dark" : "_light";
-                CampusScenario.saveImage(shell, "home_after_payment" + name);
-                findChild(tab, "home.scroll").contentY = 260;
-                wait(300);
-                CampusScenario.saveImage(shell, "home_scrolled_under_tab_bar" + name);
-                nav.destroy();
-                nav = null;
-                wait(0);
-            }
-        }
-
-        // The named states, light and dark, as the student sees them (only with a folder).
-        function test_screens_data() {
-            return [
-                { tag: "before_first_class", variant: "fixture", at: "2025-03-10T07:30:00" },
-                { tag: "in_class", variant: "fixture", at: "2025-03-10T08:30:00" },
-                { tag: "after_last_class", variant: "fixture", at: "2025-03-10T20:00:00" },
-                { tag: "needs_calendar", variant: "needsCalendar", at: "2025-03-10T08:30:00" },
-                { tag: "incomplete", variant: "incomplete", at: "2025-03-10T10:30:00" },
-                { tag: "failure", variant: "failing", at: "2025-03-10T08:30:00" },
-                { tag: "loading", variant: "fixture", at: "2025-03-10T08:30:00", hold: true }
-            ];
-        }
-
-        function test_screens(data) {
-            root.height = 1240;
-            CampusScenario.serveHome(data.variant);
-            CampusScenario.setCampusTime(data.at);
-            CampusScenario.loadElectricity("B3-0512");
-            if (data.hold)
-                CampusScenario.holdCampus();
-            for (const mode of [1, 2]) {
-                settings.setModeIndex(mode);
-                open();
-                const name = "home_" + data.tag + (mode === 2 ? "_dark" : "_light");
-                if (!CampusScenario.saveImage(shell, name))
-                    skip("no screenshot folder");
-                wait(1000); // the figures have counted up
-                CampusScenario.saveImage(shell, name);
-                nav.destroy();
-                nav = null;
-            }
-        }
-
     }
 }

@@ -8,7 +8,7 @@ import Qihe.CampusTest
 // The recharge sheet walked by its keys over the real controllers and the sample backend: an
 // electricity payment from the card balance to its confirmation, a card top-up left pending and
 // found again by the next sheet, the pop guard while submitting, the password error; and the
-// screens photographed light and dark.
+// summary's target at 320 points wide.
 Item {
     id: root
     width: 390
@@ -50,6 +50,7 @@ Item {
 
         function init() {
             failOnWarning(/.?/);
+            root.width = 390;
             settings.setModeIndex(1);
             // Steps and blocks switch at once.
             AppMotion.reduced = true;
@@ -113,11 +114,6 @@ Item {
         function stepIs(step) {
             tryCompare(flow.model, "step", step);
             CampusScenario.settle();
-        }
-
-        function shot(name) {
-            wait(100);
-            CampusScenario.saveImage(nav, name + (settings.mode === 2 ? "_dark" : "_light"));
         }
 
         // "为他人充值" is the kit's switch, flipped once by a tap on it or on its row; each
@@ -231,63 +227,33 @@ Item {
             tryCompare(nav, "depth", 1);
         }
 
-        function test_screens_data() {
-            return [{ tag: "light", mode: 1 }, { tag: "dark", mode: 2 }];
-        }
-
-        // The states as they stand (under reduced motion every block has its final size at once).
-        function test_screens(data) {
-            settings.setModeIndex(data.mode);
-            // Card: each pay method, another student's card with its keypad.
-            open("h5_url", false);
-            shot("recharge_card_form");
-            tap("recharge.method.03");
-            tap("recharge.amount");
-            keys("amount", "88.5");
-            shot("recharge_card_alipay_keypad");
-            tap("recharge.method.01");
-            tap("recharge.amount");
-            tap("recharge.forOther");
-            tap("recharge.other");
-            keys("other", "2023999999");
-            shot("recharge_card_other_student");
-            tap("recharge.other");
-            tap("recharge.submit");
-            stepIs(RechargeFlowModel.Confirm);
-            shot("recharge_card_confirm");
-            tap("recharge.confirm");
-            stepIs(RechargeFlowModel.Pending);
-            shot("recharge_card_pending");
-            tap("recharge.close");
-            tryCompare(nav, "depth", 1);
-            RechargeRoutes.showRechargeSheet(nav, CampusScenario.campusController(), CampusScenario.appLifecycle());
-            tryCompare(nav, "depth", 2);
-            flow = nav.currentRoute.content;
-            tryVerify(() => { CampusScenario.settle(); return flow.model.busy && flow.model.formView === RechargeFlowModel.Ready; });
-            shot("recharge_card_pending_strip");
-            nav.popToFirst();
-            tryCompare(nav, "depth", 1);
-
-            // Electricity: the password cells, their error, the confirmation and the success.
-            CampusScenario.reset();
+        // Five digits of the payment password are refused on submit: the cells show the error
+        // and the step stays.
+        function test_shortPasswordIsRefused() {
             open("balance_payment", true);
-            shot("recharge_electric_form");
             tap("recharge.amount.50");
             tap("recharge.password");
-            keys("password", "246");
-            shot("recharge_electric_password");
-            keys("password", "8");
+            keys("password", "24681");
             tap("recharge.submit");
             compare(flow.model.errorText, "请输入 6 位支付密码");
-            shot("recharge_electric_password_error");
-            tap("recharge.password");
-            keys("password", "10");
-            tap("recharge.submit");
-            stepIs(RechargeFlowModel.Confirm);
-            shot("recharge_electric_confirm");
-            tap("recharge.confirm");
-            stepIs(RechargeFlowModel.Done);
-            shot("recharge_electric_done");
+            verify(findChild(flow, "recharge.password").error);
+            compare(flow.model.step, RechargeFlowModel.Form);
+        }
+
+        // At 320 points wide the summary names the whole card or room beside the balance (on
+        // two lines where it must).
+        function test_targetFitsNarrowScreens_data() {
+            return [
+                { tag: "card", reply: "h5_url", electric: false, target: "张三 · 2024010101" },
+                { tag: "electricity", reply: "balance_payment", electric: true, target: "学六公寓 · 312" }
+            ];
+        }
+        function test_targetFitsNarrowScreens(data) {
+            root.width = 320;
+            open(data.reply, data.electric);
+            const target = item("recharge.target");
+            compare(target.text, data.target);
+            verify(!target.truncated, target.text + ": " + target.width + " wide");
         }
     }
 }

@@ -8,8 +8,9 @@ import Qihe.CampusTest
 // The exams page over the real controllers, on a navigator, on the scenario's campus clock: the
 // skeleton, the failure panel and its "重试", the next exam's countdown following virtual time
 // until the exam moves to the finished ones, the finished exams folded and unfolded, the stale
-// note, the empty list, and the list kept while the student is signed out. With
-// QIHE_SCREENSHOT_DIR set it photographs the page's states, light and dark.
+// note, the empty list, the list kept while the student is signed out, and the rows' lines whole
+// at 320 points wide. With QIHE_SCREENSHOT_DIR set it photographs the page's states, light and
+// dark.
 Item {
     id: root
     width: 390
@@ -52,6 +53,7 @@ Item {
 
         function init() {
             failOnWarning(/.?/);
+            root.width = 390;
             CampusScenario.reset();
             CampusScenario.setCampusTime("2025-06-20T15:58:30");
         }
@@ -79,6 +81,27 @@ Item {
                 CampusScenario.saveImage(root, "exams_" + name + "_" + mode);
             }
             CampusScenario.theme().setModeIndex(0);
+        }
+
+        // Every visible item named `key` under `item`.
+        function all(item, key, out) {
+            if (item.objectName === key && item.visible)
+                out.push(item);
+            for (let i = 0; i < item.children.length; ++i)
+                all(item.children[i], key, out);
+            return out;
+        }
+
+        // At 320 points wide a row's time and its place with the seat show whole.
+        function test_rowLinesFitNarrowScreens() {
+            root.width = 320;
+            CampusScenario.serveExams(exams());
+            show();
+            tryVerify(() => shown("exams.content"));
+            const times = all(page, "exams.row.time", []);
+            verify(times.some(time => time.text === "6月23日 周一 09:00–11:00"));
+            for (const line of times.concat(all(page, "exams.row.meta", [])))
+                verify(!line.truncated, line.text + ": " + line.width + " wide");
         }
 
         function test_skeletonFailureAndRetry() {

@@ -8,7 +8,8 @@ import Qihe.CampusTest
 // The grades page over the real controllers, on a navigator: the skeleton while the first load
 // runs, the failure panel and its "重试", the sample grades with their term pills and details,
 // the stale note after a failed refresh, and the last grades kept while the student is signed
-// out. With QIHE_SCREENSHOT_DIR set it photographs the page's states, light and dark.
+// out; at 320 points wide the rows' meta lines show whole. With QIHE_SCREENSHOT_DIR set it
+// photographs the page's states, light and dark.
 Item {
     id: root
     width: 390
@@ -41,6 +42,7 @@ Item {
 
         function init() {
             failOnWarning(/.?/);
+            root.width = 390;
             CampusScenario.reset();
         }
 
@@ -118,6 +120,27 @@ Item {
             tryCompare(nav, "depth", 2);
             tryCompare(nav.currentRoute.animation, "status", RouteAnimation.Completed);
             shoot("detail");
+        }
+
+        // Every visible item named `key` under `item`.
+        function all(item, key, out) {
+            if (item.objectName === key && item.visible)
+                out.push(item);
+            for (let i = 0; i < item.children.length; ++i)
+                all(item.children[i], key, out);
+            return out;
+        }
+
+        // At 320 points wide each row's meta line (term, credits, exam nature) shows whole.
+        function test_metaLinesFitNarrowScreens() {
+            root.width = 320;
+            CampusScenario.serveGrades("sample");
+            show();
+            tryVerify(() => shown("grades.content"));
+            const metas = all(page, "grades.row.meta", []);
+            verify(metas.some(meta => meta.text === "2023-2024 第2学期 · 4.0 学分 · 补考"));
+            for (const meta of metas)
+                verify(!meta.truncated, meta.text + ": " + meta.width + " wide");
         }
 
         function test_staleNoteKeepsTheGrades() {

@@ -9,7 +9,7 @@ import Qihe.CampusTest
 // mode, the week arrows stop at the term's edges, flings step the day only in day mode and only
 // from 300 points per second, the selected day cell ignores a tap, a failed first load offers
 // "重试", a failed refresh keeps the timetable under a stale note, and signing out keeps the last
-// timetable on screen. With QIHE_SCREENSHOT_DIR set it photographs the day and week modes.
+// timetable on screen; at 320 points wide the header's term line shows whole.
 Item {
     id: root
     width: 390
@@ -287,48 +287,16 @@ Item {
             verify(rooms > 0);
         }
 
-        // Photographs of the named states, light and dark, 390 and 320 points wide.
-        function test_screens_data() {
-            if (!TimetableScenario.photographing())
-                return [{ tag: "not asked for", skipped: true }];
-            const states = [
-                { tag: "day_in_progress", now: "2025-03-10 10:30", timetable: "sample", week: false },
-                { tag: "day_overlaps", now: "2025-03-03 08:50", timetable: "overlaps", week: false },
-                { tag: "day_off", now: "2025-04-04 09:00", timetable: "sample", week: false },
-                { tag: "day_moved", now: "2025-04-27 09:00", timetable: "sample", week: false },
-                { tag: "week_makeup", now: "2025-04-21 08:50", timetable: "sample", week: true },
-                { tag: "week_overlaps", now: "2025-03-03 09:50", timetable: "overlaps", week: true },
-                { tag: "week_no_calendar", now: "2025-03-05 09:00", timetable: "noCalendar", week: true },
-                { tag: "day_no_calendar", now: "2025-03-05 09:00", timetable: "noCalendar", week: false },
-                { tag: "detail_sheet", now: "2025-03-10 10:30", timetable: "sample", week: false, sheet: true }
-            ];
-            const rows = [];
-            for (const state of states) {
-                for (const dark of [false, true]) {
-                    for (const width of [390, 320]) {
-                        rows.push({ tag: state.tag + (dark ? "_dark" : "_light") + "_" + width, now: state.now,
-                                    timetable: state.timetable, week: state.week, sheet: state.sheet === true,
-                                    dark: dark, width: width });
-                    }
-                }
-            }
-            return rows;
+        // The header's term line shows whole beside the week pill, 320 points wide too.
+        function test_termLineFitsNarrowScreens_data() {
+            return [{ tag: "390", width: 390 }, { tag: "320", width: 320 }];
         }
-        function test_screens(data) {
-            if (data.skipped)
-                skip("photographs are taken only when QIHE_SCREENSHOT_DIR is set");
-            settings.setModeIndex(data.dark ? 2 : 1);
-            open(data.now, data.timetable, data.width);
-            if (data.week)
-                mouseClick(item("schedule.mode"), item("schedule.mode").width * 0.75, 22);
-            TimetableScenario.settle();
-            if (data.sheet) {
-                mouseClick(item("schedule.classRow.1"));
-                tryCompare(nav, "depth", 2);
-                tryCompare(nav.currentRoute.animation, "status", RouteAnimation.Completed);
-            }
-            wait(50);
-            TimetableScenario.saveImage(nav, "timetable_" + data.tag);
+        function test_termLineFitsNarrowScreens(data) {
+            open("2025-03-10 10:30", "sample", data.width);
+            verify(item("schedule.prevWeek").visible);
+            const term = item("schedule.term");
+            compare(term.text, "2024-2025学年第二学期");
+            verify(!term.truncated, term.width + " wide");
         }
     }
 }
