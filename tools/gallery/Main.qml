@@ -11,6 +11,8 @@ Window {
     property url specimen
     /// How wide the specimens are laid out, in points: a phone's 390 unless asked otherwise.
     property real specimenWidth: 390
+    /// The system text size the specimens are laid out at (the app clamps it to 2).
+    property real textScale: 1
     readonly property bool loaded: light.loaded && dark.loaded
     readonly property Item sheet: panes
 
@@ -31,12 +33,14 @@ Window {
             dark: false
             specimen: window.specimen
             specimenWidth: window.specimenWidth
+            textScale: window.textScale
         }
         ThemePane {
             id: dark
             dark: true
             specimen: window.specimen
             specimenWidth: window.specimenWidth
+            textScale: window.textScale
         }
     }
 }

@@ -12,6 +12,7 @@ Rectangle {
     required property bool dark
     property url specimen
     property real specimenWidth: 390
+    property real textScale: 1
     readonly property bool loaded: loader.status === Loader.Ready
     readonly property bool frosted: loaded && loader.item.hasOwnProperty("backdrop")
 
@@ -19,6 +20,7 @@ Rectangle {
     height: content.implicitHeight + 48
     color: ThemeScope.theme.surface
     ThemeScope.settings: settings
+    ThemeScope.textScale: pane.textScale
 
     ThemeSettings {
         id: settings

@@ -46,7 +46,10 @@ int main(int argc, char *argv[])
     const QCommandLineOption widthOption(QStringLiteral("width"),
         QStringLiteral("Width of the specimens in points (390, a phone's; 320 for the narrowest)."),
         QStringLiteral("points"), QStringLiteral("390"));
-    parser.addOptions({outputOption, onlyOption, listOption, widthOption});
+    const QCommandLineOption textScaleOption(QStringLiteral("text-scale"),
+        QStringLiteral("Lay the specimens out at this system text size (1 by default; the app draws at most 2)."),
+        QStringLiteral("factor"), QStringLiteral("1"));
+    parser.addOptions({outputOption, onlyOption, listOption, widthOption, textScaleOption});
     parser.process(app);
 
     QTextStream err(stderr);
@@ -73,6 +76,13 @@ int main(int argc, char *argv[])
         return 2;
     }
 
+    bool textScaleRead = false;
+    const double textScale = parser.value(textScaleOption).toDouble(&textScaleRead);
+    if (!textScaleRead || !(textScale > 0) || textScale > 4) {
+        err << "gallery: --text-scale takes a factor above 0, up to 4" << Qt::endl;
+        return 2;
+    }
+
     QDir output(parser.value(outputOption));
     if (!output.mkpath(QStringLiteral("."))) {
         err << "gallery: cannot create " << output.path() << Qt::endl;
@@ -95,6 +105,7 @@ int main(int argc, char *argv[])
     }
 
     window->setProperty("specimenWidth", width);
+    window->setProperty("textScale", textScale);
     qihe::gallery::GalleryRunner runner(engine, *window, specimens, output);
     QObject::connect(&runner, &qihe::gallery::GalleryRunner::finished, &app, &QCoreApplication::exit);
     runner.start();
