@@ -7,7 +7,7 @@ import Qihe.AuthWeb
 import Qihe.CampusWeb
 
 // The school's cashier in the embedded web view, pushed by the recharge sheet by address (so
-// that only opening it loads the web engine) with the sheet's model as `result`:
+// that only opening it loads the web engine) with the sheet's model as `flow`:
 //
 //   RechargeRoutes.showRechargeSheet(navigator, campus, lifecycle,
 //       Qt.createComponent("qrc:/qt/qml/Qihe/CampusWeb/PaymentWebViewPage.qml"))
@@ -16,13 +16,14 @@ import Qihe.CampusWeb
 // 2-high loading line; the web view with, over it while there is a message, the opaque panel
 // "无法继续支付" (key "payment.error"); a footer with the reminder that the balance is the proof
 // and "返回核对" (key "payment.back"). It closes by itself on the school's success address, and
-// always without a value. It makes its own model over `result` unless one is given (`model`).
+// always without a value. It makes its own model over `flow` unless one is given (`model`).
 Item {
     id: page
 
-    required property QtObject result
+    /// The recharge sheet's model (RechargeFlowModel): the order it holds is the one paid.
+    required property QtObject flow
     property PaymentWebPageModel model: PaymentWebPageModel {
-        flow: page.result
+        flow: page.flow
     }
     // The web view, once made.
     property AuthWebView webView: null

@@ -530,17 +530,17 @@ private slots:
         component.setData("import QtQuick\nimport Qihe.Theme\nimport Qihe.CampusWeb\n"
                           "Item {\n"
                           "    id: box\n"
-                          "    required property QtObject result\n"
+                          "    required property QtObject flow\n"
                           "    required property QtObject pageModel\n"
                           "    required property int mode\n"
                           "    ThemeSettings { id: settings }\n"
                           "    ThemeScope.settings: settings\n"
                           "    Component.onCompleted: settings.setModeIndex(box.mode)\n"
-                          "    PaymentWebViewPage { anchors.fill: parent; result: box.result; model: box.pageModel }\n"
+                          "    PaymentWebViewPage { anchors.fill: parent; flow: box.flow; model: box.pageModel }\n"
                           "}\n",
             QUrl());
         std::unique_ptr<QQuickItem> page(qobject_cast<QQuickItem *>(component.createWithInitialProperties(
-            {{u"result"_s, QVariant::fromValue<QObject *>(m_flow.get())},
+            {{u"flow"_s, QVariant::fromValue<QObject *>(m_flow.get())},
                 {u"pageModel"_s, QVariant::fromValue<QObject *>(m_model.get())}, {u"mode"_s, dark ? 2 : 1}})));
         QVERIFY2(page, qPrintable(component.errorString()));
         QQmlEngine::setObjectOwnership(page.get(), QQmlEngine::CppOwnership);

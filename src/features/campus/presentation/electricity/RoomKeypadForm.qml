@@ -36,8 +36,9 @@ FocusScope {
         onMediumHaptic: Haptics.mediumImpact()
     }
 
+    // Presses and repeats only: a key's release types nothing and is left to the rest of the view.
     Keys.onPressed: event => {
-        event.accepted = keypad.handleKey(event.key, event.text, false);
+        event.accepted = keypad.handleKey(event.key, event.text);
     }
 
     Component.onCompleted: {
@@ -53,15 +54,16 @@ FocusScope {
         width: form.width
         spacing: 0
 
-        // The display: the room icon, the text (or the placeholder) and the caret.
+        // The display: the room icon, the text (or the placeholder) and the caret. For assistive
+        // technology one read-only text field whose value (its `text`) is the room or "未输入".
         Item {
             id: display
             objectName: "room.input"
+            readonly property string text: keypad.spokenValue
             Layout.fillWidth: true
             Layout.preferredHeight: 68
             Accessible.role: Accessible.EditableText
             Accessible.name: keypad.spokenLabel
-            Accessible.description: keypad.spokenValue
             Accessible.readOnly: true
 
             FrostedCard {

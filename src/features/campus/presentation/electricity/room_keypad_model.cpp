@@ -159,10 +159,8 @@ void RoomKeypadModel::submit()
     Q_EMIT changed();
 }
 
-bool RoomKeypadModel::handleKey(int key, const QString &text, bool released)
+bool RoomKeypadModel::handleKey(int key, const QString &text)
 {
-    if (released)
-        return false;
     if (text.size() == 1 && isRoomCharacter(text.front())) {
         type(text);
         return true;

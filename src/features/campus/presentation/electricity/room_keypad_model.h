@@ -74,10 +74,10 @@ public:
     Q_INVOKABLE void clear();
     /// submitted(text) for a valid room, else the error under the display.
     Q_INVOKABLE void submit();
-    /// A hardware key: digits and "#" type, Backspace deletes, Enter (main or numeric pad)
-    /// submits; these are handled (true). Releases and every other key are left to the rest of
-    /// the view (false). A repeat counts as a press.
-    Q_INVOKABLE bool handleKey(int key, const QString &text, bool released = false);
+    /// A pressed (or repeating) hardware key: digits and "#" type, Backspace deletes, Enter
+    /// (main or numeric pad) submits; these are handled (true). Every other key is left to the
+    /// rest of the view (false). Releases never come here: the form hands over presses only.
+    Q_INVOKABLE bool handleKey(int key, const QString &text);
 
 signals:
     void initialChanged();

@@ -80,26 +80,14 @@ Item {
 
     /// The electricity action of the home tab: the electricity sheet in the top sheet (it does
     /// not cover the shell), with the cashier for a payment that goes through the school's.
-    function openElectricity() {
+    /// Returns the sheet's RouteRequest, or null when there is nowhere to show it.
+    function openElectricity(): RouteRequest {
         const navigator = shell.AppNavigator.navigator;
         const model = shell.model;
-        if (navigator && model.campus) {
-            const properties = {
-                campus: model.campus,
-                auth: model.auth,
-                ops: model.ops,
-                lifecycle: model.lifecycle
-            };
-            const cashierPage = shell.cashier();
-            if (cashierPage)
-                properties.cashierPage = cashierPage;
-            navigator.showTopSheet(electricitySheet, properties, CampusPageRules.closeLabel);
-        }
-    }
-
-    Component {
-        id: electricitySheet
-        ElectricitySheet {}
+        if (!navigator || !model.campus)
+            return null;
+        return ElectricityRoutes.showElectricitySheet(navigator, model.auth, model.campus, model.ops,
+                                                      model.lifecycle, shell.cashier());
     }
 
     Connections {

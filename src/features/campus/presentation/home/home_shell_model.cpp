@@ -7,6 +7,7 @@
 #include "features/campus/application/home_controller.h"
 #include "features/campus/application/campus_controller.h"
 #include "features/ops/application/ops_controller.h"
+#include "shared/widgets/haptics.h"
 
 #include <QCoroFuture>
 #include <QPromise>
@@ -160,6 +161,7 @@ void HomeShellModel::selectTab(int index)
 {
     if (index == m_selected || index < kHomeTab || index > kMineTab || m_life->disposed)
         return;
+    widgets::Haptics::selectionClick();
     m_built.insert(index);
     m_selected = index;
     Q_EMIT selectedTabChanged();

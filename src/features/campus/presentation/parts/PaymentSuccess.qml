@@ -17,7 +17,8 @@ import Qihe.Campus
 //
 // Public: `amount`, `balance` (after the payment), `merchant`, `title`, `prefix`, `detail`
 // (text, or undefined for the default: the merchant and "余额 ¥" with the balance). Keys:
-// "paid.amount", "paid.done". One live region for assistive technology.
+// "paid.title", "paid.amount", "paid.detail", "paid.done". One live region for assistive
+// technology.
 Item {
     id: success
 
@@ -29,9 +30,7 @@ Item {
     property var detail: undefined
     readonly property AppTheme theme: ThemeScope.theme
     readonly property color successColor: theme.status.success
-    readonly property string detailText: success.detail === undefined || success.detail === null
-                                         ? motion.defaultDetail(success.merchant, success.balance)
-                                         : String(success.detail)
+    readonly property string detailText: motion.detailText(success.detail, success.merchant, success.balance)
 
     signal done()
 
@@ -95,11 +94,12 @@ Item {
             Text {
                 id: titleText
                 textFormat: Text.PlainText
+                objectName: "paid.title"
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 text: success.title
                 color: success.theme.onSurface
-                font.pixelSize: success.theme.headlineSmall.size
+                font.pixelSize: success.theme.titleLarge.size
                 font.weight: 700
                 Accessible.ignored: true
             }

@@ -11,14 +11,6 @@
 
 namespace qihe::campus {
 
-namespace {
-
-// The radius the glow sprite is made for: the glow of the full disc (34 + 6). Smaller glows
-// while the disc grows are the sprite scaled down.
-constexpr double kSpriteRadius = 40;
-
-} // namespace
-
 BurstFigure BurstFigure::at(double disc, double check, double burst)
 {
     BurstFigure figure;
@@ -63,46 +55,45 @@ QImage blurredDisc(double radius, double sigma, qreal ratio)
     const int side = int(std::ceil(2 * radius * ratio)) + 2 * tail;
     const double centre = side / 2.0;
     const double r = radius * ratio;
-    // The disc's coverage, then one separable Gaussian pass along each axis.
-    std::vector<float> plane(size_t(side) * side);
-    for (int y = 0; y < side; ++y) {
-        for (int x = 0; x < side; ++x) {
-            const double dx = x + 0.5 - centre;
-            const double dy = y + 0.5 - centre;
-            plane[size_t(y) * side + x] = float(std::clamp(r + 0.5 - std::hypot(dx, dy), 0.0, 1.0));
-        }
-    }
     const double s = sigma * ratio;
-    std::vector<float> kernel(size_t(2 * tail + 1));
-    float sum = 0;
-    for (int i = -tail; i <= tail; ++i) {
-        kernel[size_t(i + tail)] = float(std::exp(-(i * i) / (2 * s * s)));
-        sum += kernel[size_t(i + tail)];
-    }
-    for (float &k : kernel)
-        k /= sum;
-    std::vector<float> pass(plane.size());
-    for (int y = 0; y < side; ++y) {
-        for (int x = 0; x < side; ++x) {
-            float v = 0;
-            for (int i = -tail; i <= tail; ++i) {
-                const int xi = x + i;
-                if (xi >= 0 && xi < side)
-                    v += kernel[size_t(i + tail)] * plane[size_t(y) * side + xi];
-            }
-            pass[size_t(y) * side + x] = v;
+    // A blurred disc is round: its value at each distance from the centre, worked out once every
+    // eighth of a sigma, fills the square. At a distance d, each row y of the disc blurred along
+    // the row is exact (the Gaussian's share of the row's chord); the rows are then summed down
+    // the column, weighted by the Gaussian, one step apart.
+    const double step = s / 8;
+    const double spread = s * std::numbers::sqrt2;
+    const auto gauss = [s](double y) { return std::exp(-(y * y) / (2 * s * s)); };
+    const int rows = int(std::ceil(4 * s / step));
+    double total = 0;
+    std::vector<double> weights;
+    std::vector<double> chords;
+    for (int i = -rows; i <= rows; ++i) {
+        const double y = i * step;
+        total += gauss(y);
+        if (std::abs(y) < r) {
+            weights.push_back(gauss(y));
+            chords.push_back(std::sqrt(r * r - y * y));
         }
+    }
+    const int steps = int(std::ceil(centre * std::numbers::sqrt2 / step)) + 1;
+    std::vector<double> profile(size_t(steps) + 1);
+    for (int k = 0; k <= steps; ++k) {
+        const double d = k * step;
+        double v = 0;
+        for (size_t i = 0; i < chords.size(); ++i)
+            v += weights[i] * (std::erf((d + chords[i]) / spread) - std::erf((d - chords[i]) / spread));
+        profile[size_t(k)] = v / (2 * total);
     }
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < side; ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        const double dy = y + 0.5 - centre;
         for (int x = 0; x < side; ++x) {
-            float v = 0;
-            for (int i = -tail; i <= tail; ++i) {
-                const int yi = y + i;
-                if (yi >= 0 && yi < side)
-                    v += kernel[size_t(i + tail)] * pass[size_t(yi) * side + x];
-            }
+            const double dx = x + 0.5 - centre;
+            const double at = std::sqrt(dx * dx + dy * dy) / step;
+            const int k = std::min(int(at), steps - 1);
+            const double f = at - k;
+            const double v = profile[size_t(k)] * (1 - f) + profile[size_t(k) + 1] * f;
             const int a = std::clamp(int(std::lround(v * 255)), 0, 255);
             line[x] = qRgba(a, a, a, a);
         }
@@ -174,19 +165,21 @@ void PaymentBurst::paint(QPainter *painter)
     }
     if (figure.discRadius > 0) {
         const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1;
-        if (m_glow.isNull() || m_glowRatio != ratio) {
-            m_glow = blurredDisc(kSpriteRadius, kGlowSigma, ratio);
+        // The blur keeps its sigma while the disc grows: a sprite of its own for each radius
+        // (they change only while the disc pops in).
+        if (m_glow.isNull() || m_glowRatio != ratio || m_glowRadius != figure.glowRadius) {
+            m_glow = blurredDisc(figure.glowRadius, kGlowSigma, ratio);
             m_glowRatio = ratio;
+            m_glowRadius = figure.glowRadius;
         }
-        // The white sprite tinted in the success colour, scaled to the glow's radius.
+        // The white sprite tinted in the success colour.
         QImage tinted = m_glow;
         {
             QPainter tint(&tinted);
             tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
             tint.fillRect(tinted.rect(), m_color);
         }
-        const double scale = figure.glowRadius / kSpriteRadius;
-        const double side = m_glow.width() / ratio * scale;
+        const double side = m_glow.width() / ratio;
         painter->setOpacity(figure.glowOpacity);
         painter->drawImage(QRectF(-side / 2, -side / 2, side, side), tinted);
         painter->setOpacity(1);

@@ -57,7 +57,7 @@ class PaymentBurst : public QQuickPaintedItem
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY figureChanged)
 
 public:
-    /// The glow's blur: a normal blur of this sigma, drawn from a sprite blurred once.
+    /// The glow's blur: a normal blur of this sigma at every size of the disc.
     static constexpr double kGlowSigma = 10;
 
     explicit PaymentBurst(QQuickItem *parent = nullptr);
@@ -85,6 +85,7 @@ private:
     QColor m_color = QColor(0x2E, 0x7D, 0x32);
     QImage m_glow;
     qreal m_glowRatio = 0;
+    double m_glowRadius = 0;
 };
 
 /// A white disc of `radius` points blurred with a Gaussian of `sigma` points, on a transparent

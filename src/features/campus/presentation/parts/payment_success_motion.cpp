@@ -119,6 +119,13 @@ QString PaymentSuccessMotion::defaultDetail(const QString &merchant, double bala
     return merchant.isEmpty() ? balanceText : merchant + QStringLiteral(" · ") + balanceText;
 }
 
+QString PaymentSuccessMotion::detailText(const QVariant &detail, const QString &merchant, double balance)
+{
+    if (!detail.isValid() || detail.isNull())
+        return defaultDetail(merchant, balance);
+    return detail.toString();
+}
+
 QString PaymentSuccessMotion::spokenLabel(const QString &title, double amount, const QString &merchant)
 {
     QString label = title + QStringLiteral("，金额 ") + QString::number(amount, 'f', 2) + QStringLiteral(" 元");

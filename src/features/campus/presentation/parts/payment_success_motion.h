@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 namespace qihe::campus {
@@ -70,6 +71,9 @@ public:
     /// The detail line when none is given: the merchant (when known) and "余额 ¥" with the
     /// balance after, joined by " · ".
     Q_INVOKABLE static QString defaultDetail(const QString &merchant, double balance);
+    /// The detail line shown: the given `detail` as it is (an empty one stays empty), or the
+    /// default when none is given (undefined or null).
+    Q_INVOKABLE static QString detailText(const QVariant &detail, const QString &merchant, double balance);
     /// What assistive technology reads: the title, "，金额 ", the amount, " 元" and the merchant.
     Q_INVOKABLE static QString spokenLabel(const QString &title, double amount, const QString &merchant);
 

@@ -71,7 +71,7 @@ Item {
         const navigator = flow.AppNavigator.navigator;
         if (!navigator || !flow.cashierPage)
             return;
-        const request = navigator.push(flow.cashierPage, { result: flowModel });
+        const request = navigator.push(flow.cashierPage, { flow: flowModel });
         if (request)
             request.finished.connect(flowModel, () => flowModel.paymentPageClosed());
     }

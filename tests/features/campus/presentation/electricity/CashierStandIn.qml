@@ -4,11 +4,11 @@ import Qihe.Widgets
 import Qihe.CampusTest
 
 // The school's cashier page as a sheet pushes it (the real one loads the web engine): given
-// the sheet's model as `result`, it pops itself when the student leaves, paid or not.
+// the sheet's model as `flow`, it pops itself when the student leaves, paid or not.
 Rectangle {
     id: cashier
 
-    required property QtObject result
+    required property QtObject flow
 
     objectName: "cashierStandIn"
     color: ThemeScope.theme.surfaceContainerLow

@@ -5,6 +5,7 @@ import Qihe.Widgets
 import Qihe.Ops
 import Qihe.Campus
 import Qihe.CampusTest
+import Qihe.Testing
 
 // The electricity sheet as a student meets it on a phone, opened by the home shell over the
 // real controllers, at 390 × 844 and at 320 × 568: the payment form with its keypads scrolls
@@ -114,6 +115,11 @@ Item {
         function viewIs(view) {
             tryCompare(sheet.model, "view", view);
             CampusScenario.settle();
+        }
+
+        // The room display's value as assistive technology reads it.
+        function roomValue() {
+            return Accessibility.read(shown("room.input")).value;
         }
 
         // The shown item keyed `key` in the sheet.
@@ -251,7 +257,7 @@ Item {
             tryCompare(nav.currentRoute.animation, "status", RouteAnimation.Completed);
             let cashier = nav.currentRoute.content;
             compare(cashier.objectName, "cashierStandIn");
-            compare(cashier.result, flow.model);
+            compare(cashier.flow, flow.model);
             compare(flow.model.step, RechargeFlowModel.Pending);
 
             // Left unpaid: the sheet waits; nothing says the money came.
@@ -309,7 +315,7 @@ Item {
             tryCompare(nav, "depth", 3);
             const cashier = nav.currentRoute.content;
             compare(cashier.objectName, "cashierStandIn");
-            compare(cashier.result, flow.model);
+            compare(cashier.flow, flow.model);
             cashier.leave(true);
             tryCompare(nav, "depth", 2);
             CampusScenario.advanceSeconds(30);
@@ -334,7 +340,7 @@ Item {
             for (let i = 0; i < 11; ++i)
                 tap("room.key.back");
             typeKeys("room", "6#312");
-            compare(shown("room.input").Accessible.description, "6#312");
+            compare(roomValue(), "6#312");
             compare(nav.depth, 2);
             compare(shell.model.selectedTab, 0);
             verify(CampusScenario.homeClockRunning());

@@ -4,6 +4,7 @@ import Qihe.Theme
 import Qihe.Widgets
 import Qihe.Campus
 import Qihe.CampusTest
+import Qihe.Testing
 
 // The electricity sheet walked by its keys over the real controllers and the fake backend: the
 // first visit on the room keypad (drawn keys and a hardware keyboard), the reading with its low
@@ -34,17 +35,13 @@ Item {
         }
     }
 
-    Component {
-        id: sheetComponent
-        ElectricitySheet {}
-    }
-
     TestCase {
         name: "ElectricitySheet"
         when: windowShown
 
         property AppNavigator nav
         property Item sheet
+        property RouteRequest request
 
         function init() {
             failOnWarning(/.?/);
@@ -62,18 +59,20 @@ Item {
         }
 
         function open() {
-            nav.showTopSheet(sheetComponent, {
-                campus: CampusScenario.campusController(),
-                auth: CampusScenario.authController(),
-                ops: CampusScenario.opsController(),
-                lifecycle: CampusScenario.appLifecycle()
-            }, "关闭");
+            request = ElectricityRoutes.showElectricitySheet(nav, CampusScenario.authController(),
+                CampusScenario.campusController(), CampusScenario.opsController(),
+                CampusScenario.appLifecycle(), null);
             tryCompare(nav, "depth", 2);
             tryCompare(nav.currentRoute.animation, "status", RouteAnimation.Completed);
             sheet = nav.currentRoute.content;
             compare(sheet.objectName, "electricity.sheet");
             CampusScenario.settle();
             return sheet;
+        }
+
+        // The room display's value as assistive technology reads it.
+        function roomValue() {
+            return Accessibility.read(shown("room.input")).value;
         }
 
         // The shown item keyed `key` (a key can name an item of a view that is not showing).
@@ -124,8 +123,11 @@ Item {
             compare(header.title, "设置宿舍");
             verify(hidden("electricity.roomHeader.back"));
             compare(shown("room.hint").text, "楼号 # 房间号，例如 9#312");
-            compare(shown("room.input").Accessible.name, "宿舍号");
-            compare(shown("room.input").Accessible.description, "未输入");
+            const display = Accessibility.read(shown("room.input"));
+            compare(display.name, "宿舍号");
+            compare(display.value, "未输入");
+            compare(display.description, "");
+            verify(display.readOnly);
             compare(shown("room.key.#").Accessible.name, "井号");
 
             tap("room.submit");
@@ -136,7 +138,7 @@ Item {
             compare(shown("room.hint").text, "请按「楼号#房间号」输入，例如 9#312");
             typeRoom("3124");
             tap("room.key.back");
-            compare(shown("room.input").Accessible.description, "6#312");
+            compare(roomValue(), "6#312");
 
             CampusScenario.holdCampus();
             tap("room.submit");
@@ -148,15 +150,25 @@ Item {
             compare(shown("electricity.value").Accessible.name, "35.50 度");
             verify(hidden("electricity.low"));
             compare(CampusScenario.rememberedRoom(), "6#312");
+
+            // Its close button ends the sheet's request.
+            verify(!request.isFinished);
+            tap("electricity.header.close");
+            tryCompare(nav, "depth", 1);
+            verify(request.isFinished);
         }
 
         // The form takes the keyboard focus after its first frame: digits, "#", Backspace and
-        // Enter work; letters do nothing.
+        // Enter work; letters and releases do nothing.
         function test_hardwareKeyboard() {
             open();
             viewIs(ElectricitySheetModel.Room);
             const form = shown("room.input").parent.parent;
             tryVerify(() => form.activeFocus);
+            keyRelease("4");
+            keyRelease(Qt.Key_Return);
+            compare(roomValue(), "未输入");
+            compare(sheet.model.view, ElectricitySheetModel.Room);
             keyClick("9");
             keyClick("#");
             keyClick("a");
@@ -165,7 +177,7 @@ Item {
             keyClick("7");
             keyClick(Qt.Key_Backspace);
             keyClick("2");
-            compare(shown("room.input").Accessible.description, "9#312");
+            compare(roomValue(), "9#312");
             keyClick(Qt.Key_Enter, Qt.KeypadModifier);
             viewIs(ElectricitySheetModel.Reading);
             compare(sheet.model.currentRoom, "9#312");
@@ -205,7 +217,7 @@ Item {
             tap("electricity.room");
             viewIs(ElectricitySheetModel.Room);
             compare(shown("electricity.roomHeader").title, "更换宿舍");
-            compare(shown("room.input").Accessible.description, "99#999");
+            compare(roomValue(), "99#999");
             tap("electricity.roomHeader.back");
             viewIs(ElectricitySheetModel.Reading);
             compare(CampusScenario.calls("electricity"), before + 1);

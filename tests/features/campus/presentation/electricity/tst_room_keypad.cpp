@@ -193,32 +193,27 @@ private slots:
     {
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("released");
         QTest::addColumn<bool>("handled");
         QTest::addColumn<QString>("after");
         QTest::addColumn<int>("submits");
-        QTest::addRow("digit") << int(Qt::Key_4) << u"4"_s << false << true << u"9#3124"_s << 0;
-        QTest::addRow("hash refused but handled") << int(Qt::Key_NumberSign) << u"#"_s << false << true
-                                                  << u"9#312"_s << 0;
-        QTest::addRow("backspace") << int(Qt::Key_Backspace) << u"\b"_s << false << true << u"9#31"_s << 0;
-        QTest::addRow("enter") << int(Qt::Key_Return) << u"\r"_s << false << true << u"9#312"_s << 1;
-        QTest::addRow("numeric pad enter") << int(Qt::Key_Enter) << u"\r"_s << false << true << u"9#312"_s << 1;
-        QTest::addRow("letter") << int(Qt::Key_A) << u"a"_s << false << false << u"9#312"_s << 0;
-        QTest::addRow("full-width digit") << 0 << u"４"_s << false << false << u"9#312"_s << 0;
-        QTest::addRow("tab") << int(Qt::Key_Tab) << u"\t"_s << false << false << u"9#312"_s << 0;
-        QTest::addRow("digit released") << int(Qt::Key_4) << u"4"_s << true << false << u"9#312"_s << 0;
-        QTest::addRow("enter released") << int(Qt::Key_Return) << u"\r"_s << true << false << u"9#312"_s << 0;
+        QTest::addRow("digit") << int(Qt::Key_4) << u"4"_s << true << u"9#3124"_s << 0;
+        QTest::addRow("hash refused but handled") << int(Qt::Key_NumberSign) << u"#"_s << true << u"9#312"_s << 0;
+        QTest::addRow("backspace") << int(Qt::Key_Backspace) << u"\b"_s << true << u"9#31"_s << 0;
+        QTest::addRow("enter") << int(Qt::Key_Return) << u"\r"_s << true << u"9#312"_s << 1;
+        QTest::addRow("numeric pad enter") << int(Qt::Key_Enter) << u"\r"_s << true << u"9#312"_s << 1;
+        QTest::addRow("letter") << int(Qt::Key_A) << u"a"_s << false << u"9#312"_s << 0;
+        QTest::addRow("full-width digit") << 0 << u"４"_s << false << u"9#312"_s << 0;
+        QTest::addRow("tab") << int(Qt::Key_Tab) << u"\t"_s << false << u"9#312"_s << 0;
     }
     void hardwareKeys()
     {
         QFETCH(int, key);
         QFETCH(QString, text);
-        QFETCH(bool, released);
         QFETCH(bool, handled);
         QFETCH(QString, after);
         QFETCH(int, submits);
         Keypad keypad(u"9#312"_s);
-        QCOMPARE(keypad.model.handleKey(key, text, released), handled);
+        QCOMPARE(keypad.model.handleKey(key, text), handled);
         QCOMPARE(keypad.model.text(), after);
         QCOMPARE(keypad.submitted.size(), submits);
     }

@@ -147,9 +147,15 @@ Item {
             verify(CampusScenario.homeClockRunning());
         }
 
+        // A tap on "我的" selects it with a click; a tap on the selected tab does nothing.
         function test_mineTabBuiltAtItsFirstSelection() {
             compare(findChild(shell, "mine.scroll"), null);
-            shell.model.selectTab(2);
+            const clicks = Haptics.played(Haptics.Selection);
+            mouseClick(findChild(shell, "home.nav.2"));
+            compare(shell.model.selectedTab, 2);
+            compare(Haptics.played(Haptics.Selection), clicks + 1);
+            mouseClick(findChild(shell, "home.nav.2"));
+            compare(Haptics.played(Haptics.Selection), clicks + 1);
             tryVerify(() => findChild(shell, "mine.scroll") !== null);
             const loader = findChild(shell, "home.tab.2");
             compare(loader.item.shell, shell.model);
@@ -189,6 +195,35 @@ Item {
             // place in its parent, not in the window).
             const top = Math.ceil(bar.mapToItem(root, 0, 0).y);
             verify(sharpest(grabImage(root), 2, 20, top, bar.height) < 40);
+        }
+
+        // The mine tab's rows open through the shell: the placeholder of "毕业情况", the
+        // announcement center, the update sheet as a manual check and the feedback page.
+        function test_mineRowsOpenThroughTheShell_data() {
+            return [
+                { tag: "毕业情况", key: "mine.link.graduation", page: "comingSoon" },
+                { tag: "公告与动态", key: "mine.announcements", page: "announcementCenter" },
+                { tag: "检查更新", key: "mine.checkUpdate", page: "" },
+                { tag: "意见反馈", key: "mine.feedback", page: "feedback" }
+            ];
+        }
+
+        function test_mineRowsOpenThroughTheShell(data) {
+            mouseClick(findChild(shell, "home.nav.2"));
+            let row = null;
+            tryVerify(() => (row = findChild(shell, data.key)) !== null);
+            const scroller = findChild(shell, "mine.scroll");
+            scroller.contentY = Math.max(0, row.mapToItem(scroller.contentItem, 0, 0).y - 200);
+            waitForRendering(shell);
+            mouseClick(row);
+            tryCompare(nav, "depth", 2);
+            if (data.page !== "") {
+                const page = opened(data.page);
+                if (data.page === "comingSoon")
+                    compare(findChild(page, "comingSoon.panel").message, "「毕业情况」即将上线，敬请期待。");
+            } else {
+                compare(nav.currentRoute.content.model.manual, true);
+            }
         }
 
         function test_updateSheetDoesNotCover() {

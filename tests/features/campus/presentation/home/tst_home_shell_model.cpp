@@ -7,6 +7,7 @@
 #include "features/campus/application/campus_controller.h"
 #include "features/campus/presentation/home/home_shell_model.h"
 #include "shared/widgets/app_icons.h"
+#include "shared/widgets/haptics.h"
 #include "support/event_loop.h"
 #include "support/fake_auth_repository.h"
 #include "support/fake_campus_repository.h"
@@ -115,6 +116,8 @@ private Q_SLOTS:
         model->start();
         firstFrame();
         const int profiles = calls("profile");
+        const auto clicks = [] { return widgets::Haptics::played(widgets::Haptics::Kind::Selection); };
+        const int clicked = clicks();
 
         model->selectTab(2);
         drainEvents();
@@ -122,13 +125,19 @@ private Q_SLOTS:
         QCOMPARE(model->builtTabs(), QList<int>({0, 2}));
         QVERIFY(!model->isActive()); // the clock runs on the home tab only
         QCOMPARE(calls("profile"), profiles + 1); // the first selection loads the profile
+        QCOMPARE(clicks(), clicked + 1);
 
         QSignalSpy changes(model.get(), &HomeShellModel::selectedTabChanged);
-        model->selectTab(2); // the selected one again: nothing
+        model->selectTab(2); // the selected one again: nothing, not even a click
+        model->handleOpsRoute(QStringLiteral("mine"));
+        drainEvents();
         QCOMPARE(changes.size(), 0);
+        QCOMPARE(clicks(), clicked + 1);
+        QCOMPARE(calls("profile"), profiles + 1);
         model->selectTab(0);
         QVERIFY(model->isActive());
         QCOMPARE(model->builtTabs(), QList<int>({0, 2}));
+        QCOMPARE(clicks(), clicked + 2);
     }
 
     // The selected tab shows the filled form of its icon; every form is one the kit draws.

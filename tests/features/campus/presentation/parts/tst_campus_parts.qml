@@ -111,6 +111,18 @@ Item {
         ComingSoonPage {}
     }
 
+    Component {
+        id: successComponent
+        PaymentSuccess {
+            width: 320
+            height: 480
+            amount: 8.5
+            balance: 12.3
+            title: "支付成功"
+            prefix: "-¥"
+        }
+    }
+
     Row {
         id: stats
         spacing: 12
@@ -233,6 +245,27 @@ Item {
             // A tap on the barrier above the sheet closes it.
             mouseClick(findChild(nav.currentRoute, "bottomSheet.barrier"), root.width / 2, 20);
             tryCompare(nav, "depth", 1);
+        }
+
+        // The title in the large title style over the amount in the headline style; a given
+        // detail shows as it is (an empty one stays empty), none gives the balance after.
+        function test_paymentSuccess_data() {
+            return [
+                { tag: "no detail", properties: {}, shown: "余额 ¥12.30" },
+                { tag: "an empty detail", properties: { detail: "" }, shown: "" },
+                { tag: "a detail", properties: { detail: "宿舍剩余 43.56 度" }, shown: "宿舍剩余 43.56 度" }
+            ];
+        }
+
+        function test_paymentSuccess(data) {
+            const success = createTemporaryObject(successComponent, root, data.properties);
+            const title = findChild(success, "paid.title");
+            const amount = findChild(success, "paid.amount");
+            compare(title.font.pixelSize, success.theme.titleLarge.size);
+            compare(title.font.weight, Font.Bold);
+            compare(amount.font.pixelSize, success.theme.headlineSmall.size);
+            compare(findChild(success, "paid.detail").text, data.shown);
+            tryCompare(amount, "text", "-¥8.50", 5000);
         }
 
         // A tap on the sheet that none of its controls takes (its title, say) stays on it.

@@ -1,11 +1,12 @@
 // The payment confirmation's timing and figure: each part's band of the controller value, the
 // two haptics (the light one once, past 0.42), reduced motion showing the final state at once,
-// the rings, rays and disc at a given burst, the default detail and the glow's blur.
+// the rings, rays and disc at a given burst, the detail shown and the glow's blur.
 
 #include "features/campus/presentation/parts/payment_burst.h"
 #include "features/campus/presentation/parts/payment_success_motion.h"
 #include "shared/widgets/motion_curves.h"
 
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -163,6 +164,51 @@ private slots:
         QCOMPARE(PaymentSuccessMotion::amountText(u"+¥"_s, 50, 0), u"+¥0.00"_s);
         QCOMPARE(PaymentSuccessMotion::spokenLabel(u"充值完成"_s, 50, QString()), u"充值完成，金额 50.00 元"_s);
         QCOMPARE(PaymentSuccessMotion::spokenLabel(u"支付成功"_s, 8.5, u"一食堂"_s), u"支付成功，金额 8.50 元，一食堂"_s);
+    }
+
+    void detailShown_data()
+    {
+        QTest::addColumn<QVariant>("detail");
+        QTest::addColumn<QString>("merchant");
+        QTest::addColumn<QString>("shown");
+        QTest::addRow("none") << QVariant() << QString() << u"余额 ¥12.30"_s;
+        QTest::addRow("null") << QVariant::fromValue(nullptr) << u"一食堂"_s << u"一食堂 · 余额 ¥12.30"_s;
+        QTest::addRow("empty") << QVariant(QString()) << u"一食堂"_s << QString();
+        QTest::addRow("given") << QVariant(u"宿舍剩余 43.56 度"_s) << u"一食堂"_s << u"宿舍剩余 43.56 度"_s;
+    }
+
+    // The recharge sheet always gives its detail, an empty one included; the payment-code sheet
+    // gives none and shows the merchant and the balance after.
+    void detailShown()
+    {
+        QFETCH(QVariant, detail);
+        QFETCH(QString, merchant);
+        QFETCH(QString, shown);
+        QCOMPARE(PaymentSuccessMotion::detailText(detail, merchant, 12.3), shown);
+    }
+
+    // The glow keeps its blur of sigma 10 while the disc pops in: half-way (a disc of 17, its
+    // glow of 23 at opacity 0.08) it fades out as a disc of 23 blurred by 10 does, not as the
+    // full glow shrunk with the disc.
+    void glowKeepsItsBlurWhileTheDiscGrows()
+    {
+        PaymentBurst burst;
+        burst.setSize(QSizeF(132, 132));
+        burst.setColor(Qt::black);
+        burst.setDisc(0.5);
+        QImage drawn(132, 132, QImage::Format_RGBA64_Premultiplied);
+        drawn.fill(Qt::transparent);
+        {
+            QPainter painter(&drawn);
+            burst.paint(&painter);
+        }
+        // A disc of 23 blurred with sigma 10 is 0.393 at 23.5 from its centre, and a sigma and
+        // two sigmas further out 0.277 and 0.035 of that (shrunk to sigma 5.75: 0.064, 0.0003).
+        const auto alphaAt = [&](int dx) { return drawn.pixelColor(66 + dx, 66).alphaF(); };
+        const double edge = alphaAt(23);
+        QVERIFY2(std::abs(edge / 0.08 - 0.393) < 0.05, qPrintable(QString::number(edge)));
+        QVERIFY2(std::abs(alphaAt(33) / edge - 0.277) < 0.03, qPrintable(QString::number(alphaAt(33) / edge)));
+        QVERIFY2(std::abs(alphaAt(43) / edge - 0.035) < 0.01, qPrintable(QString::number(alphaAt(43) / edge)));
     }
 
     void glowIsBlurred()

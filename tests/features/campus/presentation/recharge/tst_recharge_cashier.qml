@@ -40,7 +40,7 @@ Item {
         id: standIn
         Rectangle {
             id: cashier
-            required property QtObject result
+            required property QtObject flow
             objectName: "cashierStandIn"
             color: ThemeScope.theme.surfaceContainerLow
 
@@ -115,7 +115,7 @@ Item {
             tryCompare(nav, "depth", 3);
             const cashier = nav.currentRoute.content;
             compare(cashier.objectName, "cashierStandIn");
-            compare(cashier.result, flow.model);
+            compare(cashier.flow, flow.model);
             compare(flow.model.step, RechargeFlowModel.Pending);
             return cashier;
         }

@@ -56,7 +56,8 @@ struct Watch
     std::unique_ptr<RechargeFlowModel> model = std::make_unique<RechargeFlowModel>();
     async::Instant began;
 
-    Watch()
+    // `prepare` (optional) readies the fake backend before the sheet starts loading.
+    explicit Watch(const std::function<void(Watch &)> &prepare = nullptr)
     {
         serveRecharge(scenario.repository(), u"h5_url"_s);
         auto card = this->card;
@@ -73,6 +74,8 @@ struct Watch
                 throw CampusFailure(CampusFailureKind::network, u"网络不可用"_s);
             return TransactionPage(pageNo, 20, card->items);
         };
+        if (prepare)
+            prepare(*this);
         model->setCampus(&scenario.campus());
         model->setLifecycle(&scenario.lifecycle());
         model->start();
@@ -367,6 +370,64 @@ private slots:
         watch.cashierClosed();
         QCOMPARE(watch.model->arrived(), arrived);
         QCOMPARE(watch.arrivedByWatch(), arrived);
+    }
+
+    void aCachedReadingAtTheSubmitIsNoBaseline_data()
+    {
+        QTest::addColumn<QString>("cached"); // what still shows the copy saved last time
+        QTest::addRow("balance") << u"balance"_s;
+        QTest::addRow("list") << u"list"_s;
+    }
+
+    // The sheet is confirmed while the balance or the list still shows the copy saved last time
+    // (its reload not back yet). That copy may be older than money already on its way, so the
+    // watch takes no baseline from it: here the saved balance is 50.00 short of the card, and the
+    // saved list lacks an earlier top-up of 50.00 (J1990) that the card already lists. Neither
+    // may pass for this top-up.
+    void aCachedReadingAtTheSubmitIsNoBaseline()
+    {
+        QFETCH(QString, cached);
+        Watch watch([cached](Watch &w) {
+            // The top-up's choices are at hand (the sheet asks for them again as it starts).
+            w.scenario.campus().payments().loadCardConfig();
+            w.scenario.settle();
+            w.card->items.prepend(Card::spending(u"J1990"_s, u"50.00"_s));
+            const QList<CardTransaction> saved = w.card->items.mid(1);
+            const async::Instant savedAt = w.scenario.clock().now() - std::chrono::hours(1);
+            FakeCampusRepository *repository = &w.scenario.repository();
+            auto first = std::make_shared<bool>(true);
+            repository->onReadCached = [=](const QString &operation,
+                                           const CampusCacheQuery &) -> std::optional<CachedData<CampusRecord>> {
+                // The reloads behind the copies wait until the sheet has been confirmed.
+                if (std::exchange(*first, false))
+                    repository->holdReplies();
+                if (cached == u"balance" && operation == u"newcard.balance")
+                    return CachedData<CampusRecord> {QList<CardAccount> {CardAccount(u"主钱包"_s, u"6.78"_s)}, savedAt};
+                if (cached == u"list" && operation == u"newcard.transactions")
+                    return CachedData<CampusRecord> {TransactionPage(1, 20, saved), savedAt};
+                return std::nullopt;
+            };
+        });
+        const auto &balance = watch.scenario.campus().balance().state();
+        const auto &list = watch.scenario.campus().transactions().state();
+        QCOMPARE(cached == u"balance" ? balance.fromCache : list.fromCache, true);
+
+        for (const QChar key : u"50"_s)
+            watch.model->pressKey(RechargeFlowModel::Pad::Amount, QString(key));
+        watch.model->next();
+        watch.model->confirm();
+        watch.scenario.releaseCampus();
+        watch.scenario.settle();
+        QCOMPARE(watch.model->step(), Step::Pending);
+        QVERIFY(!balance.fromCache && !list.fromCache);
+
+        watch.began = watch.scenario.clock().now();
+        watch.cashierClosed();
+        watch.run(30);
+        QCOMPARE(watch.model->step(), Step::Pending);
+        QVERIFY(!watch.model->arrived());
+        QVERIFY(watch.model->watching());
+        QVERIFY(watch.card->balanceLoads.size() > 1);
     }
 
     void aFailedReloadIsNoEvidence()
