@@ -22,7 +22,7 @@ QtObject {
     /// the payment) and `cashierPage` (the page that completes an order outside the app) are
     /// optional.
     function showElectricitySheet(navigator: AppNavigator, auth: AuthController, campus: CampusController,
-                                  ops: OpsController, lifecycle: QtObject, cashierPage: var): RouteRequest {
+                                  ops: OpsController, lifecycle: AppLifecycle, cashierPage: var): RouteRequest {
         if (!routes.sheet)
             routes.sheet = Qt.createComponent(Qt.resolvedUrl("ElectricitySheet.qml"));
         const properties = { campus: campus, auth: auth, ops: ops, lifecycle: lifecycle };

@@ -46,13 +46,12 @@ Item {
             tab.shell.handleOpsRoute(row.target);
             break;
         case "themeSheet":
-            // The skins and the appearance mode, dropped from the top.
             if (navigator)
-                navigator.showTopSheet(themeSheet, {}, row.barrierLabel);
+                MineRoutes.showThemeSheet(navigator, row.barrierLabel);
             break;
         case "reminderSheet":
             if (navigator)
-                navigator.showTopSheet(reminderSheet, { campus: tab.shell.campus }, row.barrierLabel);
+                MineRoutes.showCourseReminderSheet(navigator, tab.shell.campus, row.barrierLabel);
             break;
         case "about":
             tab.openAbout();
@@ -80,16 +79,6 @@ Item {
     Component {
         id: alertDialog
         AppAlertDialog {}
-    }
-
-    Component {
-        id: themeSheet
-        ThemeSheet {}
-    }
-
-    Component {
-        id: reminderSheet
-        CourseReminderSheet {}
     }
 
     Component {

@@ -71,23 +71,9 @@ Item {
                 }
             }
 
-            Text {
-                textFormat: Text.PlainText
-                text: ThemeSheetRules.modeHeading
-                color: sheet.theme.onSurface
-                font.pixelSize: sheet.theme.titleSmall.size
-                font.weight: sheet.theme.titleSmall.weight
-                Accessible.role: Accessible.Heading
-                Accessible.name: text
+            AppearanceModeField {
+                settings: sheet.settings
                 Layout.topMargin: 20
-            }
-
-            AppSegmented {
-                objectName: "theme.mode"
-                labels: ThemeSheetRules.modeLabels
-                selected: sheet.settings ? sheet.settings.mode : -1
-                onChanged: index => ThemeSheetRules.chooseMode(sheet.settings, index)
-                Layout.topMargin: 10
                 Layout.fillWidth: true
             }
 
