@@ -2,6 +2,7 @@
 // and a stand-in portal on the session bus that answers the first read and tells its changes.
 
 #include "core/platform/system_color_scheme.h"
+#include "support/test_main.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -198,5 +199,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSystemColorScheme)
+QIHE_TEST_GUILESS_MAIN(TestSystemColorScheme)
 #include "tst_system_color_scheme.moc"
