@@ -7,18 +7,54 @@ function(qihe_add_library name)
 endfunction()
 
 # qihe_add_test(NAME SOURCES ... [LIBRARIES ...] [LABELS ...] [TIMEOUT s] [ENVIRONMENT ...]
-#               [FIXTURES ...]): one QtTest executable registered with CTest.
+#               [FIXTURES ...] [DEFINITIONS ...] [DEPENDS target...]): one QtTest test registered
+# with CTest as NAME. The tests of one folder share one executable, tests_<folder path with _>
+# (see qihe_test_runner), so that the folder pays for one moc run, one set of template
+# instantiations and one link instead of one per test: SOURCES and LIBRARIES join it, and the
+# test's file names its class with QIHE_TEST_MAIN, QIHE_TEST_GUILESS_MAIN or QIHE_TEST_APPLESS_MAIN
+# (tests/support/test_main.h) in place of QtTest's QTEST_*MAIN; CTest runs
+# `<runner> <file name without .cpp>`, one process per test as before. DEFINITIONS (NAME=value)
+# and DEPENDS therefore hold for the whole folder's executable: a name given two values in one
+# folder stops the configuration. A target NAME builds the test's executable.
 function(qihe_add_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBRARIES;LABELS;ENVIRONMENT;FIXTURES" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBRARIES;LABELS;ENVIRONMENT;FIXTURES;DEFINITIONS;DEPENDS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 60)
   endif()
   if(NOT ARG_LABELS)
     set(ARG_LABELS unit)
   endif()
-  add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE Qt6::Test qihe_test_support ${ARG_LIBRARIES})
-  add_test(NAME ${name} COMMAND ${name})
+  qihe_test_runner(runner)
+  # The test's key in the executable's table: its test file's name.
+  set(main_source "")
+  foreach(source IN LISTS ARG_SOURCES)
+    if(source MATCHES "(^|/)tst_[^/]*\\.cpp$" AND NOT main_source)
+      set(main_source ${source})
+    endif()
+  endforeach()
+  if(NOT main_source)
+    message(FATAL_ERROR "qihe_add_test(${name}): no tst_*.cpp among its sources")
+  endif()
+  get_filename_component(key ${main_source} NAME_WE)
+  target_sources(${runner} PRIVATE ${ARG_SOURCES})
+  target_link_libraries(${runner} PRIVATE ${ARG_LIBRARIES})
+  foreach(definition IN LISTS ARG_DEFINITIONS)
+    string(REGEX REPLACE "=.*" "" macro "${definition}")
+    get_property(known TARGET ${runner} PROPERTY QIHE_TEST_DEFINITION_${macro})
+    if(DEFINED known AND NOT known STREQUAL definition)
+      message(FATAL_ERROR "qihe_add_test(${name}): ${macro} has another value in ${runner} (${known})")
+    endif()
+    set_property(TARGET ${runner} PROPERTY QIHE_TEST_DEFINITION_${macro} "${definition}")
+    if(NOT DEFINED known)
+      target_compile_definitions(${runner} PRIVATE "${definition}")
+    endif()
+  endforeach()
+  if(ARG_DEPENDS)
+    add_dependencies(${runner} ${ARG_DEPENDS})
+  endif()
+  add_custom_target(${name})
+  add_dependencies(${name} ${runner})
+  add_test(NAME ${name} COMMAND ${runner} ${key})
   set_tests_properties(${name} PROPERTIES
     LABELS "${ARG_LABELS}"
     TIMEOUT ${ARG_TIMEOUT}
@@ -26,6 +62,18 @@ function(qihe_add_test name)
   if(ARG_FIXTURES)
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${ARG_FIXTURES}")
   endif()
+endfunction()
+
+# qihe_test_runner(OUT): sets OUT to the current folder's test executable, made on first use.
+function(qihe_test_runner out)
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REGEX REPLACE "[^A-Za-z0-9_]" "_" runner "${folder}")
+  if(NOT TARGET ${runner})
+    add_executable(${runner})
+    set_property(TARGET ${runner} PROPERTY QIHE_TEST_RUNNER ON)
+    target_link_libraries(${runner} PRIVATE qihe_test_main Qt6::Test qihe_test_support)
+  endif()
+  set(${out} ${runner} PARENT_SCOPE)
 endfunction()
 
 # qihe_add_qml_test(NAME SOURCES ... DIRECTORY dir... [LIBRARIES ...] [TIMEOUT s] [ENVIRONMENT ...]):
@@ -71,6 +119,10 @@ endfunction()
 #   instantiates once instead of once per file. Only the hand-written files under src/ join a unit;
 #   what Qt's tools generate (moc, resources, QML type registration and caches) stays apart. Files
 #   of one library therefore must not define two file-local helpers of the same name.
+# - Likewise each folder's test executable (qihe_add_test) compiles its test files as unity units
+#   of QIHE_TEST_UNITY_BATCH files, in the order the folder adds them: test files of one folder
+#   must not define two file-local helpers, constants or metatype declarations of the same name
+#   (a metatype several files need goes into a header they share).
 set(QIHE_TEST_COMPILE_OPTIONS -O0)
 
 function(qihe_targets_below dir out)
@@ -90,8 +142,8 @@ function(qihe_add_pch name)
   target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/qihe_pch.h)
 endfunction()
 
-function(qihe_unity_build target dir)
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QIHE_UNITY_BATCH})
+function(qihe_unity_build target dir batch joining)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # GCC takes the anonymous namespace of an included file for a header's and warns about every
     # coroutine frame that holds one of its types; each file is its own unit's main file in spirit.
@@ -102,7 +154,7 @@ function(qihe_unity_build target dir)
     if(NOT IS_ABSOLUTE "${source}")
       set(source "${dir}/${source}")
     endif()
-    if(NOT source MATCHES "^${PROJECT_SOURCE_DIR}/src/.*\\.cpp$")
+    if(NOT source MATCHES "${joining}")
       set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     endif()
   endforeach()
@@ -137,7 +189,11 @@ function(qihe_finish_targets)
       set_property(TARGET ${target} APPEND PROPERTY COMPILE_OPTIONS ${QIHE_TEST_COMPILE_OPTIONS})
     endif()
     if(QIHE_UNITY AND dir MATCHES "^${PROJECT_SOURCE_DIR}/src(/|$)")
-      qihe_unity_build(${target} ${dir})
+      qihe_unity_build(${target} ${dir} ${QIHE_UNITY_BATCH} "^${PROJECT_SOURCE_DIR}/src/.*\\.cpp$")
+    endif()
+    get_target_property(runner ${target} QIHE_TEST_RUNNER)
+    if(QIHE_TEST_UNITY AND runner)
+      qihe_unity_build(${target} ${dir} ${QIHE_TEST_UNITY_BATCH} "^${PROJECT_SOURCE_DIR}/tests/.*\\.cpp$")
     endif()
     if(pch)
       get_target_property(bindir ${target} BINARY_DIR)

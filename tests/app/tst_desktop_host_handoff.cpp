@@ -1,6 +1,7 @@
 // The desktop host beside an app that keeps method channels of its own (the App library): the
 // host hands its handlers over and calls the app through the caller the app gives back.
 #include "host_channels.h"
+#include "support/test_main.h"
 
 #include "core/platform/method_channel.h"
 
@@ -58,5 +59,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(DesktopHostHandoffTest)
+QIHE_TEST_GUILESS_MAIN(DesktopHostHandoffTest)
 #include "tst_desktop_host_handoff.moc"

@@ -1,5 +1,6 @@
 // One desktop host per user: a later start hands its addresses to the running one and ends.
 #include "single_instance.h"
+#include "support/test_main.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -83,5 +84,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(DesktopHostInstanceTest)
+QIHE_TEST_GUILESS_MAIN(DesktopHostInstanceTest)
 #include "tst_desktop_host_instance.moc"

@@ -15,6 +15,7 @@
 #include "support/json_compare.h"
 #include "support/memory_secure_storage.h"
 #include "support/scripted_http_client.h"
+#include "support/test_main.h"
 
 #include <QLoggingCategory>
 #include <QMutex>
@@ -272,5 +273,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(QiheAppStateTest)
+QIHE_TEST_GUILESS_MAIN(QiheAppStateTest)
 #include "tst_qihe_app_state.moc"

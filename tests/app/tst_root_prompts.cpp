@@ -3,6 +3,7 @@
 #include "app/root_prompts.h"
 #include "features/ops/presentation/announcement_dialog_model.h"
 #include "features/ops/presentation/ops_fixture.h"
+#include "support/test_main.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -207,5 +208,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(RootPromptsTest)
+QIHE_TEST_GUILESS_MAIN(RootPromptsTest)
 #include "tst_root_prompts.moc"

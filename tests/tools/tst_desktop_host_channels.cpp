@@ -2,6 +2,8 @@
 
 #include "app_group_preferences.h"
 #include "host_channels.h"
+#include "support/json_metatype.h"
+#include "support/test_main.h"
 
 #include "core/async/clock.h"
 #include "core/platform/method_channel.h"
@@ -28,7 +30,6 @@ using namespace std::chrono_literals;
 using platform::MethodChannels;
 using platform::MethodReply;
 
-Q_DECLARE_METATYPE(qihe::Json)
 Q_DECLARE_METATYPE(std::optional<qint64>)
 
 namespace {
@@ -676,5 +677,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(DesktopHostChannelsTest)
+QIHE_TEST_GUILESS_MAIN(DesktopHostChannelsTest)
 #include "tst_desktop_host_channels.moc"

@@ -5,6 +5,7 @@
 #include "app_group_preferences.h"
 #include "host_channels.h"
 #include "live_activities.h"
+#include "support/test_main.h"
 
 #include "core/async/virtual_timer_source.h"
 #include "core/platform/method_channel.h"
@@ -27,13 +28,13 @@ using platform::MethodChannels;
 namespace {
 
 // Monday 3 March 2025, 08:00 UTC.
-const async::Instant kStart = std::chrono::sys_days {std::chrono::year {2025} / 3 / 3} + 8h;
-const qint64 kStartMs = std::chrono::floor<std::chrono::milliseconds>(kStart).time_since_epoch().count();
+const async::Instant kActivitiesStart = std::chrono::sys_days {std::chrono::year {2025} / 3 / 3} + 8h;
+const qint64 kActivitiesStartMs = std::chrono::floor<std::chrono::milliseconds>(kActivitiesStart).time_since_epoch().count();
 constexpr qint64 kMinute = 60'000;
 
 // Two classes: the first shown from 10 minutes on, starting at 25 and dismissed at 26; the second
 // shown from 40, starting at 55, dismissed at 56.
-Json reminder(const std::string &id, qint64 startsAt, const std::string &location = "教一 101")
+Json activityReminder(const std::string &id, qint64 startsAt, const std::string &location = "教一 101")
 {
     return Json {{"id", id}, {"title", "高等数学 " + id}, {"location", location}, {"teacher", "王老师"},
         {"showAt", startsAt - 15 * kMinute}, {"startsAt", startsAt}, {"endsAt", startsAt + 95 * kMinute},
@@ -42,12 +43,12 @@ Json reminder(const std::string &id, qint64 startsAt, const std::string &locatio
 
 Json plan(qint64 accent = 0xFF1D6FD8)
 {
-    return Json {{"courses", Json::array({reminder("a", kStartMs + 25 * kMinute),
-                      reminder("b", kStartMs + 55 * kMinute, "")})},
+    return Json {{"courses", Json::array({activityReminder("a", kActivitiesStartMs + 25 * kMinute),
+                      activityReminder("b", kActivitiesStartMs + 55 * kMinute, "")})},
         {"accent", accent}};
 }
 
-Json call(const char *method, Json arguments)
+Json callActivities(const char *method, Json arguments)
 {
     const platform::MethodReply reply = QCoro::waitFor(MethodChannels::invoke(
         QString::fromUtf16(platform::kCourseActivitiesChannel), QString::fromLatin1(method), std::move(arguments)));
@@ -55,14 +56,14 @@ Json call(const char *method, Json arguments)
     return value ? *value : Json("<no value>");
 }
 
-void session(const std::string &username)
+void startSession(const std::string &username)
 {
-    call("session", Json {{"username", username}, {"origin", build::kApiBaseUrl}});
+    callActivities("session", Json {{"username", username}, {"origin", build::kApiBaseUrl}});
 }
 
 void configure(bool reminders, bool liveActivities)
 {
-    call("configure", Json {{"enabled", reminders}, {"liveActivities", liveActivities}, {"requestPermission", false}});
+    callActivities("configure", Json {{"enabled", reminders}, {"liveActivities", liveActivities}, {"requestPermission", false}});
 }
 
 // The activities as "id" or "id stale", in order.
@@ -74,21 +75,21 @@ QStringList summary(const QList<HostActivity> &activities)
     return lines;
 }
 
-struct Fixture
+struct ActivitiesFixture
 {
     QTemporaryDir root;
     AppGroupPreferences preferences {root.filePath(QStringLiteral("prefs"))};
-    async::ManualClock clock {kStart};
+    async::ManualClock clock {kActivitiesStart};
     async::VirtualTimerSource timers {clock};
     DesktopHostChannels host {preferences, clock};
     DesktopLiveActivities activities {host, clock, timers};
 
-    Fixture()
+    ActivitiesFixture()
     {
         host.install();
-        session("alice");
+        startSession("alice");
         configure(true, true);
-        call("sync", plan());
+        callActivities("sync", plan());
     }
 
     Json file() const
@@ -127,7 +128,7 @@ private slots:
     {
         QFETCH(qint64, minutes);
         QFETCH(QStringList, shown);
-        Fixture fixture;
+        ActivitiesFixture fixture;
         fixture.timers.advance(std::chrono::minutes(minutes));
         QCOMPARE(summary(fixture.activities.activities()), shown);
         // The file holds what runs now, in the shared coding.
@@ -140,12 +141,12 @@ private slots:
     // The attributes as the host fills them from a reminder.
     void carriesTheReminder()
     {
-        Fixture fixture;
-        call("sync", plan(0x80FF0000));
+        ActivitiesFixture fixture;
+        callActivities("sync", plan(0x80FF0000));
         fixture.timers.advance(40min);
         QCOMPARE(fixture.activities.activities().size(), 1);
         const HostActivity &activity = fixture.activities.activities().first();
-        const Json sent = reminder("b", kStartMs + 55 * kMinute, "");
+        const Json sent = activityReminder("b", kActivitiesStartMs + 55 * kMinute, "");
         QCOMPARE(activity.attributes.occurrenceID, QStringLiteral("b"));
         QCOMPARE(activity.attributes.title, QStringLiteral("高等数学 b"));
         QCOMPARE(activity.attributes.location, QString());
@@ -185,16 +186,16 @@ private slots:
         QFETCH(bool, liveActivities);
         QFETCH(QString, account);
         QFETCH(bool, running);
-        Fixture fixture;
+        ActivitiesFixture fixture;
         fixture.timers.advance(12min);
         QCOMPARE(fixture.activities.activities().size(), 1);
         QSignalSpy changes(&fixture.activities, &DesktopLiveActivities::activitiesChanged);
 
         configure(reminders, liveActivities);
         if (account.isEmpty())
-            call("session", Json {{"username", nullptr}, {"origin", build::kApiBaseUrl}});
+            callActivities("session", Json {{"username", nullptr}, {"origin", build::kApiBaseUrl}});
         else
-            session(account.toStdString());
+            startSession(account.toStdString());
         QCOMPARE(fixture.activities.activities().size(), running ? 1 : 0);
         QCOMPARE(fixture.file().at("activities").size(), std::size_t(running ? 1 : 0));
         QCOMPARE(changes.count(), running ? 0 : 1);
@@ -215,20 +216,20 @@ private slots:
     {
         QTemporaryDir root;
         AppGroupPreferences preferences {root.filePath(QStringLiteral("prefs"))};
-        async::ManualClock clock {kStart};
+        async::ManualClock clock {kActivitiesStart};
         async::VirtualTimerSource timers {clock};
         DesktopHostChannels host {preferences, clock};
         host.install();
         // What the answer of `method` says of scheduled activities.
         const auto supported = [](const char *method = "status", Json arguments = Json::object()) {
-            return QString::fromStdString(call(method, std::move(arguments)).value("scheduledSupported", Json()).dump());
+            return QString::fromStdString(callActivities(method, std::move(arguments)).value("scheduledSupported", Json()).dump());
         };
 
         QCOMPARE(supported(), QStringLiteral("false"));
         {
             DesktopLiveActivities activities {host, clock, timers};
             QCOMPARE(supported(), QStringLiteral("true"));
-            session("alice");
+            startSession("alice");
             QCOMPARE(supported("configure", Json {{"enabled", true}, {"liveActivities", true}, {"requestPermission", true}}),
                 QStringLiteral("true"));
         }
@@ -236,5 +237,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDesktopLiveActivities)
+QIHE_TEST_GUILESS_MAIN(TestDesktopLiveActivities)
 #include "tst_desktop_live_activities.moc"

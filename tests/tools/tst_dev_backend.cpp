@@ -2,6 +2,7 @@
 
 #include "support/backend_fixture_client.h"
 #include "envelope_probe.h"
+#include "support/test_main.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -408,5 +409,5 @@ void TestDevBackend::withoutTestControlServesNoControlRoutes()
     QCOMPARE(process.exitCode(), 0);
 }
 
-QTEST_GUILESS_MAIN(TestDevBackend)
+QIHE_TEST_GUILESS_MAIN(TestDevBackend)
 #include "tst_dev_backend.moc"

@@ -3,6 +3,7 @@
 #include "core/network/v2_failure.h"
 #include "support/backend_fixture_transport.h"
 #include "support/json_compare.h"
+#include "support/test_main.h"
 
 #include <qihe/build_settings.h>
 
@@ -458,5 +459,5 @@ void TestDevBackendAuth::servesHelpLinks()
         (Json {{"activationUrl", sso + "/activation"}, {"forgotPasswordUrl", sso + "/password/reset"}}));
 }
 
-QTEST_GUILESS_MAIN(TestDevBackendAuth)
+QIHE_TEST_GUILESS_MAIN(TestDevBackendAuth)
 #include "tst_dev_backend_auth.moc"

@@ -21,6 +21,8 @@
 #include "features/campus/domain/transaction_page.h"
 #include "support/backend_fixture_client.h"
 #include "support/json_compare.h"
+#include "support/json_metatype.h"
+#include "support/test_main.h"
 #include "support/v2_outcome.h"
 
 #include <qihe/build_settings.h>
@@ -38,14 +40,13 @@
 using namespace qihe;
 using namespace qihe::network;
 
-Q_DECLARE_METATYPE(qihe::Json)
 
 namespace {
 
 using Outcome = testing::V2Outcome;
 using testing::outcomeOf;
 
-QString verdict(const Outcome &outcome)
+QString campusVerdict(const Outcome &outcome)
 {
     if (const auto *failure = std::get_if<V2Failure>(&outcome))
         return QStringLiteral("%1 %2").arg(failure->status()).arg(failure->code());
@@ -143,7 +144,7 @@ Outcome TestDevBackendCampus::call(const QString &path, Json body, bool readOnly
 qint64 TestDevBackendCampus::cashBalanceCents()
 {
     const Outcome outcome = call(QStringLiteral("campus-card/balance"), Json::object());
-    if (verdict(outcome) != u"success")
+    if (campusVerdict(outcome) != u"success")
         return -1;
     const auto accounts = campus::listValue<campus::CardAccount>(
         campus::member(std::get<Json>(outcome), "accounts"), campus::CardAccount::fromJson);
@@ -153,7 +154,7 @@ qint64 TestDevBackendCampus::cashBalanceCents()
 QString TestDevBackendCampus::roomReading(const char *room)
 {
     const Outcome outcome = call(QStringLiteral("electricity/account"), Json {{"roomQuery", room}});
-    if (verdict(outcome) != u"success")
+    if (campusVerdict(outcome) != u"success")
         return QString();
     return campus::ElectricityAccount::fromJson(std::get<Json>(outcome)).remainingElectricity().value();
 }
@@ -165,7 +166,7 @@ void TestDevBackendCampus::initTestCase()
         .baseUrl = m_backend.origin().toString(), .extraCaFile = m_backend.folder() + "/certs/ca.pem"}));
     const Outcome session = QCoro::waitFor(outcomeOf(m_transport->post(QStringLiteral("auth/login"),
         Json {{"username", "2024010101"}, {"password", "qihe-demo-2024"}}, false)));
-    QCOMPARE(verdict(session), "success");
+    QCOMPARE(campusVerdict(session), "success");
     m_token = std::get<Json>(session).value("accessToken", "");
     QVERIFY(!m_token.empty());
 }
@@ -220,7 +221,7 @@ void TestDevBackendCampus::repliesReadByTheApp()
     Json payload = movesMoney ? Json {{"operationId", operationId()}} : Json::object();
     payload.update(Json::parse(body.toStdString()));
     const Outcome outcome = call(path, payload, !movesMoney);
-    QCOMPARE(verdict(outcome), "success");
+    QCOMPARE(campusVerdict(outcome), "success");
     const QString problem = readProblem(path, std::get<Json>(outcome));
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 
@@ -259,14 +260,14 @@ void TestDevBackendCampus::refusesCallsWithoutLiveSession()
     QFETCH(QByteArray, token);
     const Json body = {{"accessToken", Json::parse(token.toStdString())}, {"mode", "best_by_course"}};
     const Outcome outcome = call(path, body, false);
-    QCOMPARE(verdict(outcome), "401 session_invalid");
+    QCOMPARE(campusVerdict(outcome), "401 session_invalid");
     QCOMPARE(std::get<V2Failure>(outcome).message(), QStringLiteral("登录状态已失效，请重新登录"));
 }
 
 void TestDevBackendCampus::scheduleCalendarPutsTodayInWeekFive()
 {
     const Outcome outcome = call(QStringLiteral("academic/schedule"), Json::object());
-    QCOMPARE(verdict(outcome), "success");
+    QCOMPARE(campusVerdict(outcome), "success");
     const campus::Schedule schedule = campus::Schedule::fromJson(std::get<Json>(outcome));
     QVERIFY2(schedule.calendar().has_value(), "the calendar was dropped");
     const campus::AcademicCalendar &calendar = *schedule.calendar();
@@ -348,7 +349,7 @@ void TestDevBackendCampus::transactionsComeInPages()
     for (int page = 1; page <= 4; ++page) {
         const Outcome outcome = call(QStringLiteral("campus-card/transactions"),
             Json {{"pageNo", page}, {"pageSize", 20}, {"tradeType", "1,2,3"}});
-        QCOMPARE(verdict(outcome), "success");
+        QCOMPARE(campusVerdict(outcome), "success");
         const campus::TransactionPage read = campus::TransactionPage::fromJson(std::get<Json>(outcome));
         QCOMPARE(read.pageNo(), page);
         sizes << read.transactions().size();
@@ -359,11 +360,11 @@ void TestDevBackendCampus::transactionsComeInPages()
     QVERIFY2(sizes[2] > 0 && sizes[2] <= 20 && sizes[3] == 0, qPrintable(QString::number(sizes[2])));
     QCOMPARE(journals.size(), sizes[0] + sizes[1] + sizes[2]); // no transaction on two pages
 
-    QCOMPARE(verdict(call(QStringLiteral("campus-card/transactions"),
+    QCOMPARE(campusVerdict(call(QStringLiteral("campus-card/transactions"),
                  Json {{"pageNo", 1}, {"pageSize", 20}, {"tradeType", "1"}, {"fromDate", "2026-02-02"},
                      {"toDate", "2026-02-01"}})),
         "400 invalid_input");
-    QCOMPARE(verdict(call(QStringLiteral("campus-card/transactions"),
+    QCOMPARE(campusVerdict(call(QStringLiteral("campus-card/transactions"),
                  Json {{"pageNo", 1}, {"pageSize", 101}, {"tradeType", "1"}})),
         "400 invalid_input");
 }
@@ -376,7 +377,7 @@ void TestDevBackendCampus::electricityPaidFromTheCardBalance()
         {"roomQuery", "6#312"}, {"paymentPassword", "246810"},
         {"customFields", {{"areaId", "01"}, {"buildingId", "06"}, {"remark", ""}}}};
     const Outcome paid = call(QStringLiteral("electricity/recharge/pay"), payment, false);
-    QCOMPARE(verdict(paid), "success");
+    QCOMPARE(campusVerdict(paid), "success");
     const campus::PaymentOrder order = campus::PaymentOrder::fromJson(std::get<Json>(paid));
     QCOMPARE(order.payResult().resultType(), campus::PaymentResultType::balancePayment);
     QCOMPARE(cashBalanceCents(), before - 2000);
@@ -384,14 +385,14 @@ void TestDevBackendCampus::electricityPaidFromTheCardBalance()
     // The payment is the newest transaction.
     const Outcome page = call(QStringLiteral("campus-card/transactions"),
         Json {{"pageNo", 1}, {"pageSize", 20}, {"tradeType", "1,2,3"}});
-    QCOMPARE(verdict(page), "success");
+    QCOMPARE(campusVerdict(page), "success");
     const auto newest = campus::TransactionPage::fromJson(std::get<Json>(page)).transactions().constFirst();
     QCOMPARE(newest.amount(), QStringLiteral("-20.00"));
     QCOMPARE(newest.summary(), QStringLiteral("电费充值"));
 
     // A retry of the same payment answers the same order and is not charged again.
     const Outcome retried = call(QStringLiteral("electricity/recharge/pay"), payment, false);
-    QCOMPARE(verdict(retried), "success");
+    QCOMPARE(campusVerdict(retried), "success");
     QCOMPARE_JSON(std::get<Json>(retried), std::get<Json>(paid));
     QCOMPARE(cashBalanceCents(), before - 2000);
 }
@@ -400,7 +401,7 @@ void TestDevBackendCampus::electricityPaidThroughTheCashier()
 {
     QVERIFY(m_backend.control(Json {{"scenario", "campus_electricity_cashier"}}));
     const Outcome config = call(QStringLiteral("electricity/recharge/config"), Json {{"roomQuery", "6#312"}});
-    QCOMPARE(verdict(config), "success");
+    QCOMPARE(campusVerdict(config), "success");
     const auto methods = campus::ElectricityRechargeConfig::fromJson(std::get<Json>(config)).payMethods();
     QCOMPARE(methods.size(), 2);
     QCOMPARE(methods.at(1).code(), QStringLiteral("02"));
@@ -412,7 +413,7 @@ void TestDevBackendCampus::electricityPaidThroughTheCashier()
         Json {{"operationId", operationId()}, {"amount", "28.00"}, {"payCode", "02"}, {"roomQuery", "6#312"},
             {"customFields", {{"areaId", "01"}, {"buildingId", "06"}, {"remark", ""}}}},
         false);
-    QCOMPARE(verdict(ordered), "success");
+    QCOMPARE(campusVerdict(ordered), "success");
     const campus::PaymentOrder order = campus::PaymentOrder::fromJson(std::get<Json>(ordered));
     QCOMPARE(order.payResult().resultType(), campus::PaymentResultType::h5);
     QVERIFY(order.payResult().h5Url()->toString().startsWith(QLatin1String(qihe::build::kCardOrigin) + "/cashier/h5?orderNo=E"));
@@ -457,11 +458,11 @@ void TestDevBackendCampus::refusedPayments()
     const Json overrides = Json::parse(changes.toStdString());
     for (const auto &member : overrides.items())
         payment[member.key()] = member.value();
-    QCOMPARE(verdict(call(QStringLiteral("electricity/recharge/pay"), payment, false)), expected);
+    QCOMPARE(campusVerdict(call(QStringLiteral("electricity/recharge/pay"), payment, false)), expected);
     QCOMPARE(cashBalanceCents(), before);
 }
 
-QTEST_GUILESS_MAIN(TestDevBackendCampus)
+QIHE_TEST_GUILESS_MAIN(TestDevBackendCampus)
 void TestDevBackendCampus::aCashierSpendsFromTheCard()
 {
     const qint64 before = cashBalanceCents();
@@ -469,7 +470,7 @@ void TestDevBackendCampus::aCashierSpendsFromTheCard()
     QCOMPARE(cashBalanceCents(), before - 1250);
     const Outcome page = call(QStringLiteral("campus-card/transactions"),
         Json {{"pageNo", 1}, {"pageSize", 20}, {"tradeType", "1,2,3"}});
-    QCOMPARE(verdict(page), "success");
+    QCOMPARE(campusVerdict(page), "success");
     const auto newest = campus::TransactionPage::fromJson(std::get<Json>(page)).transactions().constFirst();
     QCOMPARE(newest.amount(), QStringLiteral("-12.50"));
     QCOMPARE(newest.merchantName(), QStringLiteral("第三食堂"));
@@ -478,7 +479,7 @@ void TestDevBackendCampus::aCashierSpendsFromTheCard()
     QVERIFY(m_backend.control(Json {{"scenario", "campus_spend"}, {"amount", "3"}}));
     QCOMPARE(cashBalanceCents(), before - 1550);
     const Outcome code = call(QStringLiteral("campus-card/payment-code"), Json {{"qrcodeType", "1"}});
-    QCOMPARE(verdict(code), "success");
+    QCOMPARE(campusVerdict(code), "success");
     QCOMPARE(campus::CampusCode::fromJson(std::get<Json>(code), instantNow()).balance(),
         QString::number(double(before - 1550) / 100.0, 'f', 2));
 }

@@ -4,6 +4,7 @@
 #include "core/network/v2_failure.h"
 #include "support/backend_fixture_transport.h"
 #include "support/json_compare.h"
+#include "support/test_main.h"
 
 #include <qihe/build_settings.h>
 
@@ -31,7 +32,7 @@ const QStringList featureKeys
         QStringLiteral("campus.electricity"), QStringLiteral("campus.electricityRecharge"),
         QStringLiteral("campus.cardRecharge"), QStringLiteral("campus.cardCode")};
 
-QString text(const Json &value)
+QString jsonText(const Json &value)
 {
     return value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString();
 }
@@ -45,12 +46,12 @@ QString receiptPrefix()
 
 QDateTime instant(const Json &value)
 {
-    return QDateTime::fromString(text(value), Qt::ISODate);
+    return QDateTime::fromString(jsonText(value), Qt::ISODate);
 }
 
 bool httpsLink(const Json &value)
 {
-    const QUrl url(text(value), QUrl::StrictMode);
+    const QUrl url(jsonText(value), QUrl::StrictMode);
     return url.isValid() && url.scheme() == u"https" && !url.host().isEmpty() && url.userInfo().isEmpty();
 }
 
@@ -69,13 +70,13 @@ QString releaseProblem(const Json &release)
         return QStringLiteral("not an iOS stable build");
     if (!positiveInteger(release.value("buildNumber", Json())))
         return QStringLiteral("buildNumber");
-    if (text(release.value("version", Json())).isEmpty() || text(release.value("title", Json())).isEmpty()
-        || text(release.value("changelog", Json())).isEmpty())
+    if (jsonText(release.value("version", Json())).isEmpty() || jsonText(release.value("title", Json())).isEmpty()
+        || jsonText(release.value("changelog", Json())).isEmpty())
         return QStringLiteral("version, title or changelog");
     if (!httpsLink(release.value("downloadUrl", Json())) || !httpsLink(release.value("guideUrl", Json()))
         || !httpsLink(release.value("mirrorUrl", Json())))
         return QStringLiteral("links");
-    if (!sha256.match(text(release.value("sha256", Json()))).hasMatch())
+    if (!sha256.match(jsonText(release.value("sha256", Json()))).hasMatch())
         return QStringLiteral("sha256");
     if (!positiveInteger(release.value("fileSize", Json()))
         || !instant(release.value("publishedAt", Json())).isValid())
@@ -109,13 +110,13 @@ QString announcementProblem(const Json &item)
         QStringLiteral("warning"), QStringLiteral("danger")};
     static const QSet<QString> actions
         = {QStringLiteral("none"), QStringLiteral("url"), QStringLiteral("copy"), QStringLiteral("route")};
-    if (!item.is_object() || text(item.value("id", Json())).isEmpty()
+    if (!item.is_object() || jsonText(item.value("id", Json())).isEmpty()
         || !positiveInteger(item.value("revision", Json())))
         return QStringLiteral("id or revision");
-    if (text(item.value("title", Json())).isEmpty() || !item.value("body", Json()).is_string()
+    if (jsonText(item.value("title", Json())).isEmpty() || !item.value("body", Json()).is_string()
         || !item.value("summary", Json()).is_string())
         return QStringLiteral("texts");
-    if (!severities.contains(text(item.value("severity", Json()))))
+    if (!severities.contains(jsonText(item.value("severity", Json()))))
         return QStringLiteral("severity");
     const Json placements = item.value("placements", Json());
     if (!placements.is_array() || placements.empty())
@@ -128,12 +129,12 @@ QString announcementProblem(const Json &item)
         if (!item.value(flag, Json()).is_boolean())
             return QString::fromLatin1(flag);
     }
-    const QString action = text(item.value("actionType", Json()));
+    const QString action = jsonText(item.value("actionType", Json()));
     if (!actions.contains(action))
         return QStringLiteral("actionType");
     if (action != u"none"
-        && (text(item.value("actionLabel", Json())).isEmpty()
-            || text(item.value("actionValue", Json())).isEmpty()))
+        && (jsonText(item.value("actionLabel", Json())).isEmpty()
+            || jsonText(item.value("actionValue", Json())).isEmpty()))
         return QStringLiteral("action label or value");
     if (action == u"url" && !httpsLink(item["actionValue"]))
         return QStringLiteral("action link");
@@ -145,12 +146,12 @@ QString announcementProblem(const Json &item)
 
 QString feedbackProblem(const Json &item)
 {
-    if (!item.is_object() || !text(item.value("receiptToken", Json())).startsWith(receiptPrefix()))
+    if (!item.is_object() || !jsonText(item.value("receiptToken", Json())).startsWith(receiptPrefix()))
         return QStringLiteral("receiptToken");
-    if (text(item.value("content", Json())).isEmpty() || text(item.value("status", Json())).isEmpty())
+    if (jsonText(item.value("content", Json())).isEmpty() || jsonText(item.value("status", Json())).isEmpty())
         return QStringLiteral("content or status");
     const Json reply = item.value("adminReply", Json());
-    if (!reply.is_null() && text(reply).isEmpty())
+    if (!reply.is_null() && jsonText(reply).isEmpty())
         return QStringLiteral("adminReply");
     if (!instant(item.value("createdAt", Json())).isValid()
         || !instant(item.value("updatedAt", Json())).isValid())
@@ -307,7 +308,7 @@ void TestDevBackendOps::bootstrapByDefault()
     for (Json item : announcements) {
         QVERIFY2(instant(item["startsAt"]) <= now && instant(item["endsAt"]) > now, item.dump().c_str());
         QVERIFY(placedIn(item, "center"));
-        actionTypes.insert(text(item["actionType"]));
+        actionTypes.insert(jsonText(item["actionType"]));
         dismissible += item["dismissible"].get<bool>();
         if (item["actionType"] == "route")
             QCOMPARE_JSON(item["actionValue"], "schedule");
@@ -333,8 +334,8 @@ void TestDevBackendOps::bootstrapByDefault()
         && config["refreshCooldownSeconds"].get<int>() <= 86400);
     for (const auto &link : config["links"].items())
         QVERIFY2(httpsLink(link.value()), link.key().c_str());
-    QVERIFY(text(config["links"]["activationUrl"]).endsWith(u"?service="));
-    QVERIFY(text(config["links"]["forgotPasswordUrl"]).endsWith(u"?service="));
+    QVERIFY(jsonText(config["links"]["activationUrl"]).endsWith(u"?service="));
+    QVERIFY(jsonText(config["links"]["forgotPasswordUrl"]).endsWith(u"?service="));
 }
 
 void TestDevBackendOps::answersHaveTheirShape_data()
@@ -392,11 +393,11 @@ void TestDevBackendOps::answersHaveTheirShape()
                               data["items"][2]["receiptToken"]}),
                 sampleReceipts);
             QVERIFY(data["items"][0]["adminReply"].is_null());
-            QVERIFY(!text(data["items"][1]["adminReply"]).isEmpty());
+            QVERIFY(!jsonText(data["items"][1]["adminReply"]).isEmpty());
             QCOMPARE_JSON(data["items"][2]["status"], "resolved");
         }
     } else if (path == u"feedback/submit") {
-        const QString token = text(data.value("receiptToken", Json()));
+        const QString token = jsonText(data.value("receiptToken", Json()));
         QVERIFY2(token.startsWith(receiptPrefix()) && token.size() > receiptPrefix().size() + 16,
             qPrintable(token));
     } else if (path == u"diagnostics/report") {
@@ -452,11 +453,11 @@ void TestDevBackendOps::updateSwitches()
     QVERIFY(booted.is_object());
     for (Json decision : {std::get<Json>(checked), booted["update"]}) {
         QCOMPARE(decisionProblem(decision), QString());
-        QCOMPARE(text(decision["policy"]), policy);
+        QCOMPARE(jsonText(decision["policy"]), policy);
         Json &release = policy == u"none" ? decision["currentLatest"] : decision["target"];
         QCOMPARE_JSON(release["buildNumber"], latest);
         if (!downloadUrl.isEmpty())
-            QCOMPARE(text(release["downloadUrl"]), downloadUrl);
+            QCOMPARE(jsonText(release["downloadUrl"]), downloadUrl);
         if (policy == u"force") {
             QCOMPARE_JSON(release["forceUpdate"], true);
             QCOMPARE_JSON(decision["minSupportedBuild"], latest);
@@ -697,5 +698,5 @@ void TestDevBackendOps::reportsCountedWithoutPrintingTheirContent()
     QVERIFY(!printed->contains("marker-"));
 }
 
-QTEST_GUILESS_MAIN(TestDevBackendOps)
+QIHE_TEST_GUILESS_MAIN(TestDevBackendOps)
 #include "tst_dev_backend_ops.moc"

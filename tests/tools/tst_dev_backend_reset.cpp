@@ -3,6 +3,7 @@
 #include "core/network/v2_failure.h"
 #include "support/backend_fixture_transport.h"
 #include "support/json_compare.h"
+#include "support/test_main.h"
 
 #include <qihe/build_settings.h>
 
@@ -413,5 +414,5 @@ void TestDevBackendReset::consoleShowsCodesOnly()
     QVERIFY(!text->contains(QByteArray::fromStdString(kNewPassword)));
 }
 
-QTEST_GUILESS_MAIN(TestDevBackendReset)
+QIHE_TEST_GUILESS_MAIN(TestDevBackendReset)
 #include "tst_dev_backend_reset.moc"

@@ -5,6 +5,7 @@
 #include "core/network/v2_transport.h"
 #include "support/backend_fixture_client.h"
 #include "support/json_compare.h"
+#include "support/test_main.h"
 #include "support/v2_outcome.h"
 
 #include <qihe/build_settings.h>
@@ -197,5 +198,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDevBackendWechatPages)
+QIHE_TEST_GUILESS_MAIN(TestDevBackendWechatPages)
 #include "tst_dev_backend_wechat_pages.moc"

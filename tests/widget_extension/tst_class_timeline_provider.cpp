@@ -2,6 +2,7 @@
 // a minute entry for six hours and every later instant of the document.
 
 #include "app_documents.h"
+#include "support/test_main.h"
 
 #include "app_group_preferences.h"
 #include "widget_extension/class_timeline_provider.h"
@@ -24,12 +25,12 @@ namespace {
 using Instant = ClassTimelineProvider::Instant;
 
 // A provider over a fresh App Group folder holding `document` (none: nothing stored).
-struct Fixture
+struct ProviderFixture
 {
     QTemporaryDir folder;
     ClassTimelineProvider provider {folder.path()};
 
-    explicit Fixture(const std::optional<std::string> &document)
+    explicit ProviderFixture(const std::optional<std::string> &document)
     {
         if (document) {
             app_group::AppGroupPreferences preferences(folder.path());
@@ -72,14 +73,14 @@ QByteArray contents(const QString &path)
 }
 
 // 2025-03-13 07:00 campus time, on a whole minute.
-const Instant kMorning = campusInstant(QStringLiteral("2025-03-13 07:00"));
+const Instant kProviderMorning = campusInstant(QStringLiteral("2025-03-13 07:00"));
 
 } // namespace
 
 // Bodies that hold raw string literals live outside the test class, which moc would skip.
 void checkDocumentInstants()
 {
-    const double nowMs = epochMilliseconds(kMorning);
+    const double nowMs = epochMilliseconds(kProviderMorning);
     const auto entry = [](double at, const char *title) {
         return R"({"at":)" + QString::number(at, 'f', 2).toStdString() + R"(,"title":")" + title + R"("})";
     };
@@ -90,9 +91,9 @@ void checkDocumentInstants()
         + entry(nowMs + 90'500, "between minutes") + "," + entry(nowMs + 300'000.25, "a fraction late") + ","
         + entry(nowMs + 600'000, "ten past") + ","
         + entry(threeDays, "three days") + "]}";
-    const Fixture fixture(document);
+    const ProviderFixture fixture(document);
 
-    const ClassTimeline timeline = fixture.timeline(kMorning);
+    const ClassTimeline timeline = fixture.timeline(kProviderMorning);
     // 361 for now and the minutes, one between two minutes, one a fraction of a millisecond
     // after a minute (not rounded onto it), one three days ahead, the expiry; the entry at now
     // and the one on a whole minute add nothing.
@@ -119,10 +120,10 @@ void checkDocumentInstants()
     QCOMPARE(at(threeDays), QStringLiteral("three days"));
     QCOMPARE(at(expiry), QStringLiteral("empty"));
     QCOMPARE(timeline.entries.last().date, atMs(expiry));
-    QCOMPARE(timeline.reloadAfter, kMorning + 6h);
+    QCOMPARE(timeline.reloadAfter, kProviderMorning + 6h);
 
     // The snapshot request shows the state at now.
-    QCOMPARE(fixture.snapshot(kMorning).snapshot->title, QStringLiteral("now"));
+    QCOMPARE(fixture.snapshot(kProviderMorning).snapshot->title, QStringLiteral("now"));
 }
 
 void snapshotFallsBackToTheSampleRows()
@@ -132,7 +133,7 @@ void snapshotFallsBackToTheSampleRows()
     QTest::addColumn<int>("entries"); // the minutes, and the expiry when it lies ahead
 
     const std::string later
-        = std::to_string(qint64(epochMilliseconds(kMorning)) + 30 * 60'000);
+        = std::to_string(qint64(epochMilliseconds(kProviderMorning)) + 30 * 60'000);
     QTest::addRow("expired") << std::string(R"({"v":2,"expiresAt":0,"entries":[{"at":0,"title":"A"}]})") << -1 << 361;
     QTest::addRow("another version")
         << std::string(R"({"v":1,"expiresAt":1e15,"entries":[{"at":0,"title":"A"}]})") << -1 << 362;
@@ -153,16 +154,16 @@ private slots:
         QTest::addColumn<Instant>("now");
         QTest::addColumn<int>("entries");
 
-        QTest::addRow("now on a whole minute") << kMorning << 361;
-        QTest::addRow("now between minutes") << kMorning + 12'345'678us << 362;
-        QTest::addRow("now a microsecond before a minute") << kMorning - 1us << 362;
+        QTest::addRow("now on a whole minute") << kProviderMorning << 361;
+        QTest::addRow("now between minutes") << kProviderMorning + 12'345'678us << 362;
+        QTest::addRow("now a microsecond before a minute") << kProviderMorning - 1us << 362;
     }
 
     void withoutDocument()
     {
         QFETCH(Instant, now);
         QFETCH(int, entries);
-        const Fixture fixture(std::nullopt);
+        const ProviderFixture fixture(std::nullopt);
 
         const ClassTimeline timeline = fixture.timeline(now);
         QCOMPARE(timeline.entries.size(), entries);
@@ -196,10 +197,10 @@ private slots:
         QFETCH(std::string, document);
         QFETCH(int, firstShownMinute);
         QFETCH(int, entries);
-        const Fixture fixture(document);
+        const ProviderFixture fixture(document);
 
-        QCOMPARE(fixture.snapshot(kMorning).snapshot, ClassTimelineProvider::sample());
-        const ClassTimeline timeline = fixture.timeline(kMorning);
+        QCOMPARE(fixture.snapshot(kProviderMorning).snapshot, ClassTimelineProvider::sample());
+        const ClassTimeline timeline = fixture.timeline(kProviderMorning);
         QCOMPARE(timeline.entries.size(), entries);
         for (qsizetype minute = 0; minute < 361; ++minute) {
             const bool shown = firstShownMinute >= 0 && minute >= firstShownMinute;
@@ -211,11 +212,11 @@ private slots:
     // of a class moves on with every minute entry.
     void appDocument()
     {
-        const Fixture fixture(compactJson(testing::appDocument(kMorning)));
+        const ProviderFixture fixture(compactJson(testing::appDocument(kProviderMorning)));
         const QString file = app_group::AppGroupPreferences(fixture.folder.path()).filePath();
         const QByteArray stored = contents(file);
-        const ClassTimeline timeline = fixture.timeline(kMorning);
-        (void)fixture.snapshot(kMorning);
+        const ClassTimeline timeline = fixture.timeline(kProviderMorning);
+        (void)fixture.snapshot(kProviderMorning);
         // The requests read the file and leave it, and its folder, as they were.
         QCOMPARE(contents(file), stored);
         QCOMPARE(QDir(fixture.folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 1);
@@ -227,7 +228,7 @@ private slots:
         for (const ClassEntry &entry : timeline.entries) {
             const QString title = entry.snapshot ? entry.snapshot->title : QStringLiteral("-");
             if (!previous || previous->title != title || previous->status != entry.snapshot->status) {
-                const qint64 minutes = std::chrono::floor<std::chrono::minutes>(entry.date - kMorning).count();
+                const qint64 minutes = std::chrono::floor<std::chrono::minutes>(entry.date - kProviderMorning).count();
                 changes.append(QStringLiteral("+%1 %2 %3")
                         .arg(minutes)
                         .arg(entry.snapshot ? WidgetSnapshot::wireText(entry.snapshot->status) : QStringLiteral("none"))
@@ -253,5 +254,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestClassTimelineProvider)
+QIHE_TEST_GUILESS_MAIN(TestClassTimelineProvider)
 #include "tst_class_timeline_provider.moc"

@@ -1,6 +1,8 @@
 // The live activity's attributes as both native sides code them: strict decoding, encoding in
 // field order, and the content state compared and hashed by its accent.
 
+#include "support/json_metatype.h"
+#include "support/test_main.h"
 #include "widget_extension/course_activity_attributes.h"
 
 #include <QHash>
@@ -12,7 +14,6 @@
 using namespace qihe::lessonpeek;
 using Json = nlohmann::ordered_json;
 
-Q_DECLARE_METATYPE(Json)
 
 namespace {
 
@@ -146,5 +147,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestCourseActivityAttributes)
+QIHE_TEST_APPLESS_MAIN(TestCourseActivityAttributes)
 #include "tst_course_activity_attributes.moc"

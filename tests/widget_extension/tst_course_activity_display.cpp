@@ -1,6 +1,7 @@
 // What the live activity's views draw, worked out in one place: the tint, the campus start time
 // in a process set to another zone, the status and its test tag, the countdown and the room.
 
+#include "support/test_main.h"
 #include "widget_extension/course_activity_display.h"
 
 #include <QGuiApplication>
@@ -30,6 +31,14 @@ CourseActivityAttributes attributes(bool isTest = false, QString location = QStr
 class TestCourseActivityDisplay : public QObject
 {
     Q_OBJECT
+
+public:
+    static void initMain()
+    {
+        // Far from campus time, so that only the campus zone gives the expected clock times.
+        qputenv("TZ", "America/New_York");
+        tzset();
+    }
 
 private slots:
     void tint_data()
@@ -69,7 +78,7 @@ private slots:
     {
         QTest::addColumn<qint64>("startsAt");
         QTest::addColumn<QString>("label");
-        // The process runs in New York (main() sets it), twelve or thirteen hours away.
+        // The process runs in New York (initMain() sets it), twelve or thirteen hours away.
         QTest::addRow("00:30 UTC") << qint64(1741825800000) << QStringLiteral("08:30");
         QTest::addRow("16:05 UTC, next campus day") << qint64(1741795500000) << QStringLiteral("00:05");
         QTest::addRow("before 1970") << qint64(-3600000) << QStringLiteral("07:00");
@@ -187,14 +196,5 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    // Far from campus time, so that only the campus zone gives the expected clock times.
-    qputenv("TZ", "America/New_York");
-    tzset();
-    QGuiApplication app(argc, argv);
-    TestCourseActivityDisplay test;
-    return QTest::qExec(&test, argc, argv);
-}
-
+QIHE_TEST_MAIN(TestCourseActivityDisplay)
 #include "tst_course_activity_display.moc"

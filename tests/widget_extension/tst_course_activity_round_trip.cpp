@@ -5,6 +5,7 @@
 
 #include "app_documents.h"
 #include "renderer_home.h"
+#include "support/test_main.h"
 
 #include "core/async/virtual_timer_source.h"
 #include "features/auth/application/auth_controller.h"
@@ -28,7 +29,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const async::Instant kMorning = campusInstant(QStringLiteral("2025-03-13 07:00"));
+const async::Instant kActivityMorning = campusInstant(QStringLiteral("2025-03-13 07:00"));
 
 using Run = RendererHome::Run;
 
@@ -51,7 +52,7 @@ private slots:
 
     void planHostFileRenderer()
     {
-        async::ManualClock clock(kMorning);
+        async::ManualClock clock(kActivityMorning);
         async::VirtualTimerSource timers(clock);
         auto repository = std::make_shared<FakeAuthRepository>();
         auth::AuthController auth(repository, [] {}, clock, timers);
@@ -195,5 +196,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCourseActivityRoundTrip)
+QIHE_TEST_GUILESS_MAIN(TestCourseActivityRoundTrip)
 #include "tst_course_activity_round_trip.moc"

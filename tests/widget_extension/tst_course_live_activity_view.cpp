@@ -3,6 +3,8 @@
 // cannot decode gives no view, and nothing it draws logs a message.
 
 #include "plugin_view_test.h"
+#include "support/json_metatype.h"
+#include "support/test_main.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -13,20 +15,19 @@ using namespace qihe::widgetkit;
 using namespace qihe::testing;
 using Json = nlohmann::ordered_json;
 
-Q_DECLARE_METATYPE(Json)
 Q_DECLARE_METATYPE(qihe::widgetkit::ActivityPresentation)
 Q_DECLARE_METATYPE(qihe::widgetkit::ColorScheme)
 
 namespace {
 
-const QString kKind = QStringLiteral("CourseLiveActivity");
-constexpr qint64 kStartsAt = 1741826700000; // 08:45 campus time
+const QString kActivityKind = QStringLiteral("CourseLiveActivity");
+constexpr qint64 kViewStartsAt = 1741826700000; // 08:45 campus time
 constexpr qint64 kAccent = 0xFF1D6FD8;
 
-Json attributes(bool isTest = false, const std::string &location = "实验楼A305")
+Json attributesJson(bool isTest = false, const std::string &location = "实验楼A305")
 {
     return Json {{"occurrenceID", "occurrence"}, {"title", "高等数学"}, {"location", location}, {"teacher", "王老师"},
-        {"showAt", kStartsAt - 15 * 60'000}, {"startsAt", kStartsAt}, {"dismissAt", kStartsAt + 60'000},
+        {"showAt", kViewStartsAt - 15 * 60'000}, {"startsAt", kViewStartsAt}, {"dismissAt", kViewStartsAt + 60'000},
         {"isTest", isTest}};
 }
 
@@ -66,7 +67,7 @@ private:
         ColorScheme scheme = ColorScheme::light)
     {
         return present([&] {
-            return bundle->createActivityView(kKind, context, presentation, {scheme, {17, 0}}, *engine);
+            return bundle->createActivityView(kActivityKind, context, presentation, {scheme, {17, 0}}, *engine);
         });
     }
 
@@ -90,16 +91,16 @@ private slots:
         QTest::addColumn<Json>("attributes");
         QTest::addColumn<Json>("state");
 
-        Json noTeacher = attributes();
+        Json noTeacher = attributesJson();
         noTeacher.erase("teacher");
-        Json textInstant = attributes();
+        Json textInstant = attributesJson();
         textInstant["startsAt"] = "08:45";
-        QTest::addRow("no teacher") << kKind << noTeacher << state();
-        QTest::addRow("startsAt as text") << kKind << textInstant << state();
-        QTest::addRow("accent as text") << kKind << attributes() << state("4280119256");
-        QTest::addRow("no content state") << kKind << attributes() << Json();
-        QTest::addRow("attributes a list") << kKind << Json::array({attributes()}) << state();
-        QTest::addRow("the home-screen widget's kind") << QStringLiteral("LessonPeek") << attributes() << state();
+        QTest::addRow("no teacher") << kActivityKind << noTeacher << state();
+        QTest::addRow("startsAt as text") << kActivityKind << textInstant << state();
+        QTest::addRow("accent as text") << kActivityKind << attributesJson() << state("4280119256");
+        QTest::addRow("no content state") << kActivityKind << attributesJson() << Json();
+        QTest::addRow("attributes a list") << kActivityKind << Json::array({attributesJson()}) << state();
+        QTest::addRow("the home-screen widget's kind") << QStringLiteral("LessonPeek") << attributesJson() << state();
     }
 
     void undecodableDrawsNothing()
@@ -107,7 +108,7 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(Json, attributes);
         QFETCH(Json, state);
-        const ActivityViewContext context {attributes, state, false, at(kStartsAt)};
+        const ActivityViewContext context {attributes, state, false, at(kViewStartsAt)};
         for (const auto presentation : {ActivityPresentation::lockScreen, ActivityPresentation::expanded,
                  ActivityPresentation::compactLeading, ActivityPresentation::compactTrailing,
                  ActivityPresentation::minimal}) {
@@ -141,7 +142,7 @@ private slots:
         QFETCH(QString, countdown);
         QFETCH(QString, symbol);
         // Ten minutes before the class.
-        QVERIFY(show({attributes(), state(), false, at(kStartsAt - 10 * 60'000)}, presentation));
+        QVERIFY(show({attributesJson(), state(), false, at(kViewStartsAt - 10 * 60'000)}, presentation));
         QCOMPARE(view->property("url").toUrl(), QUrl(QStringLiteral("zuzazire://schedule")));
         QCOMPARE(view->property("keylineTint").value<QColor>().rgb(), tintOf(true).rgb());
         QVERIFY(view->implicitWidth() > 0 && view->implicitHeight() > 0);
@@ -181,7 +182,7 @@ private slots:
         QFETCH(QString, status);
         QFETCH(bool, tag);
         QFETCH(QString, countdown);
-        QVERIFY(show({attributes(isTest), state(), isStale, at(kStartsAt - 5 * 60'000)}, presentation));
+        QVERIFY(show({attributesJson(isTest), state(), isStale, at(kViewStartsAt - 5 * 60'000)}, presentation));
         QCOMPARE(textOf(QStringLiteral("lessonpeek.activity.status.text")), status);
         QCOMPARE(visible(QStringLiteral("lessonpeek.activity.status.tag")), tag);
         QCOMPARE(textOf(QStringLiteral("lessonpeek.activity.countdown")), countdown);
@@ -208,7 +209,7 @@ private slots:
         QFETCH(ActivityPresentation, presentation);
         QFETCH(ColorScheme, scheme);
         QFETCH(bool, lightened);
-        QVERIFY(show({attributes(), state(), false, at(kStartsAt)}, presentation, scheme));
+        QVERIFY(show({attributesJson(), state(), false, at(kViewStartsAt)}, presentation, scheme));
         for (const char *name : {"lessonpeek.activity.status.text", "lessonpeek.activity.status.dot",
                  "lessonpeek.activity.countdown"})
             QCOMPARE(colourOf(QString::fromLatin1(name)).rgb(), tintOf(lightened).rgb());
@@ -216,12 +217,12 @@ private slots:
 
     void emptyRoomIsToBeAnnounced()
     {
-        QVERIFY(show({attributes(false, ""), state(0x001D6FD8), false, at(kStartsAt)}, ActivityPresentation::lockScreen));
+        QVERIFY(show({attributesJson(false, ""), state(0x001D6FD8), false, at(kViewStartsAt)}, ActivityPresentation::lockScreen));
         QCOMPARE(textOf(QStringLiteral("lessonpeek.activity.location")), QStringLiteral("教室待定"));
         // The alpha byte is ignored: drawn as the opaque accent.
         QCOMPARE(colourOf(QStringLiteral("lessonpeek.activity.countdown")), tintOf(false));
     }
 };
 
-QTEST_MAIN(TestCourseLiveActivityView)
+QIHE_TEST_MAIN(TestCourseLiveActivityView)
 #include "tst_course_live_activity_view.moc"

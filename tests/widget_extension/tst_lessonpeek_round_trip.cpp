@@ -5,6 +5,7 @@
 
 #include "app_documents.h"
 #include "renderer_home.h"
+#include "support/test_main.h"
 
 #include "core/async/virtual_timer_source.h"
 #include "features/auth/application/auth_controller.h"
@@ -120,5 +121,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLessonPeekRoundTrip)
+QIHE_TEST_GUILESS_MAIN(TestLessonPeekRoundTrip)
 #include "tst_lessonpeek_round_trip.moc"

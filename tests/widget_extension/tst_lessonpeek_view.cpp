@@ -2,6 +2,7 @@
 // view of an entry, made by the loaded plug-in and looked at item by item.
 
 #include "plugin_view_test.h"
+#include "support/test_main.h"
 
 #include "support/request_listener.h"
 #include "widget_extension/widget_snapshot.h"
@@ -459,5 +460,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLessonPeekView)
+QIHE_TEST_MAIN(TestLessonPeekView)
 #include "tst_lessonpeek_view.moc"

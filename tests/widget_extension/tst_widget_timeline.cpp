@@ -2,6 +2,7 @@
 // entries, the entry shown at an instant, and the App Group preferences it is found in.
 
 #include "app_documents.h"
+#include "support/test_main.h"
 
 #include "app_group_preferences.h"
 #include "widget_extension/widget_snapshot_store.h"
@@ -465,5 +466,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestWidgetTimeline)
+QIHE_TEST_GUILESS_MAIN(TestWidgetTimeline)
 #include "tst_widget_timeline.moc"

@@ -1,6 +1,7 @@
 #include "core/async/detached.h"
 #include "core/async/later_turn.h"
 #include "outcome.h"
+#include "support/test_main.h"
 
 #include <QTest>
 
@@ -94,5 +95,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDetached)
+QIHE_TEST_GUILESS_MAIN(TestDetached)
 #include "tst_detached.moc"

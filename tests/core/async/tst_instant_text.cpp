@@ -1,4 +1,5 @@
 #include "core/async/instant_text.h"
+#include "support/test_main.h"
 
 #include <QTest>
 
@@ -130,5 +131,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestInstantText)
+QIHE_TEST_GUILESS_MAIN(TestInstantText)
 #include "tst_instant_text.moc"

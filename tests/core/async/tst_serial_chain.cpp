@@ -1,6 +1,7 @@
 #include "core/async/later_turn.h"
 #include "core/async/serial_chain.h"
 #include "outcome.h"
+#include "support/test_main.h"
 
 #include <QTest>
 
@@ -172,5 +173,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSerialChain)
+QIHE_TEST_GUILESS_MAIN(TestSerialChain)
 #include "tst_serial_chain.moc"

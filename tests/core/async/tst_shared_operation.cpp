@@ -1,6 +1,7 @@
 #include "core/async/later_turn.h"
 #include "core/async/shared_operation.h"
 #include "outcome.h"
+#include "support/test_main.h"
 
 #include <QTest>
 #include <QTimer>
@@ -140,5 +141,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSharedOperation)
+QIHE_TEST_GUILESS_MAIN(TestSharedOperation)
 #include "tst_shared_operation.moc"

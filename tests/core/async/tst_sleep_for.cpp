@@ -1,5 +1,6 @@
 #include "core/async/sleep_for.h"
 #include "core/async/virtual_timer_source.h"
+#include "support/test_main.h"
 
 #include <QTest>
 
@@ -79,5 +80,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSleepFor)
+QIHE_TEST_GUILESS_MAIN(TestSleepFor)
 #include "tst_sleep_for.moc"

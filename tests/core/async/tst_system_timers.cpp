@@ -1,6 +1,7 @@
 #include "core/async/clock.h"
 #include "core/async/sleep_for.h"
 #include "core/async/timer_source.h"
+#include "support/test_main.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -75,5 +76,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSystemTimers)
+QIHE_TEST_GUILESS_MAIN(TestSystemTimers)
 #include "tst_system_timers.moc"

@@ -1,4 +1,5 @@
 #include "core/async/virtual_timer_source.h"
+#include "support/test_main.h"
 
 #include <QTest>
 
@@ -11,12 +12,12 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const Instant morning = std::chrono::sys_days {std::chrono::year {2024} / 9 / 2} + 8h;
+const Instant mondayMorning = std::chrono::sys_days {std::chrono::year {2024} / 9 / 2} + 8h;
 
 // A clock, its timers and a log of firings as "name@<ms since morning>".
 struct Timeline
 {
-    ManualClock clock {morning};
+    ManualClock clock {mondayMorning};
     VirtualTimerSource timers {clock};
     QStringList fired;
 
@@ -27,7 +28,7 @@ struct Timeline
 
     qint64 sinceMorning() const
     {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(clock.now() - morning).count();
+        return std::chrono::duration_cast<std::chrono::milliseconds>(clock.now() - mondayMorning).count();
     }
 };
 
@@ -108,7 +109,7 @@ private slots:
         timeline.timers.advance(35ms);
         QCOMPARE(timeline.fired.join(' '), QStringLiteral("tick@10 tick@20 once@25 tick@30"));
         QCOMPARE(timeline.sinceMorning(), 35);
-        timeline.timers.advanceTo(morning + 40ms);
+        timeline.timers.advanceTo(mondayMorning + 40ms);
         QCOMPARE(timeline.fired.last(), QStringLiteral("tick@40"));
         QVERIFY(tick.isActive());
 
@@ -166,7 +167,7 @@ private slots:
 
     void handlesOutliveTheirSource()
     {
-        ManualClock clock {morning};
+        ManualClock clock {mondayMorning};
         auto timers = std::make_unique<VirtualTimerSource>(clock);
         TimerHandle single = timers->singleShot(10ms, [] {});
         TimerHandle tick = timers->repeating(10ms, [] {});
@@ -180,7 +181,7 @@ private slots:
     {
         Timeline timeline;
         const auto timer = timeline.timers.singleShot(10ms, timeline.note("timer"));
-        timeline.clock.set(morning + 1h);
+        timeline.clock.set(mondayMorning + 1h);
         timeline.timers.advance(9ms);
         QVERIFY(timeline.fired.isEmpty());
         timeline.clock.advance(-2h);
@@ -189,5 +190,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestVirtualTimerSource)
+QIHE_TEST_GUILESS_MAIN(TestVirtualTimerSource)
 #include "tst_virtual_timer_source.moc"

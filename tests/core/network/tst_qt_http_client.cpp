@@ -1,5 +1,6 @@
 #include "core/network/platform_client.h"
 #include "core/network/qt_http_client.h"
+#include "support/test_main.h"
 
 #include <QCoroTask>
 #include <QElapsedTimer>
@@ -710,5 +711,5 @@ private:
     QTemporaryDir m_dir;
 };
 
-QTEST_GUILESS_MAIN(TestQtHttpClient)
+QIHE_TEST_GUILESS_MAIN(TestQtHttpClient)
 #include "tst_qt_http_client.moc"

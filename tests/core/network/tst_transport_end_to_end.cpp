@@ -5,6 +5,7 @@
 #include "core/network/v2_failure.h"
 #include "core/network/v2_transport.h"
 #include "support/json_compare.h"
+#include "support/test_main.h"
 #include "support/v2_outcome.h"
 
 #include "support/backend_fixture_client.h"
@@ -157,5 +158,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTransportEndToEnd)
+QIHE_TEST_GUILESS_MAIN(TestTransportEndToEnd)
 #include "tst_transport_end_to_end.moc"

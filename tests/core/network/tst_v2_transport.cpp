@@ -7,6 +7,7 @@
 #include "support/json_compare.h"
 #include "support/raw_reply.h"
 #include "support/scripted_http_client.h"
+#include "support/test_main.h"
 #include "support/v2_outcome.h"
 
 #include <backend_crypto.h>
@@ -572,5 +573,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestV2Transport)
+QIHE_TEST_GUILESS_MAIN(TestV2Transport)
 #include "tst_v2_transport.moc"

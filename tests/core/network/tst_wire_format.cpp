@@ -2,6 +2,7 @@
 #include "core/network/base64url.h"
 #include "core/network/v2_failure.h"
 #include "core/network/v2_http_client.h"
+#include "support/test_main.h"
 
 #include <QTest>
 
@@ -107,5 +108,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestWireFormat)
+QIHE_TEST_GUILESS_MAIN(TestWireFormat)
 #include "tst_wire_format.moc"

@@ -1,6 +1,7 @@
 // The foreground flag follows the application's state: only Qt::ApplicationActive is resumed.
 
 #include "core/platform/app_lifecycle.h"
+#include "support/test_main.h"
 
 #include <QGuiApplication>
 #include <QSignalSpy>
@@ -88,5 +89,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAppLifecycle)
+QIHE_TEST_MAIN(TestAppLifecycle)
 #include "tst_app_lifecycle.moc"

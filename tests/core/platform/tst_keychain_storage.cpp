@@ -5,6 +5,7 @@
 
 #include "core/platform/keychain_storage.h"
 #include "storage_outcome.h"
+#include "support/test_main.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -208,5 +209,5 @@ private:
     QStringList m_used;
 };
 
-QTEST_GUILESS_MAIN(TestKeychainStorage)
+QIHE_TEST_GUILESS_MAIN(TestKeychainStorage)
 #include "tst_keychain_storage.moc"

@@ -5,6 +5,7 @@
 
 #include "core/platform/keychain_storage.h"
 #include "storage_outcome.h"
+#include "support/test_main.h"
 
 #include <QFileInfo>
 #include <QTest>
@@ -63,5 +64,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestKeychainStorageFailures)
+QIHE_TEST_GUILESS_MAIN(TestKeychainStorageFailures)
 #include "tst_keychain_storage_failures.moc"

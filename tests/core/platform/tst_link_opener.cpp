@@ -3,6 +3,7 @@
 
 #include "core/platform/link_opener.h"
 #include "support/recording_link_opener.h"
+#include "support/test_main.h"
 
 #include <QTest>
 
@@ -116,5 +117,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLinkOpener)
+QIHE_TEST_GUILESS_MAIN(TestLinkOpener)
 #include "tst_link_opener.moc"

@@ -5,6 +5,7 @@
 #include "core/platform/local_only_network.h"
 #include "support/request_listener.h"
 #include "support/sample_png.h"
+#include "support/test_main.h"
 
 #include <QGuiApplication>
 #include <QNetworkReply>
@@ -182,5 +183,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLocalOnlyNetwork)
+QIHE_TEST_MAIN(TestLocalOnlyNetwork)
 #include "tst_local_only_network.moc"

@@ -3,6 +3,7 @@
 
 #include "storage_outcome.h"
 #include "support/memory_secure_storage.h"
+#include "support/test_main.h"
 
 #include <QTest>
 
@@ -145,5 +146,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMemorySecureStorage)
+QIHE_TEST_GUILESS_MAIN(TestMemorySecureStorage)
 #include "tst_memory_secure_storage.moc"

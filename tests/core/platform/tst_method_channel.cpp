@@ -4,6 +4,7 @@
 #include "core/platform/method_channel.h"
 #include "support/event_loop.h"
 #include "support/recording_host.h"
+#include "support/test_main.h"
 
 #include <QTest>
 
@@ -82,5 +83,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMethodChannel)
+QIHE_TEST_GUILESS_MAIN(TestMethodChannel)
 #include "tst_method_channel.moc"

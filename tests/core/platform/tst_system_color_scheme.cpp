@@ -4,6 +4,7 @@
 
 #include "core/platform/system_color_scheme.h"
 #include "core/platform/system_text_scale.h"
+#include "support/test_main.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -266,5 +267,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSystemColorScheme)
+QIHE_TEST_GUILESS_MAIN(TestSystemColorScheme)
 #include "tst_system_color_scheme.moc"

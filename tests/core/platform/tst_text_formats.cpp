@@ -2,6 +2,8 @@
 // backend, the school, the App Group file or the student that looks like markup is shown as
 // written, and an image tag in it fetches nothing. Read from the sources, as the icon names are.
 
+#include "support/test_main.h"
+
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
@@ -167,5 +169,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTextFormats)
+QIHE_TEST_GUILESS_MAIN(TestTextFormats)
 #include "tst_text_formats.moc"

@@ -2,6 +2,7 @@
 
 #include "core/platform/widget_entry_route.h"
 #include "support/recording_host.h"
+#include "support/test_main.h"
 
 #include <QTest>
 
@@ -13,7 +14,7 @@ using namespace qihe::testing;
 
 namespace {
 
-const QString kWidgets = QString::fromUtf16(kWidgetsChannel);
+const QString kWidgetsChannelName = QString::fromUtf16(kWidgetsChannel);
 const QString kRouteAvailable = QStringLiteral("routeAvailable");
 
 } // namespace
@@ -30,32 +31,32 @@ private slots:
         int second = 0;
 
         // Nobody listens yet: the host's word reaches nothing.
-        QCOMPARE(RecordingHost::callApp(kWidgets, kRouteAvailable), std::nullopt);
+        QCOMPARE(RecordingHost::callApp(kWidgetsChannelName, kRouteAvailable), std::nullopt);
 
         WidgetEntryRoute::listen([&first] { ++first; });
         WidgetEntryRoute::listen([&second] { ++second; });
-        QCOMPARE(RecordingHost::callApp(kWidgets, kRouteAvailable), std::optional<Json>(Json()));
+        QCOMPARE(RecordingHost::callApp(kWidgetsChannelName, kRouteAvailable), std::optional<Json>(Json()));
         QCOMPARE(first, 0);
         QCOMPARE(second, 1);
 
         // Any other call is answered with no value, not as an unknown method, and does nothing.
         QCOMPARE(
-            RecordingHost::callApp(kWidgets, QStringLiteral("somethingElse"), Json {{"route", "schedule"}}),
+            RecordingHost::callApp(kWidgetsChannelName, QStringLiteral("somethingElse"), Json {{"route", "schedule"}}),
             std::optional<Json>(Json()));
         QCOMPARE(second, 1);
 
         // A later listen() only swaps the callback: it does not install the handler again over
         // whatever now answers on the channel.
         int other = 0;
-        MethodChannels::setAppHandler(kWidgets, [&other](const QString &, const Json &) {
+        MethodChannels::setAppHandler(kWidgetsChannelName, [&other](const QString &, const Json &) {
             ++other;
             return std::optional<Json>(Json(true));
         });
         WidgetEntryRoute::listen([&first] { ++first; });
-        QCOMPARE(RecordingHost::callApp(kWidgets, kRouteAvailable), std::optional<Json>(Json(true)));
+        QCOMPARE(RecordingHost::callApp(kWidgetsChannelName, kRouteAvailable), std::optional<Json>(Json(true)));
         QCOMPARE(other, 1);
         QCOMPARE(first, 0);
-        MethodChannels::setAppHandler(kWidgets, nullptr);
+        MethodChannels::setAppHandler(kWidgetsChannelName, nullptr);
     }
 
     void take_data()
@@ -106,9 +107,9 @@ private slots:
         const std::optional<QString> taken = QCoro::waitFor(WidgetEntryRoute::take());
         QCOMPARE(taken, route.isNull() ? std::nullopt : std::optional<QString>(route));
         if (recording)
-            QCOMPARE(recording->methods(kWidgets), QStringList {QStringLiteral("initialRoute")});
+            QCOMPARE(recording->methods(kWidgetsChannelName), QStringList {QStringLiteral("initialRoute")});
     }
 };
 
-QTEST_GUILESS_MAIN(TestWidgetEntryRoute)
+QIHE_TEST_GUILESS_MAIN(TestWidgetEntryRoute)
 #include "tst_widget_entry_route.moc"

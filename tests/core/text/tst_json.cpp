@@ -1,5 +1,6 @@
 #include "core/text/json.h"
 #include "core/text/json_writer.h"
+#include "support/test_main.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -304,5 +305,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestJson)
+QIHE_TEST_GUILESS_MAIN(TestJson)
 #include "tst_json.moc"

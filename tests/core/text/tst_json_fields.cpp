@@ -1,5 +1,6 @@
 #include "core/text/json_fields.h"
 #include "support/json_compare.h"
+#include "support/test_main.h"
 
 #include <QTest>
 
@@ -130,5 +131,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestJsonFields)
+QIHE_TEST_GUILESS_MAIN(TestJsonFields)
 #include "tst_json_fields.moc"

@@ -1,5 +1,6 @@
 #include "core/text/form_query.h"
 #include "core/text/url_text.h"
+#include "support/test_main.h"
 
 #include <QTest>
 
@@ -148,5 +149,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestUrlText)
+QIHE_TEST_GUILESS_MAIN(TestUrlText)
 #include "tst_url_text.moc"

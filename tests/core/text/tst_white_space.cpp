@@ -1,4 +1,5 @@
 #include "core/text/white_space.h"
+#include "support/test_main.h"
 
 #include <QTest>
 
@@ -52,5 +53,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestWhiteSpace)
+QIHE_TEST_GUILESS_MAIN(TestWhiteSpace)
 #include "tst_white_space.moc"

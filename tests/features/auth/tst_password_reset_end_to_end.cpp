@@ -3,6 +3,7 @@
 #include "core/network/platform_client.h"
 #include "features/auth/auth/password_reset_factory.h"
 #include "support/backend_fixture_client.h"
+#include "support/test_main.h"
 #include "support/wait_for_future.h"
 
 #include <QDir>
@@ -170,5 +171,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPasswordResetEndToEnd)
+QIHE_TEST_GUILESS_MAIN(TestPasswordResetEndToEnd)
 #include "tst_password_reset_end_to_end.moc"

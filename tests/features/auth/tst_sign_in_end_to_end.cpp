@@ -4,6 +4,7 @@
 #include "core/network/platform_client.h"
 #include "features/auth/auth/auth_factory.h"
 #include "support/backend_fixture_client.h"
+#include "support/test_main.h"
 
 #include <qihe/build_settings.h>
 
@@ -15,7 +16,7 @@ using namespace qihe::auth;
 namespace {
 
 const QString kRecord = QStringLiteral("qihe.auth.session.v2");
-const QString kStudent = QStringLiteral("2024010101");
+const QString kSignInStudent = QStringLiteral("2024010101");
 const QString kPassword = QStringLiteral("qihe-demo-2024");
 
 } // namespace
@@ -53,16 +54,16 @@ private slots:
         QCoro::waitFor(first->restore());
         QCOMPARE(first->state().phase(), AuthPhase::signedOut);
 
-        QCoro::waitFor(first->signIn(kStudent, QStringLiteral("wrong")));
+        QCoro::waitFor(first->signIn(kSignInStudent, QStringLiteral("wrong")));
         QCOMPARE(first->state().phase(), AuthPhase::signedOut);
         QCOMPARE(first->state().failure()->kind(), AuthFailureKind::rejected);
         QCOMPARE(first->state().failure()->message(), QStringLiteral("学号或密码错误"));
 
-        QCoro::waitFor(first->signIn(QStringLiteral(" %1 ").arg(kStudent), kPassword));
+        QCoro::waitFor(first->signIn(QStringLiteral(" %1 ").arg(kSignInStudent), kPassword));
         QCOMPARE(first->state().phase(), AuthPhase::authenticated);
         const AuthSession session = *first->state().session();
         QVERIFY(session.accessToken().startsWith(QString::fromUtf8(build::kAccessTokenPrefix)));
-        QCOMPARE(session.username(), kStudent);
+        QCOMPARE(session.username(), kSignInStudent);
         QVERIFY(record().has_value());
         // The stored text never carries the password.
         QVERIFY(!record()->contains(kPassword));
@@ -120,5 +121,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSignInEndToEnd)
+QIHE_TEST_GUILESS_MAIN(TestSignInEndToEnd)
 #include "tst_sign_in_end_to_end.moc"

@@ -2,6 +2,7 @@
 #include "shared/theme/color_blend.h"
 #include "shared/theme/soft_input_border.h"
 #include "shared/theme/theme_skin.h"
+#include "support/test_main.h"
 
 #include <QImage>
 #include <QPainter>
@@ -145,5 +146,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(AppThemeTest)
+QIHE_TEST_GUILESS_MAIN(AppThemeTest)
 #include "tst_app_theme.moc"

@@ -2,6 +2,7 @@
 #include "shared/theme/theme_settings.h"
 #include "support/event_loop.h"
 #include "support/memory_secure_storage.h"
+#include "support/test_main.h"
 
 #include <QCoroFuture>
 #include <QCoroTask>
@@ -252,5 +253,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(ThemeSettingsTest)
+QIHE_TEST_GUILESS_MAIN(ThemeSettingsTest)
 #include "tst_theme_settings.moc"

@@ -4,6 +4,7 @@
 #include "shared/theme/hct.h"
 #include "shared/theme/tonal_palette.h"
 #include "shared/theme/tonal_scheme.h"
+#include "support/test_main.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -277,5 +278,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTonalScheme)
+QIHE_TEST_GUILESS_MAIN(TestTonalScheme)
 #include "tst_tonal_scheme.moc"

@@ -11,7 +11,7 @@ set_tests_properties(tst_widgets_qml_brand PROPERTIES
   TIMEOUT 120
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_CONTROLS_STYLE=Basic;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 # The one icon table, and the icon names the screens' QML writes (read from the sources).
-qihe_add_test(tst_app_icons SOURCES tst_app_icons.cpp LIBRARIES qihe_shared_widgets)
-target_compile_definitions(tst_app_icons PRIVATE QIHE_SOURCE_DIR="${PROJECT_SOURCE_DIR}/src")
+qihe_add_test(tst_app_icons SOURCES tst_app_icons.cpp LIBRARIES qihe_shared_widgets
+  DEFINITIONS QIHE_SOURCE_DIR="${PROJECT_SOURCE_DIR}/src")
 # The character limit and counter of the multi-line field.
 qihe_add_test(tst_text_limit SOURCES tst_text_limit.cpp LIBRARIES qihe_shared_widgets)

@@ -2,6 +2,7 @@
 // screens write into their QML is one the table draws (a missing name would draw nothing).
 
 #include "shared/widgets/app_icons.h"
+#include "support/test_main.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -138,5 +139,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppIcons)
+QIHE_TEST_GUILESS_MAIN(TestAppIcons)
 #include "tst_app_icons.moc"

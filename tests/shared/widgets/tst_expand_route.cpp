@@ -1,5 +1,6 @@
 #include "shared/widgets/expand_route.h"
 #include "shared/widgets/motion_curves.h"
+#include "support/test_main.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -208,5 +209,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestExpandRoute)
+QIHE_TEST_MAIN(TestExpandRoute)
 #include "tst_expand_route.moc"

@@ -1,4 +1,5 @@
 #include "shared/widgets/keypad_rules.h"
+#include "support/test_main.h"
 
 #include <QTest>
 
@@ -253,5 +254,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestKeypadRules)
+QIHE_TEST_GUILESS_MAIN(TestKeypadRules)
 #include "tst_keypad_rules.moc"

@@ -2,6 +2,7 @@
 #include "shared/widgets/input_outline.h"
 #include "shared/widgets/kit_looks.h"
 #include "shared/widgets/kit_metrics.h"
+#include "support/test_main.h"
 
 #include <QImage>
 #include <QTest>
@@ -307,5 +308,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestKitRules)
+QIHE_TEST_GUILESS_MAIN(TestKitRules)
 #include "tst_kit_rules.moc"

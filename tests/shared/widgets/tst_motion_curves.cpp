@@ -1,6 +1,7 @@
 // The easing curves by name: values of the cubic Béziers, the two-part emphasised curve, the
 // flipped forms, and the Bézier lists Qt Quick draws with.
 #include "shared/widgets/motion_curves.h"
+#include "support/test_main.h"
 
 #include <QTest>
 
@@ -68,5 +69,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(MotionCurvesTest)
+QIHE_TEST_GUILESS_MAIN(MotionCurvesTest)
 #include "tst_motion_curves.moc"

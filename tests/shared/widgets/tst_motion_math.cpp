@@ -1,4 +1,5 @@
 #include "shared/widgets/motion_math.h"
+#include "support/test_main.h"
 
 #include <QTest>
 
@@ -229,5 +230,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMotionMath)
+QIHE_TEST_GUILESS_MAIN(TestMotionMath)
 #include "tst_motion_math.moc"

@@ -1,5 +1,6 @@
 #include "shared/widgets/motion_curves.h"
 #include "shared/widgets/route_animation.h"
+#include "support/test_main.h"
 
 #include <QAnimationDriver>
 #include <QCoreApplication>
@@ -152,5 +153,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRouteAnimation)
+QIHE_TEST_GUILESS_MAIN(TestRouteAnimation)
 #include "tst_route_animation.moc"

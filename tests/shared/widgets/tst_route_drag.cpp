@@ -1,4 +1,5 @@
 #include "shared/widgets/route_drag.h"
+#include "support/test_main.h"
 
 #include <QTest>
 
@@ -49,5 +50,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRouteDrag)
+QIHE_TEST_GUILESS_MAIN(TestRouteDrag)
 #include "tst_route_drag.moc"

@@ -1,6 +1,7 @@
 // The character limit of the kit's text fields: characters counted as the backend counts them
 // (a character beyond the Basic Multilingual Plane is one) and never cut in half.
 #include "shared/widgets/text_limit.h"
+#include "support/test_main.h"
 
 #include <QTest>
 
@@ -40,6 +41,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TextLimitTest)
+QIHE_TEST_GUILESS_MAIN(TextLimitTest)
 
 #include "tst_text_limit.moc"

@@ -1,5 +1,6 @@
 #include "shared/widgets/motion_curves.h"
 #include "shared/widgets/top_sheet.h"
+#include "support/test_main.h"
 
 #include <QColor>
 #include <QTest>
@@ -163,5 +164,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTopSheet)
+QIHE_TEST_GUILESS_MAIN(TestTopSheet)
 #include "tst_top_sheet.moc"

@@ -3,6 +3,7 @@
 #include "features/auth/domain/auth_recovery.h"
 #include "support/event_loop.h"
 #include "support/fake_auth_repository.h"
+#include "support/test_main.h"
 
 #include <qihe/build_settings.h>
 
@@ -584,5 +585,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAuthController)
+QIHE_TEST_GUILESS_MAIN(TestAuthController)
 #include "tst_auth_controller.moc"

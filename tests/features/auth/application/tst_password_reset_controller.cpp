@@ -5,6 +5,7 @@
 #include "core/async/virtual_timer_source.h"
 #include "features/auth/application/password_reset_controller.h"
 #include "support/event_loop.h"
+#include "support/test_main.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -25,7 +26,7 @@ using Op = PasswordResetOperation;
 using Phase = PasswordResetPhase;
 using Options = PasswordResetProgress::Options;
 
-const async::Instant kStart {std::chrono::seconds(1'800'000'000)};
+const async::Instant kResetStart {std::chrono::seconds(1'800'000'000)};
 const QUrl kOfficial(QStringLiteral("https://sso.example.edu/cas/personal/forgotYourPassword?service="));
 
 /// A password-reset repository that records every step and answers it later: on the next loop
@@ -229,7 +230,7 @@ class TestPasswordResetController final : public QObject
 private slots:
     void init()
     {
-        clock = std::make_unique<async::ManualClock>(kStart);
+        clock = std::make_unique<async::ManualClock>(kResetStart);
         timers = std::make_unique<async::VirtualTimerSource>(*clock);
         repo = std::make_shared<FakeResetRepository>();
         disposeCalls = 0;
@@ -1290,5 +1291,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPasswordResetController)
+QIHE_TEST_GUILESS_MAIN(TestPasswordResetController)
 #include "tst_password_reset_controller.moc"

@@ -7,6 +7,7 @@
 #include "features/auth/domain/auth_failure.h"
 #include "support/json_compare.h"
 #include "support/scripted_backend.h"
+#include "support/test_main.h"
 
 #include <qihe/build_settings.h>
 
@@ -530,5 +531,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAuthApi)
+QIHE_TEST_GUILESS_MAIN(TestAuthApi)
 #include "tst_auth_api.moc"

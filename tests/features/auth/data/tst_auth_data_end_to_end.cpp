@@ -8,6 +8,7 @@
 #include "features/auth/data/secure_session_store.h"
 #include "support/backend_fixture_client.h"
 #include "support/memory_secure_storage.h"
+#include "support/test_main.h"
 
 #include <qihe/build_settings.h>
 
@@ -203,5 +204,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAuthDataEndToEnd)
+QIHE_TEST_GUILESS_MAIN(TestAuthDataEndToEnd)
 #include "tst_auth_data_end_to_end.moc"

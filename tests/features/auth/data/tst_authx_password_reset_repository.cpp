@@ -5,6 +5,7 @@
 #include "features/auth/data/authx_password_reset_repository.h"
 #include "features/auth/domain/password_reset_failure.h"
 #include "support/scripted_backend.h"
+#include "support/test_main.h"
 
 #include <qihe/build_settings.h>
 
@@ -23,7 +24,7 @@ namespace {
 using Op = PasswordResetOperation;
 using Phase = PasswordResetPhase;
 
-const async::Instant kNow = async::Instant(1'800'000'000'000'000us);
+const async::Instant kResetNow = async::Instant(1'800'000'000'000'000us);
 const std::string kId = std::string(build::kResetIdPrefix) + "AbCdEfGhIjKlMnOpQrStUvWxYz0123456789-_abcde";
 const std::string kOtherId
     = std::string(build::kResetIdPrefix) + "zyxwvutsrqponmlkjihgfedcba9876543210_-ABCDE";
@@ -53,7 +54,7 @@ Json resetDoneReply()
 }
 
 // A copy of `json` with `key` set to the JSON text `value`, or removed when `value` is empty.
-Json withMember(Json json, const QString &key, const QString &value)
+Json withResetMember(Json json, const QString &key, const QString &value)
 {
     if (value.isEmpty())
         json.erase(toUtf8(key));
@@ -63,9 +64,9 @@ Json withMember(Json json, const QString &key, const QString &value)
 }
 
 /// What one step ended with: the progress, the password-reset failure, or another error's text.
-using Outcome = std::variant<std::monostate, PasswordResetProgress, PasswordResetFailure, QString>;
+using ResetOutcome = std::variant<std::monostate, PasswordResetProgress, PasswordResetFailure, QString>;
 
-QCoro::Task<Outcome> outcomeOf(QCoro::Task<PasswordResetProgress> task)
+QCoro::Task<ResetOutcome> resetOutcomeOf(QCoro::Task<PasswordResetProgress> task)
 {
     try {
         std::optional<PasswordResetProgress> progress;
@@ -78,23 +79,23 @@ QCoro::Task<Outcome> outcomeOf(QCoro::Task<PasswordResetProgress> task)
     }
 }
 
-const PasswordResetProgress *progressIn(const Outcome &outcome)
+const PasswordResetProgress *resetProgressIn(const ResetOutcome &outcome)
 {
     return std::get_if<PasswordResetProgress>(&outcome);
 }
 
-const PasswordResetFailure *failureIn(const Outcome &outcome)
+const PasswordResetFailure *resetFailureIn(const ResetOutcome &outcome)
 {
     return std::get_if<PasswordResetFailure>(&outcome);
 }
 
-QString describe(const Outcome &outcome)
+QString describe(const ResetOutcome &outcome)
 {
-    if (const auto *failure = failureIn(outcome))
+    if (const auto *failure = resetFailureIn(outcome))
         return failure->toString() + QLatin1Char(' ') + failure->message();
     if (const auto *text = std::get_if<QString>(&outcome))
         return *text;
-    return progressIn(outcome) ? QStringLiteral("progress") : QStringLiteral("nothing");
+    return resetProgressIn(outcome) ? QStringLiteral("progress") : QStringLiteral("nothing");
 }
 
 } // namespace
@@ -106,7 +107,7 @@ class TestAuthXPasswordResetRepository final : public QObject
     // Answers per operation path (a later answer replaces an earlier one) and records every request
     // it opened.
     std::unique_ptr<ScriptedBackend> backend;
-    async::ManualClock clock {kNow};
+    async::ManualClock clock {kResetNow};
     std::unique_ptr<AuthXPasswordResetRepository> repo;
     bool clientFails = false;
 
@@ -120,23 +121,23 @@ class TestAuthXPasswordResetRepository final : public QObject
         backend->refuse("accounts/password-reset/" + segment, status, error);
     }
 
-    Outcome perform(Op operation, PasswordResetBody body = {})
+    ResetOutcome perform(Op operation, PasswordResetBody body = {})
     {
-        return QCoro::waitFor(outcomeOf(repo->perform(operation, std::move(body))));
+        return QCoro::waitFor(resetOutcomeOf(repo->perform(operation, std::move(body))));
     }
 
     // A started flow with the standard reply.
     void started()
     {
         answer("start", flowReply());
-        const Outcome outcome = perform(Op::start);
-        QVERIFY2(progressIn(outcome), qPrintable(describe(outcome)));
+        const ResetOutcome outcome = perform(Op::start);
+        QVERIFY2(resetProgressIn(outcome), qPrintable(describe(outcome)));
         backend->clearReceived();
     }
 
-    void expectUnreadable(const Outcome &outcome)
+    void expectUnreadable(const ResetOutcome &outcome)
     {
-        const auto *failure = failureIn(outcome);
+        const auto *failure = resetFailureIn(outcome);
         QVERIFY2(failure, qPrintable(describe(outcome)));
         QCOMPARE(failure->code(), QStringLiteral("invalid_response"));
         QCOMPARE(failure->message(), kUnreadable);
@@ -153,7 +154,7 @@ private slots:
                     throw network::HttpClientError("connection refused");
                 return handler(request);
             });
-        clock.set(kNow);
+        clock.set(kResetNow);
         repo = std::make_unique<AuthXPasswordResetRepository>(
             std::make_shared<network::V2Transport>(backend->client(), clock), clock);
     }
@@ -167,8 +168,8 @@ private slots:
     void startReadsTheWholeProgress()
     {
         answer("start", flowReply());
-        const Outcome outcome = perform(Op::start);
-        const auto *progress = progressIn(outcome);
+        const ResetOutcome outcome = perform(Op::start);
+        const auto *progress = resetProgressIn(outcome);
         QVERIFY2(progress, qPrintable(describe(outcome)));
         QCOMPARE(backend->received().size(), 1);
         QCOMPARE(backend->received()[0].first, QStringLiteral("accounts/password-reset/start"));
@@ -238,10 +239,10 @@ private slots:
 
         // A stale envelope is sent again only for the read-only status query.
         backend->answerStale(1);
-        const Outcome outcome = perform(Op(operation), values);
+        const ResetOutcome outcome = perform(Op(operation), values);
         QCOMPARE(backend->client()->count(QStringLiteral("POST")), readOnly ? 3 : 2);
         if (!readOnly) {
-            QCOMPARE(failureIn(outcome)->code(), QStringLiteral("invalid_envelope"));
+            QCOMPARE(resetFailureIn(outcome)->code(), QStringLiteral("invalid_envelope"));
             QCOMPARE(repo->resetId(), QString::fromStdString(kId));
             QVERIFY(perform(Op(operation), values).index() == 1);
         }
@@ -305,17 +306,17 @@ private slots:
         QFETCH(QString, key);
         QFETCH(QString, value);
         QFETCH(bool, accepted);
-        answer("start", withMember(flowReply(), key, value));
-        const Outcome outcome = perform(Op::start);
+        answer("start", withResetMember(flowReply(), key, value));
+        const ResetOutcome outcome = perform(Op::start);
         if (accepted) {
-            QVERIFY2(progressIn(outcome), qPrintable(describe(outcome)));
+            QVERIFY2(resetProgressIn(outcome), qPrintable(describe(outcome)));
             return;
         }
         expectUnreadable(outcome);
         // A refused start leaves no flow behind: the next step is refused without a request.
         backend->clearReceived();
-        const Outcome next = perform(Op::status);
-        QCOMPARE(failureIn(next)->code(), QStringLiteral("reset_expired"));
+        const ResetOutcome next = perform(Op::status);
+        QCOMPARE(resetFailureIn(next)->code(), QStringLiteral("reset_expired"));
         QVERIFY(backend->received().isEmpty());
     }
 
@@ -338,13 +339,13 @@ private slots:
         Json reply = flowReply();
         reply["cooldownSeconds"] = seconds;
         answer("start", reply);
-        const Outcome outcome = perform(Op::start);
-        const auto *progress = progressIn(outcome);
+        const ResetOutcome outcome = perform(Op::start);
+        const auto *progress = resetProgressIn(outcome);
         QVERIFY2(progress, qPrintable(describe(outcome)));
         if (endsIn < 0)
             QVERIFY(!progress->cooldownUntil());
         else
-            QVERIFY(progress->cooldownUntil() == kNow + std::chrono::seconds(endsIn));
+            QVERIFY(progress->cooldownUntil() == kResetNow + std::chrono::seconds(endsIn));
     }
 
     void forgetEndsTheFlowWithoutARequest()
@@ -354,8 +355,8 @@ private slots:
         QVERIFY(!repo->resetId());
         QVERIFY(!repo->last());
         for (const Op operation : {Op::status, Op::identity, Op::complete, Op::abort}) {
-            const Outcome outcome = perform(operation);
-            const auto *failure = failureIn(outcome);
+            const ResetOutcome outcome = perform(operation);
+            const auto *failure = resetFailureIn(outcome);
             QVERIFY2(failure, qPrintable(describe(outcome)));
             QCOMPARE(failure->code(), QStringLiteral("reset_expired"));
             QCOMPARE(failure->message(), QStringLiteral("流程已结束，请重新开始"));
@@ -373,13 +374,13 @@ private slots:
         QVERIFY(repo->last() == before);
 
         answer("status", flowReply("verify_pending"));
-        const Outcome outcome = perform(Op::status);
-        QCOMPARE(progressIn(outcome)->phase(), Phase::verifyPending);
-        QVERIFY(repo->last() == *progressIn(outcome));
+        const ResetOutcome outcome = perform(Op::status);
+        QCOMPARE(resetProgressIn(outcome)->phase(), Phase::verifyPending);
+        QVERIFY(repo->last() == *resetProgressIn(outcome));
 
         // A new start takes whatever id the backend issues.
         answer("start", flowReply("identity_pending", kOtherId));
-        QVERIFY(progressIn(perform(Op::start)));
+        QVERIFY(resetProgressIn(perform(Op::start)));
         QCOMPARE(repo->resetId(), QString::fromStdString(kOtherId));
     }
 
@@ -411,19 +412,19 @@ private slots:
         for (const QString &m : offered)
             start["methods"].push_back(toUtf8(m));
         answer("start", start);
-        QVERIFY(progressIn(perform(Op::start)));
+        QVERIFY(resetProgressIn(perform(Op::start)));
         const PasswordResetProgress before = *repo->last();
 
         Json reply = codeSentReply(toUtf8(method).c_str());
         reply["stage"] = toUtf8(stage);
         answer("send-code", reply);
-        const Outcome outcome = perform(Op::sendCode, {{QStringLiteral("method"), method}});
+        const ResetOutcome outcome = perform(Op::sendCode, {{QStringLiteral("method"), method}});
         if (!accepted) {
             expectUnreadable(outcome);
             QVERIFY(repo->last() == before);
             return;
         }
-        const auto *progress = progressIn(outcome);
+        const auto *progress = resetProgressIn(outcome);
         QVERIFY2(progress, qPrintable(describe(outcome)));
         const bool mobile = method == QLatin1String("mobile");
         // Only the target of this method changes; the rest comes from the last progress.
@@ -435,7 +436,7 @@ private slots:
         QCOMPARE(progress->question(), before.question());
         QCOMPARE(progress->passwordTips(), before.passwordTips());
         QVERIFY(progress->expiresAt() == async::Instant(1'800'000'800s));
-        QVERIFY(progress->cooldownUntil() == kNow + 60s);
+        QVERIFY(progress->cooldownUntil() == kResetNow + 60s);
         QCOMPARE(repo->resetId(), QString::fromStdString(kId));
     }
 
@@ -461,15 +462,15 @@ private slots:
         QFETCH(QString, value);
         QFETCH(bool, accepted);
         answer("start", flowReply("reset_pending"));
-        QVERIFY(progressIn(perform(Op::start)));
-        answer("complete", key.isEmpty() ? resetDoneReply() : withMember(resetDoneReply(), key, value));
-        const Outcome outcome = perform(Op::complete);
+        QVERIFY(resetProgressIn(perform(Op::start)));
+        answer("complete", key.isEmpty() ? resetDoneReply() : withResetMember(resetDoneReply(), key, value));
+        const ResetOutcome outcome = perform(Op::complete);
         if (!accepted) {
             expectUnreadable(outcome);
             QCOMPARE(repo->last()->phase(), Phase::resetPending);
             return;
         }
-        const auto *progress = progressIn(outcome);
+        const auto *progress = resetProgressIn(outcome);
         QVERIFY2(progress, qPrintable(describe(outcome)));
         QCOMPARE(progress->phase(), Phase::completed);
         QVERIFY(progress->sessionsRevoked());
@@ -485,8 +486,8 @@ private slots:
     {
         started();
         answer("abort", Json {{"stage", 17}, {"officialUrl", "ftp://nowhere"}});
-        const Outcome outcome = perform(Op::abort);
-        const auto *progress = progressIn(outcome);
+        const ResetOutcome outcome = perform(Op::abort);
+        const auto *progress = resetProgressIn(outcome);
         QVERIFY2(progress, qPrintable(describe(outcome)));
         QVERIFY(*progress == PasswordResetProgress(Phase::idle));
         QVERIFY(!repo->resetId());
@@ -524,7 +525,7 @@ private slots:
         Json error = {{"code", "identity_rejected"}, {"message", "身份信息不一致"}};
         error.update(Json::parse(details.toStdString()));
         refuse("identity", 400, error);
-        const Outcome outcome = perform(Op::identity);
+        const ResetOutcome outcome = perform(Op::identity);
 
         // A failure leaves the flow as it was.
         QCOMPARE(repo->resetId(), QString::fromStdString(kId));
@@ -533,7 +534,7 @@ private slots:
             QVERIFY2(std::holds_alternative<QString>(outcome), qPrintable(describe(outcome)));
             return;
         }
-        const auto *failure = failureIn(outcome);
+        const auto *failure = resetFailureIn(outcome);
         QVERIFY2(failure, qPrintable(describe(outcome)));
         if (result == QLatin1String("bad link")) {
             QCOMPARE(failure->code(), QStringLiteral("invalid_response"));
@@ -577,8 +578,8 @@ private slots:
                     return FakeBackend::jsonReply(
                         200, Json {{"ok", true}, {"data", flowReply("verify_pending")}});
                 });
-        const Outcome outcome = perform(Op::identity);
-        const auto *failure = failureIn(outcome);
+        const ResetOutcome outcome = perform(Op::identity);
+        const auto *failure = resetFailureIn(outcome);
         QVERIFY2(failure, qPrintable(describe(outcome)));
         QCOMPARE(failure->code(), code);
         // The transport's own words, not the repository's.
@@ -590,12 +591,12 @@ private slots:
     {
         started();
         answer("identity", flowReply("verify_pending"));
-        auto step = outcomeOf(repo->perform(Op::identity, {}));
+        auto step = resetOutcomeOf(repo->perform(Op::identity, {}));
         repo.reset();
-        const Outcome outcome = QCoro::waitFor(std::move(step));
-        QVERIFY2(progressIn(outcome), qPrintable(describe(outcome)));
+        const ResetOutcome outcome = QCoro::waitFor(std::move(step));
+        QVERIFY2(resetProgressIn(outcome), qPrintable(describe(outcome)));
     }
 };
 
-QTEST_GUILESS_MAIN(TestAuthXPasswordResetRepository)
+QIHE_TEST_GUILESS_MAIN(TestAuthXPasswordResetRepository)
 #include "tst_authx_password_reset_repository.moc"

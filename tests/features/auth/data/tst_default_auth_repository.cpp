@@ -7,6 +7,7 @@
 #include "features/auth/data/default_auth_repository.h"
 #include "support/fake_backend.h"
 #include "support/scripted_http_client.h"
+#include "support/test_main.h"
 
 #include <qihe/build_settings.h>
 
@@ -21,17 +22,17 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const async::Instant kNow = async::Instant(1'800'000'000s);
-const QString kToken = QString::fromLatin1(build::kAccessTokenPrefix) + QStringLiteral("token-1");
+const async::Instant kRepositoryNow = async::Instant(1'800'000'000s);
+const QString kRepositoryToken = QString::fromLatin1(build::kAccessTokenPrefix) + QStringLiteral("token-1");
 
 AuthSession session(const QString &source = QStringLiteral("password"))
 {
-    return AuthSession(kToken, QStringLiteral("2024010101"), source, async::Instant(1'800'007'200s));
+    return AuthSession(kRepositoryToken, QStringLiteral("2024010101"), source, async::Instant(1'800'007'200s));
 }
 
 Json sessionJson(const char *source)
 {
-    return Json {{"accessToken", toUtf8(kToken)}, {"tokenType", "Bearer"}, {"username", "2024010101"},
+    return Json {{"accessToken", toUtf8(kRepositoryToken)}, {"tokenType", "Bearer"}, {"username", "2024010101"},
         {"source", source}, {"expiresAt", 1'800'007'200}};
 }
 
@@ -83,7 +84,7 @@ class TestDefaultAuthRepository : public QObject
 
     std::shared_ptr<ScriptedHttpClient> client;
     std::unique_ptr<FakeBackend> backend;
-    async::ManualClock clock {kNow};
+    async::ManualClock clock {kRepositoryNow};
     std::shared_ptr<RecordingStore> store;
     std::unique_ptr<DefaultAuthRepository> repository;
     QStringList received; // path and payload of each backend call
@@ -175,7 +176,7 @@ private slots:
         const auto started = waitForOutcome(repository->startWechat());
         QVERIFY(!failureIn(started));
         const WechatChallenge challenge = std::get<WechatChallenge>(started);
-        QCOMPARE(challenge.expiresAt(), kNow + 300s);
+        QCOMPARE(challenge.expiresAt(), kRepositoryNow + 300s);
         QCOMPARE(std::get<WechatResult>(waitForOutcome(repository->checkWechat(challenge))),
             WechatResult(WechatStatus::pending));
         QCOMPARE(std::get<WechatResult>(waitForOutcome(repository->completeWechat(challenge, "https://r"))),
@@ -183,7 +184,7 @@ private slots:
         QCOMPARE(std::get<HelpLinks>(waitForOutcome(repository->helpLinks())).activationUrl(),
             QUrl(QStringLiteral("https://sso.school.example/a")));
 
-        const QString token = "{\"accessToken\":\"" + kToken + "\"}";
+        const QString token = "{\"accessToken\":\"" + kRepositoryToken + "\"}";
         QCOMPARE(received,
             (QStringList {
                 "auth/login {\"username\":\" 2024010101\",\"password\":\" pw \",\"challengeId\":\"c-1\","
@@ -196,5 +197,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDefaultAuthRepository)
+QIHE_TEST_GUILESS_MAIN(TestDefaultAuthRepository)
 #include "tst_default_auth_repository.moc"

@@ -6,6 +6,7 @@
 #include "features/auth/data/secure_session_store.h"
 #include "features/auth/domain/auth_failure.h"
 #include "support/memory_secure_storage.h"
+#include "support/test_main.h"
 
 #include <qihe/build_settings.h>
 
@@ -32,7 +33,7 @@ const QStringList kLegacyItems = {QStringLiteral("qihe.auth.session.v1"), QStrin
     QStringLiteral("api_auth_source"), QStringLiteral("api_token_expires_at_ms")};
 const QString kOrigin = QStringLiteral("https://backend.test");
 // The clock stands after the stored sessions' expiry: the store returns expired sessions all the same.
-const async::Instant kNow = async::Instant(1'900'000'000s);
+const async::Instant kStoreNow = async::Instant(1'900'000'000s);
 const QString kReadFailure = QStringLiteral("无法读取安全存储，请重试");
 
 QString defaultOrigin()
@@ -80,7 +81,7 @@ class TestSecureSessionStore : public QObject
     Q_OBJECT
 
     std::shared_ptr<MemorySecureStorage> storage;
-    async::ManualClock clock {kNow};
+    async::ManualClock clock {kStoreNow};
 
     SecureSessionStore store(const QString &origin = kOrigin)
     {
@@ -360,5 +361,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSecureSessionStore)
+QIHE_TEST_GUILESS_MAIN(TestSecureSessionStore)
 #include "tst_secure_session_store.moc"

@@ -3,6 +3,7 @@
 #include "features/auth/domain/auth_state.h"
 #include "features/auth/domain/format_error.h"
 #include "features/auth/domain/validated_https_url.h"
+#include "support/test_main.h"
 
 #include <QTest>
 
@@ -191,5 +192,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAuthRecords)
+QIHE_TEST_GUILESS_MAIN(TestAuthRecords)
 #include "tst_auth_records.moc"

@@ -1,6 +1,7 @@
 #include "features/auth/domain/auth_failure.h"
 #include "features/auth/domain/auth_session.h"
 #include "support/json_compare.h"
+#include "support/test_main.h"
 
 #include <QTest>
 
@@ -302,5 +303,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAuthSession)
+QIHE_TEST_GUILESS_MAIN(TestAuthSession)
 #include "tst_auth_session.moc"

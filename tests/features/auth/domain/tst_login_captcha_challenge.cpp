@@ -1,6 +1,7 @@
 #include "features/auth/domain/format_error.h"
 #include "features/auth/domain/login_captcha_challenge.h"
 #include "features/auth/domain/type_error.h"
+#include "support/test_main.h"
 
 #include <QTest>
 
@@ -13,7 +14,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const Instant kNow = Instant(1'700'000'000'000'000us);
+const Instant kCaptchaNow = Instant(1'700'000'000'000'000us);
 const QByteArray kPngSignature = QByteArray::fromHex("89504e470d0a1a0a");
 
 Json validDetails()
@@ -108,13 +109,13 @@ private slots:
         }
         QString result;
         try {
-            const auto captcha = LoginCaptchaChallenge::fromJson(details, kNow);
+            const auto captcha = LoginCaptchaChallenge::fromJson(details, kCaptchaNow);
             result = QStringLiteral("read");
             QCOMPARE(
                 captcha.challengeId(), QString::fromStdString(details["challengeId"].get<std::string>()));
             QCOMPARE(captcha.image(), kPngSignature);
             QCOMPARE(
-                (captcha.expiresAt() - kNow).count(), details["expiresInSeconds"].get<qint64>() * 1'000'000);
+                (captcha.expiresAt() - kCaptchaNow).count(), details["expiresInSeconds"].get<qint64>() * 1'000'000);
         } catch (const FormatError &) {
             result = QStringLiteral("format");
         } catch (const TypeError &) {
@@ -125,10 +126,10 @@ private slots:
 
     void detailsMustBeAnObject()
     {
-        QVERIFY_THROWS_EXCEPTION(FormatError, LoginCaptchaChallenge::fromJson(Json(), kNow));
-        QVERIFY_THROWS_EXCEPTION(FormatError, LoginCaptchaChallenge::fromJson(Json::array(), kNow));
+        QVERIFY_THROWS_EXCEPTION(FormatError, LoginCaptchaChallenge::fromJson(Json(), kCaptchaNow));
+        QVERIFY_THROWS_EXCEPTION(FormatError, LoginCaptchaChallenge::fromJson(Json::array(), kCaptchaNow));
     }
 };
 
-QTEST_GUILESS_MAIN(TestLoginCaptchaChallenge)
+QIHE_TEST_GUILESS_MAIN(TestLoginCaptchaChallenge)
 #include "tst_login_captcha_challenge.moc"

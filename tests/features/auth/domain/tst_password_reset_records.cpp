@@ -1,6 +1,7 @@
 #include "features/auth/domain/password_reset_failure.h"
 #include "features/auth/domain/password_reset_progress.h"
 #include "features/auth/domain/password_reset_state.h"
+#include "support/test_main.h"
 
 #include <QMetaEnum>
 #include <QTest>
@@ -51,5 +52,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPasswordResetRecords)
+QIHE_TEST_GUILESS_MAIN(TestPasswordResetRecords)
 #include "tst_password_reset_records.moc"

@@ -1,5 +1,6 @@
 #include "features/auth/domain/auth_failure.h"
 #include "features/auth/domain/wechat_challenge.h"
+#include "support/test_main.h"
 
 #include <qihe/build_settings.h>
 
@@ -14,7 +15,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const Instant kNow = Instant(1'700'000'000'000'000us);
+const Instant kWechatNow = Instant(1'700'000'000'000'000us);
 const QString kInvalid = QStringLiteral("扫码登录入口无效，请重新获取");
 
 // Tests name the school's hosts through the build settings: %SSO% and %PORTAL% stand for them.
@@ -39,7 +40,7 @@ WechatChallenge challengeFor(const QString &serviceUrl)
 {
     Json json = validChallenge();
     json["serviceUrl"] = withHosts(serviceUrl).toStdString();
-    return WechatChallenge::fromJson(json, kNow);
+    return WechatChallenge::fromJson(json, kWechatNow);
 }
 
 } // namespace
@@ -136,10 +137,10 @@ private slots:
                 json[key.toStdString()] = Json::parse(withHosts(value).toStdString());
         }
         try {
-            const WechatChallenge challenge = WechatChallenge::fromJson(json, kNow);
+            const WechatChallenge challenge = WechatChallenge::fromJson(json, kWechatNow);
             QVERIFY2(lifetime > 0, "read although it should fail");
             QCOMPARE(challenge.state(), QStringLiteral("st-1"));
-            QCOMPARE((challenge.expiresAt() - kNow).count(), lifetime * 1'000'000);
+            QCOMPARE((challenge.expiresAt() - kWechatNow).count(), lifetime * 1'000'000);
         } catch (const AuthFailure &failure) {
             QCOMPARE(lifetime, qint64(0));
             QCOMPARE(failure.kind(), AuthFailureKind::invalidResponse);
@@ -150,8 +151,8 @@ private slots:
 
     void readRefusesWhatIsNoObject()
     {
-        QVERIFY_THROWS_EXCEPTION(AuthFailure, WechatChallenge::fromJson(Json::array(), kNow));
-        QVERIFY_THROWS_EXCEPTION(AuthFailure, WechatChallenge::fromJson(Json(), kNow));
+        QVERIFY_THROWS_EXCEPTION(AuthFailure, WechatChallenge::fromJson(Json::array(), kWechatNow));
+        QVERIFY_THROWS_EXCEPTION(AuthFailure, WechatChallenge::fromJson(Json(), kWechatNow));
     }
 
     // clang-format off
@@ -245,8 +246,8 @@ private slots:
 
     void identity()
     {
-        const WechatChallenge first = WechatChallenge::fromJson(validChallenge(), kNow);
-        const WechatChallenge again = WechatChallenge::fromJson(validChallenge(), kNow);
+        const WechatChallenge first = WechatChallenge::fromJson(validChallenge(), kWechatNow);
+        const WechatChallenge again = WechatChallenge::fromJson(validChallenge(), kWechatNow);
         const WechatChallenge copy = first;
         QVERIFY(copy == first);
         QCOMPARE(copy.identity(), first.identity());
@@ -256,10 +257,10 @@ private slots:
 
     void textFormHidesTheState()
     {
-        const WechatChallenge challenge = WechatChallenge::fromJson(validChallenge(), kNow);
+        const WechatChallenge challenge = WechatChallenge::fromJson(validChallenge(), kWechatNow);
         QCOMPARE(challenge.toString(), QStringLiteral("WechatChallenge([redacted])"));
     }
 };
 
-QTEST_GUILESS_MAIN(TestWechatChallenge)
+QIHE_TEST_GUILESS_MAIN(TestWechatChallenge)
 #include "tst_wechat_challenge.moc"

@@ -3,6 +3,7 @@
 #include "auth_pages_fixture.h"
 #include "core/platform/secure_storage.h"
 #include "features/auth/presentation/auth_gate_model.h"
+#include "support/test_main.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -95,5 +96,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(AuthGateModelTest)
+QIHE_TEST_GUILESS_MAIN(AuthGateModelTest)
 #include "tst_auth_gate_model.moc"

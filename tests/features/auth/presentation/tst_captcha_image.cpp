@@ -2,6 +2,7 @@
 
 #include "features/auth/domain/login_captcha_challenge.h"
 #include "features/auth/presentation/captcha_image.h"
+#include "support/test_main.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -123,5 +124,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCaptchaImage)
+QIHE_TEST_MAIN(TestCaptchaImage)
 #include "tst_captcha_image.moc"

@@ -4,6 +4,7 @@
 #include "features/auth/presentation/login_failure_banner.h"
 #include "features/auth/presentation/login_page_model.h"
 #include "features/ops/domain/feature_keys.h"
+#include "support/test_main.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -844,5 +845,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLoginPageModel)
+QIHE_TEST_MAIN(TestLoginPageModel)
 #include "tst_login_page_model.moc"

@@ -2,6 +2,7 @@
 // the engine sends for an order's address.
 
 #include "features/auth/presentation/web_page_rules.h"
+#include "support/test_main.h"
 
 #include <QtTest>
 
@@ -87,6 +88,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(WebPageRulesTest)
+QIHE_TEST_GUILESS_MAIN(WebPageRulesTest)
 
 #include "tst_web_page_rules.moc"

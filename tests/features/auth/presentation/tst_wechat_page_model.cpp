@@ -4,6 +4,7 @@
 #include "features/auth/presentation/wechat_navigation.h"
 #include "features/auth/presentation/wechat_page_model.h"
 #include "shared/widgets/app_icons.h"
+#include "support/test_main.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -487,5 +488,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestWechatPageModel)
+QIHE_TEST_MAIN(TestWechatPageModel)
 #include "tst_wechat_page_model.moc"

@@ -3,6 +3,7 @@
 #include "features/campus/application/campus_code_controller.h"
 #include "support/event_loop.h"
 #include "support/fake_campus_repository.h"
+#include "support/test_main.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -446,5 +447,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCampusCodeController)
+QIHE_TEST_GUILESS_MAIN(TestCampusCodeController)
 #include "tst_campus_code_controller.moc"

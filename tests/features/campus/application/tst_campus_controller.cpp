@@ -12,6 +12,7 @@
 #include "support/fake_auth_repository.h"
 #include "support/fake_campus_repository.h"
 #include "support/recording_host.h"
+#include "support/test_main.h"
 #include "support/wait_for_future.h"
 
 #include <QSignalSpy>
@@ -27,7 +28,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString kUser = u"2023110215"_s;
+const QString kControllerUser = u"2023110215"_s;
 const QString kNotSaved = u"电量已查询，但宿舍未能保存，请稍后重试"_s;
 const QString kNone = u"<none>"_s;
 
@@ -144,13 +145,13 @@ class TestCampusController : public QObject
 
     auth::AuthSession session(const QString &token, std::chrono::seconds expiresIn) const
     {
-        return auth::AuthSession(token, kUser, u"password"_s, clock->now() + expiresIn);
+        return auth::AuthSession(token, kControllerUser, u"password"_s, clock->now() + expiresIn);
     }
 
     void signIn(const QString &token)
     {
         authRepo->onSignIn = [this, token](auto, auto, auto, auto) { return session(token, 2h); };
-        run(auth->signIn(kUser, u"pw"_s));
+        run(auth->signIn(kControllerUser, u"pw"_s));
         QCOMPARE(auth->state().phase(), auth::AuthPhase::authenticated);
     }
 
@@ -328,7 +329,7 @@ private slots:
             return ElectricityRechargeConfig::fromJson(fixtures::load("electricity_recharge_config.json"));
         };
         repo->onCampusCode = [this] {
-            return CampusCode(u"code-1"_s, u"12.34"_s, kUser, u"林晓雨"_s, true, false, clock->now() + 60s);
+            return CampusCode(u"code-1"_s, u"12.34"_s, kControllerUser, u"林晓雨"_s, true, false, clock->now() + 60s);
         };
 
         disposals = 0;
@@ -917,5 +918,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCampusController)
+QIHE_TEST_GUILESS_MAIN(TestCampusController)
 #include "tst_campus_controller.moc"

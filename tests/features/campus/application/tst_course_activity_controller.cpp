@@ -9,6 +9,7 @@
 #include "support/fake_widget_source.h"
 #include "support/json_compare.h"
 #include "support/recording_host.h"
+#include "support/test_main.h"
 
 #include <qihe/build_settings.h>
 
@@ -624,5 +625,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCourseActivityController)
+QIHE_TEST_GUILESS_MAIN(TestCourseActivityController)
 #include "tst_course_activity_controller.moc"

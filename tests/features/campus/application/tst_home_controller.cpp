@@ -6,6 +6,7 @@
 #include "features/campus/domain/campus_fixtures.h"
 #include "support/event_loop.h"
 #include "support/fake_campus_repository.h"
+#include "support/test_main.h"
 #include "support/wait_for_future.h"
 
 #include <QSignalSpy>
@@ -221,5 +222,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestHomeController)
+QIHE_TEST_GUILESS_MAIN(TestHomeController)
 #include "tst_home_controller.moc"

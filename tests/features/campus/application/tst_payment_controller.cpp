@@ -3,6 +3,7 @@
 #include "features/campus/domain/campus_fixtures.h"
 #include "support/event_loop.h"
 #include "support/fake_campus_repository.h"
+#include "support/test_main.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -1017,5 +1018,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPaymentController)
+QIHE_TEST_GUILESS_MAIN(TestPaymentController)
 #include "tst_payment_controller.moc"

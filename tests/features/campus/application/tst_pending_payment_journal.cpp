@@ -1,4 +1,5 @@
 #include "features/campus/application/pending_payment_journal.h"
+#include "support/test_main.h"
 
 #include <QTest>
 
@@ -43,7 +44,7 @@ const char *const kCheck = "上次充值结果尚未核对，请先查看余额�
 const char *const kRetry = "上次充值尚未提交，可修改后重试";
 
 // Table texts write JSON with single quotes, which become double quotes.
-QString q(const char *text)
+QString journalText(const char *text)
 {
     return QString::fromUtf8(text).replace(u'\'', u'"');
 }
@@ -51,7 +52,7 @@ QString q(const char *text)
 QString expected(const QString &members, const char *kind, const char *message)
 {
     return members
-        + q(",'failure':'%1','message':'%2'}").arg(QLatin1String(kind), QString::fromUtf8(message));
+        + journalText(",'failure':'%1','message':'%2'}").arg(QLatin1String(kind), QString::fromUtf8(message));
 }
 
 } // namespace
@@ -73,27 +74,27 @@ private slots:
         const auto electricity = PaymentOperation::electricity;
         QTest::addRow("card top-up for oneself")
             << PendingPaymentJournal(card, u"id-1"_s, u" 50 "_s)
-            << q("{'operation':'cardRecharge','operationId':'id-1','amount':' 50 '}")
-            << expected(q("{'phase':'outcomeUnknown','operation':'cardRecharge','operationId':'id-1','amount'"
+            << journalText("{'operation':'cardRecharge','operationId':'id-1','amount':' 50 '}")
+            << expected(journalText("{'phase':'outcomeUnknown','operation':'cardRecharge','operationId':'id-1','amount'"
                           ":' 50 '"),
                    "outcomeUnknown", kCheck);
         QTest::addRow("card top-up for another student")
             << PendingPaymentJournal(card, u"id-2"_s, u"50"_s, std::nullopt, u"2023011234"_s)
-            << q("{'operation':'cardRecharge','operationId':'id-2','amount':'50','otherStudentId':'"
+            << journalText("{'operation':'cardRecharge','operationId':'id-2','amount':'50','otherStudentId':'"
                  "2023011234'}")
-            << expected(q("{'phase':'outcomeUnknown','operation':'cardRecharge','operationId':'id-2','amount'"
+            << expected(journalText("{'phase':'outcomeUnknown','operation':'cardRecharge','operationId':'id-2','amount'"
                           ":'50','otherStudentId':'2023011234'"),
                    "outcomeUnknown", kCheck);
         QTest::addRow("other student id trimmed to nothing")
             << PendingPaymentJournal(card, u"id-3"_s, u"50"_s, std::nullopt, QString())
-            << q("{'operation':'cardRecharge','operationId':'id-3','amount':'50','otherStudentId':''}")
-            << expected(q("{'phase':'outcomeUnknown','operation':'cardRecharge','operationId':'id-3','amount'"
+            << journalText("{'operation':'cardRecharge','operationId':'id-3','amount':'50','otherStudentId':''}")
+            << expected(journalText("{'phase':'outcomeUnknown','operation':'cardRecharge','operationId':'id-3','amount'"
                           ":'50','otherStudentId':''"),
                    "outcomeUnknown", kCheck);
         QTest::addRow("electricity")
             << PendingPaymentJournal(electricity, u"id-4"_s, u"20"_s, u"B3-0512"_s)
-            << q("{'operation':'electricity','operationId':'id-4','amount':'20','room':'B3-0512'}")
-            << expected(q("{'phase':'outcomeUnknown','operation':'electricity','operationId':'id-4','amount':"
+            << journalText("{'operation':'electricity','operationId':'id-4','amount':'20','room':'B3-0512'}")
+            << expected(journalText("{'phase':'outcomeUnknown','operation':'electricity','operationId':'id-4','amount':"
                           "'20','room':'B3-0512'"),
                    "outcomeUnknown", kCheck);
         QTest::addRow("retryable, texts escaped only where JSON needs it")
@@ -125,59 +126,59 @@ private slots:
         QTest::addColumn<QString>("restored");
 
         QTest::addRow("retryable without an operation id: open outcome, retry message")
-            << q("{'operation':'electricity','amount':'5','room':'B3','retryable':true}")
-            << expected(q("{'phase':'outcomeUnknown','operation':'electricity','amount':'5','room':'B3'"),
+            << journalText("{'operation':'electricity','amount':'5','room':'B3','retryable':true}")
+            << expected(journalText("{'phase':'outcomeUnknown','operation':'electricity','amount':'5','room':'B3'"),
                    "rejected", kRetry);
         QTest::addRow("retryable with a null operation id")
-            << q("{'operation':'cardRecharge','operationId':null,'amount':'5','retryable':true}")
-            << expected(q("{'phase':'outcomeUnknown','operation':'cardRecharge','amount':'5'"), "rejected",
+            << journalText("{'operation':'cardRecharge','operationId':null,'amount':'5','retryable':true}")
+            << expected(journalText("{'phase':'outcomeUnknown','operation':'cardRecharge','amount':'5'"), "rejected",
                    kRetry);
         QTest::addRow("retryable as text is not retryable")
-            << q("{'operation':'cardRecharge','operationId':'a','amount':'5','retryable':'true'}")
+            << journalText("{'operation':'cardRecharge','operationId':'a','amount':'5','retryable':'true'}")
             << expected(
-                   q("{'phase':'outcomeUnknown','operation':'cardRecharge','operationId':'a','amount':'5'"),
+                   journalText("{'phase':'outcomeUnknown','operation':'cardRecharge','operationId':'a','amount':'5'"),
                    "outcomeUnknown", kCheck);
         QTest::addRow("retryable 1 is not retryable")
-            << q("{'operation':'cardRecharge','operationId':'a','retryable':1}")
-            << expected(q("{'phase':'outcomeUnknown','operation':'cardRecharge','operationId':'a'"),
+            << journalText("{'operation':'cardRecharge','operationId':'a','retryable':1}")
+            << expected(journalText("{'phase':'outcomeUnknown','operation':'cardRecharge','operationId':'a'"),
                    "outcomeUnknown", kCheck);
         QTest::addRow("retryable false")
-            << q("{'operation':'cardRecharge','operationId':'a','retryable':false}")
-            << expected(q("{'phase':'outcomeUnknown','operation':'cardRecharge','operationId':'a'"),
+            << journalText("{'operation':'cardRecharge','operationId':'a','retryable':false}")
+            << expected(journalText("{'phase':'outcomeUnknown','operation':'cardRecharge','operationId':'a'"),
                    "outcomeUnknown", kCheck);
         QTest::addRow("unknown operation counts as electricity")
-            << q("{'operation':'gas','operationId':'a','amount':'1'}")
+            << journalText("{'operation':'gas','operationId':'a','amount':'1'}")
             << expected(
-                   q("{'phase':'outcomeUnknown','operation':'electricity','operationId':'a','amount':'1'"),
+                   journalText("{'phase':'outcomeUnknown','operation':'electricity','operationId':'a','amount':'1'"),
                    "outcomeUnknown", kCheck);
         QTest::addRow("operation of another type counts as electricity")
-            << q("{'operation':1,'operationId':'a'}")
-            << expected(q("{'phase':'outcomeUnknown','operation':'electricity','operationId':'a'"),
+            << journalText("{'operation':1,'operationId':'a'}")
+            << expected(journalText("{'phase':'outcomeUnknown','operation':'electricity','operationId':'a'"),
                    "outcomeUnknown", kCheck);
         QTest::addRow("empty object")
-            << q("{}")
-            << expected(q("{'phase':'outcomeUnknown','operation':'electricity'"), "outcomeUnknown", kCheck);
+            << journalText("{}")
+            << expected(journalText("{'phase':'outcomeUnknown','operation':'electricity'"), "outcomeUnknown", kCheck);
         QTest::addRow("nulls count as absent")
-            << q("{'operation':'cardRecharge','operationId':null,'amount':null,'room':null,'otherStudentId':"
+            << journalText("{'operation':'cardRecharge','operationId':null,'amount':null,'room':null,'otherStudentId':"
                  "null}")
-            << expected(q("{'phase':'outcomeUnknown','operation':'cardRecharge'"), "outcomeUnknown", kCheck);
+            << expected(journalText("{'phase':'outcomeUnknown','operation':'cardRecharge'"), "outcomeUnknown", kCheck);
         QTest::addRow("unknown members are ignored")
-            << q("{'note':[1,2],'operation':'cardRecharge','operationId':'a','extra':{'x':1}}")
-            << expected(q("{'phase':'outcomeUnknown','operation':'cardRecharge','operationId':'a'"),
+            << journalText("{'note':[1,2],'operation':'cardRecharge','operationId':'a','extra':{'x':1}}")
+            << expected(journalText("{'phase':'outcomeUnknown','operation':'cardRecharge','operationId':'a'"),
                    "outcomeUnknown", kCheck);
 
         QTest::addRow("amount as a number")
-            << q("{'operation':'cardRecharge','operationId':'a','amount':50}") << "";
-        QTest::addRow("operation id as a number") << q("{'operation':'cardRecharge','operationId':7}") << "";
+            << journalText("{'operation':'cardRecharge','operationId':'a','amount':50}") << "";
+        QTest::addRow("operation id as a number") << journalText("{'operation':'cardRecharge','operationId':7}") << "";
         QTest::addRow("room as an object")
-            << q("{'operation':'electricity','operationId':'a','room':{}}") << "";
-        QTest::addRow("other student id as a flag") << q("{'operationId':'a','otherStudentId':false}") << "";
-        QTest::addRow("a list") << q("[{'operation':'cardRecharge'}]") << "";
-        QTest::addRow("a string") << q("'cardRecharge'") << "";
+            << journalText("{'operation':'electricity','operationId':'a','room':{}}") << "";
+        QTest::addRow("other student id as a flag") << journalText("{'operationId':'a','otherStudentId':false}") << "";
+        QTest::addRow("a list") << journalText("[{'operation':'cardRecharge'}]") << "";
+        QTest::addRow("a string") << journalText("'cardRecharge'") << "";
         QTest::addRow("null") << "null"
                               << "";
-        QTest::addRow("cut short") << q("{'operation':'cardRecharge','operat") << "";
-        QTest::addRow("trailing text") << q("{'operation':'cardRecharge'} x") << "";
+        QTest::addRow("cut short") << journalText("{'operation':'cardRecharge','operat") << "";
+        QTest::addRow("trailing text") << journalText("{'operation':'cardRecharge'} x") << "";
         QTest::addRow("empty text") << ""
                                     << "";
     }
@@ -197,5 +198,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPendingPaymentJournal)
+QIHE_TEST_GUILESS_MAIN(TestPendingPaymentJournal)
 #include "tst_pending_payment_journal.moc"

@@ -4,6 +4,7 @@
 #include "core/async/clock.h"
 #include "features/campus/application/resource_controller.h"
 #include "support/event_loop.h"
+#include "support/test_main.h"
 #include "support/wait_for_future.h"
 
 #include <QCoroFuture>
@@ -381,5 +382,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestResourceController)
+QIHE_TEST_GUILESS_MAIN(TestResourceController)
 #include "tst_resource_controller.moc"

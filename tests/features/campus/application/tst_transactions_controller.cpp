@@ -2,6 +2,7 @@
 #include "features/campus/application/transactions_controller.h"
 #include "support/event_loop.h"
 #include "support/fake_campus_repository.h"
+#include "support/test_main.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -16,7 +17,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const async::Instant kStart {std::chrono::seconds(1'800'000'000)};
+const async::Instant kTransactionsStart {std::chrono::seconds(1'800'000'000)};
 const QString kPlainAmount = QStringLiteral("-1.00");
 
 // A transaction written as "serial" or "serial=amount"; "=amount" has no serial.
@@ -122,7 +123,7 @@ class TestTransactionsController : public QObject
 private slots:
     void init()
     {
-        clock = std::make_unique<async::ManualClock>(kStart);
+        clock = std::make_unique<async::ManualClock>(kTransactionsStart);
         timers = std::make_unique<async::VirtualTimerSource>(*clock);
         repo = std::make_shared<FakeCampusRepository>();
         repo->timers = timers.get();
@@ -329,7 +330,7 @@ private slots:
         QFETCH(bool, cachedShown);
         QFETCH(QStringList, items);
         QFETCH(bool, fromCache);
-        const async::Instant savedAt = kStart - 2h;
+        const async::Instant savedAt = kTransactionsStart - 2h;
         repo->onReadCached = [cache, savedAt](const QString &operation,
                                  const CampusCacheQuery &query) -> std::optional<CachedData<CampusRecord>> {
             if (operation != u"newcard.transactions" || !std::holds_alternative<TransactionQuery>(query))
@@ -564,7 +565,7 @@ private slots:
         answerFullPages();
         repo->onReadCached
             = [](const QString &, const CampusCacheQuery &) -> std::optional<CachedData<CampusRecord>> {
-            return CachedData<CampusRecord> {page(1, {"C1"}), kStart};
+            return CachedData<CampusRecord> {page(1, {"C1"}), kTransactionsStart};
         };
         if (firstPageShown)
             QVERIFY(settle(controller->load(kMayQuery)));
@@ -609,5 +610,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTransactionsController)
+QIHE_TEST_GUILESS_MAIN(TestTransactionsController)
 #include "tst_transactions_controller.moc"

@@ -9,6 +9,7 @@
 #include "support/fake_auth_repository.h"
 #include "support/fake_widget_source.h"
 #include "support/recording_host.h"
+#include "support/test_main.h"
 #include "support/wait_for_future.h"
 
 #include <qihe/build_settings.h>
@@ -38,7 +39,7 @@ qint64 millisOf(async::Instant instant)
     return duration_cast<milliseconds>(instant.time_since_epoch()).count();
 }
 
-Schedule sampleSchedule()
+Schedule bridgeSchedule()
 {
     return Schedule::fromJson(fixtures::load("schedule.json"));
 }
@@ -142,7 +143,7 @@ private slots:
         authController = std::make_unique<auth::AuthController>(
             repo, [] {}, *clock, *timers);
         source = std::make_unique<FakeWidgetSource>();
-        source->schedule = sampleSchedule();
+        source->schedule = bridgeSchedule();
         host = std::make_unique<RecordingHost>(QStringList {kWidgets});
         makeBridge();
     }
@@ -264,7 +265,7 @@ private slots:
         act("newAccent");
         QCOMPARE(methods(), QStringList());
 
-        source->set(sampleSchedule());
+        source->set(bridgeSchedule());
         settle();
         QCOMPARE(methods(), QStringList {kSync});
         // The host keeps the last document while the timetable is away.
@@ -408,5 +409,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestWidgetBridge)
+QIHE_TEST_GUILESS_MAIN(TestWidgetBridge)
 #include "tst_widget_bridge.moc"

@@ -4,6 +4,7 @@
 #include "features/campus/domain/campus_failure.h"
 #include "support/event_loop.h"
 #include "support/fake_auth_repository.h"
+#include "support/test_main.h"
 
 #include <QTest>
 
@@ -306,5 +307,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAuthCampusSession)
+QIHE_TEST_GUILESS_MAIN(TestAuthCampusSession)
 #include "tst_auth_campus_session.moc"

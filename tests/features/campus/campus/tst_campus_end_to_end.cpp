@@ -13,6 +13,7 @@
 #include "support/backend_fixture_client.h"
 #include "support/campus_outcome.h"
 #include "support/memory_secure_storage.h"
+#include "support/test_main.h"
 #include "support/wait_for_future.h"
 
 #include <QTest>
@@ -238,5 +239,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCampusEndToEnd)
+QIHE_TEST_GUILESS_MAIN(TestCampusEndToEnd)
 #include "tst_campus_end_to_end.moc"

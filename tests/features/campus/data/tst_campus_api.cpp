@@ -8,6 +8,7 @@
 #include "support/fake_campus_session.h"
 #include "support/json_compare.h"
 #include "support/scripted_http_client.h"
+#include "support/test_main.h"
 
 #include <QTest>
 
@@ -319,5 +320,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCampusApi)
+QIHE_TEST_GUILESS_MAIN(TestCampusApi)
 #include "tst_campus_api.moc"

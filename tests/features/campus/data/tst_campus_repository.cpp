@@ -12,6 +12,7 @@
 #include "support/fake_campus_api.h"
 #include "support/json_compare.h"
 #include "support/memory_secure_storage.h"
+#include "support/test_main.h"
 
 #include <QTest>
 
@@ -606,5 +607,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCampusRepository)
+QIHE_TEST_GUILESS_MAIN(TestCampusRepository)
 #include "tst_campus_repository.moc"

@@ -4,6 +4,7 @@
 #include "support/event_loop.h"
 #include "support/json_compare.h"
 #include "support/memory_secure_storage.h"
+#include "support/test_main.h"
 
 #include <QTest>
 
@@ -609,5 +610,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCampusStore)
+QIHE_TEST_GUILESS_MAIN(TestCampusStore)
 #include "tst_campus_store.moc"

@@ -1,5 +1,6 @@
 #include "features/campus/domain/academic_calendar.h"
 #include "features/campus/domain/campus_failure.h"
+#include "support/test_main.h"
 
 #include <QDateTime>
 #include <QTest>
@@ -432,5 +433,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAcademicCalendar)
+QIHE_TEST_GUILESS_MAIN(TestAcademicCalendar)
 #include "tst_academic_calendar.moc"

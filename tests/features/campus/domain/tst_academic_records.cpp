@@ -1,4 +1,5 @@
 #include "campus_fixtures.h"
+#include "support/test_main.h"
 
 #include "features/campus/domain/campus_failure.h"
 #include "features/campus/domain/exam.h"
@@ -329,5 +330,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAcademicRecords)
+QIHE_TEST_GUILESS_MAIN(TestAcademicRecords)
 #include "tst_academic_records.moc"

@@ -1,5 +1,6 @@
 #include "core/text/json.h"
 #include "features/campus/domain/campus_failure.h"
+#include "support/test_main.h"
 
 #include <QTest>
 
@@ -176,5 +177,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCampusFailure)
+QIHE_TEST_GUILESS_MAIN(TestCampusFailure)
 #include "tst_campus_failure.moc"

@@ -1,5 +1,6 @@
 #include "features/campus/domain/json_readers.h"
 #include "support/json_compare.h"
+#include "support/test_main.h"
 
 #include <QTest>
 
@@ -391,5 +392,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCampusJsonReaders)
+QIHE_TEST_GUILESS_MAIN(TestCampusJsonReaders)
 #include "tst_campus_json_readers.moc"

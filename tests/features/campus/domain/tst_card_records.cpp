@@ -5,6 +5,7 @@
 #include "features/campus/domain/electricity_recharge_config.h"
 #include "features/campus/domain/json_readers.h"
 #include "features/campus/domain/transaction_page.h"
+#include "support/test_main.h"
 
 #include "reply_outcome.h"
 
@@ -310,5 +311,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestCardRecords)
+QIHE_TEST_APPLESS_MAIN(TestCardRecords)
 #include "tst_card_records.moc"

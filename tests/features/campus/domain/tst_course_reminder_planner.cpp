@@ -1,4 +1,5 @@
 #include "campus_fixtures.h"
+#include "support/test_main.h"
 
 #include "features/campus/domain/campus_time.h"
 #include "features/campus/domain/course_reminder_planner.h"
@@ -13,7 +14,7 @@ using namespace std::chrono_literals;
 namespace {
 
 // An instant from a campus wall-clock reading "2025-03-13 08:00" or "2025-03-13 08:00:59".
-async::Instant at(const QString &text)
+async::Instant planAt(const QString &text)
 {
     const auto date = parseDateText(text.left(10));
     Q_ASSERT(date);
@@ -24,7 +25,7 @@ async::Instant at(const QString &text)
     return async::Instant(std::chrono::sys_days(date->time_since_epoch())) + wall - 8h;
 }
 
-QString wallClock(async::Instant t, const QString &format)
+QString campusClock(async::Instant t, const QString &format)
 {
     const qint64 ms = std::chrono::floor<std::chrono::milliseconds>(t.time_since_epoch()).count();
     return QDateTime::fromMSecsSinceEpoch(ms, Qt::OffsetFromUTC, 8 * 3600).toString(format);
@@ -35,14 +36,14 @@ QStringList shown(const QList<CourseReminder> &plan)
 {
     QStringList lines;
     for (const CourseReminder &reminder : plan)
-        lines.append(wallClock(reminder.startsAt(), QStringLiteral("MM-dd HH:mm")) + u'-'
-            + wallClock(reminder.endsAt(), QStringLiteral("HH:mm")) + u' ' + reminder.title() + u' '
+        lines.append(campusClock(reminder.startsAt(), QStringLiteral("MM-dd HH:mm")) + u'-'
+            + campusClock(reminder.endsAt(), QStringLiteral("HH:mm")) + u' ' + reminder.title() + u' '
             + reminder.teacher());
     return lines;
 }
 
 // Courses written "day|title|weeks|sections[|teacher[|location]]", separated by ";".
-QList<ScheduleCourse> coursesFrom(const QString &text)
+QList<ScheduleCourse> planCoursesFrom(const QString &text)
 {
     QList<ScheduleCourse> courses;
     for (const QString &entry : text.split(u';', Qt::SkipEmptyParts)) {
@@ -56,7 +57,7 @@ QList<ScheduleCourse> coursesFrom(const QString &text)
 // The sample timetable: 20 weeks from Monday 2025-02-24 (week 3 is 2025-03-10 to 03-16), periods
 // 1-2 08:00-09:40, 3-4 10:00-11:40, 5-6 14:00-15:40, 7-8 16:00-17:40, 9-10 19:00-20:40, a day off
 // on Friday 2025-04-04 and Sunday 2025-04-27 following Friday 2025-05-02.
-const Schedule &sample()
+const Schedule &planSample()
 {
     static const Schedule schedule = Schedule::fromJson(fixtures::load("schedule.json"));
     return schedule;
@@ -66,7 +67,7 @@ const Schedule &sample()
 // "startSection-endSection HH:MM-HH:MM" and separated by ";".
 AcademicCalendar calendarWith(const QString &term, const QString &periods = QString())
 {
-    const AcademicCalendar &c = *sample().calendar();
+    const AcademicCalendar &c = *planSample().calendar();
     QList<SectionTime> sectionTimes = c.sectionTimes();
     if (!periods.isEmpty()) {
         sectionTimes.clear();
@@ -138,10 +139,10 @@ private slots:
         QFETCH(QString, now);
         QFETCH(QStringList, reminders);
         const Schedule schedule = courses == u"*"_qs
-            ? sample()
-            : Schedule(sample().term(), coursesFrom(courses), sample().calendar(), QString());
+            ? planSample()
+            : Schedule(planSample().term(), planCoursesFrom(courses), planSample().calendar(), QString());
         const QList<CourseReminder> plan
-            = courseReminderPlanner.build(schedule.calendar(), at(now), schedule);
+            = courseReminderPlanner.build(schedule.calendar(), planAt(now), schedule);
         QCOMPARE(shown(plan), reminders);
     }
 
@@ -171,24 +172,24 @@ private slots:
         QFETCH(QString, periods);
         QFETCH(QString, sections);
         QFETCH(QStringList, reminders);
-        const AcademicCalendar calendar = calendarWith(sample().term(), periods);
-        const Schedule schedule(sample().term(),
+        const AcademicCalendar calendar = calendarWith(planSample().term(), periods);
+        const Schedule schedule(planSample().term(),
             {ScheduleCourse(u"星期四"_qs, u"甲"_qs, u"王"_qs, u"3"_qs, sections, {})}, calendar, QString());
         QStringList ranges;
         for (const CourseReminder &reminder :
-            courseReminderPlanner.build(calendar, at(u"2025-03-13 07:00"_qs), schedule))
-            ranges.append(wallClock(reminder.startsAt(), u"HH:mm"_qs) + u'-'
-                + wallClock(reminder.endsAt(), u"HH:mm"_qs));
+            courseReminderPlanner.build(calendar, planAt(u"2025-03-13 07:00"_qs), schedule))
+            ranges.append(campusClock(reminder.startsAt(), u"HH:mm"_qs) + u'-'
+                + campusClock(reminder.endsAt(), u"HH:mm"_qs));
         QCOMPARE(ranges, reminders);
     }
 
     void reminderMap()
     {
-        const Schedule schedule(sample().term(),
-            coursesFrom(u"星期一| 高等数学 |1-16|1-4|\t王建国 |【主楼】A101室"_qs), sample().calendar(),
+        const Schedule schedule(planSample().term(),
+            planCoursesFrom(u"星期一| 高等数学 |1-16|1-4|\t王建国 |【主楼】A101室"_qs), planSample().calendar(),
             QString());
         const QList<CourseReminder> plan
-            = courseReminderPlanner.build(schedule.calendar(), at(u"2025-03-10 07:00"_qs), schedule);
+            = courseReminderPlanner.build(schedule.calendar(), planAt(u"2025-03-10 07:00"_qs), schedule);
         QCOMPARE(plan.size(), 2);
 
         // The texts are trimmed and the location shortened, in the fields and in the id alike.
@@ -204,21 +205,21 @@ private slots:
         // Shown 15 minutes before each pair starts, taken away a minute after.
         QStringList times;
         for (const CourseReminder &reminder : plan)
-            times.append(wallClock(reminder.showAt(), u"HH:mm"_qs) + u' '
-                + wallClock(reminder.startsAt(), u"HH:mm"_qs) + u' '
-                + wallClock(reminder.endsAt(), u"HH:mm"_qs) + u' '
-                + wallClock(reminder.dismissAt(), u"HH:mm"_qs));
+            times.append(campusClock(reminder.showAt(), u"HH:mm"_qs) + u' '
+                + campusClock(reminder.startsAt(), u"HH:mm"_qs) + u' '
+                + campusClock(reminder.endsAt(), u"HH:mm"_qs) + u' '
+                + campusClock(reminder.dismissAt(), u"HH:mm"_qs));
         QCOMPARE(times, QStringList({u"07:45 08:00 09:40 08:01"_qs, u"09:45 10:00 11:40 10:01"_qs}));
     }
 
     void needsTheCalendarOfTheTerm()
     {
-        const async::Instant now = at(u"2025-03-10 07:00"_qs);
-        QVERIFY(!courseReminderPlanner.build(sample().calendar(), now, sample()).isEmpty());
-        QVERIFY(courseReminderPlanner.build(std::nullopt, now, sample()).isEmpty());
-        QVERIFY(courseReminderPlanner.build(calendarWith(u"2024-2025-1"_qs), now, sample()).isEmpty());
+        const async::Instant now = planAt(u"2025-03-10 07:00"_qs);
+        QVERIFY(!courseReminderPlanner.build(planSample().calendar(), now, planSample()).isEmpty());
+        QVERIFY(courseReminderPlanner.build(std::nullopt, now, planSample()).isEmpty());
+        QVERIFY(courseReminderPlanner.build(calendarWith(u"2024-2025-1"_qs), now, planSample()).isEmpty());
     }
 };
 
-QTEST_GUILESS_MAIN(TestCourseReminderPlanner)
+QIHE_TEST_GUILESS_MAIN(TestCourseReminderPlanner)
 #include "tst_course_reminder_planner.moc"

@@ -1,5 +1,6 @@
 #include "features/campus/domain/course_weekday.h"
 #include "features/campus/domain/school_numbers.h"
+#include "support/test_main.h"
 
 #include <QTest>
 
@@ -129,5 +130,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCourseTexts)
+QIHE_TEST_GUILESS_MAIN(TestCourseTexts)
 #include "tst_course_texts.moc"

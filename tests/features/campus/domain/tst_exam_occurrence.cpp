@@ -1,4 +1,5 @@
 #include "features/campus/domain/exam_occurrence.h"
+#include "support/test_main.h"
 
 #include <QDateTime>
 #include <QTest>
@@ -83,5 +84,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestExamOccurrence)
+QIHE_TEST_GUILESS_MAIN(TestExamOccurrence)
 #include "tst_exam_occurrence.moc"

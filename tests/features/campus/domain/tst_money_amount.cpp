@@ -1,5 +1,6 @@
 #include "features/campus/domain/money_amount.h"
 #include "features/campus/domain/money_cents.h"
+#include "support/test_main.h"
 
 #include "reply_outcome.h"
 
@@ -96,5 +97,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestMoneyAmount)
+QIHE_TEST_APPLESS_MAIN(TestMoneyAmount)
 #include "tst_money_amount.moc"

@@ -1,4 +1,5 @@
 #include "features/campus/domain/payment_order.h"
+#include "support/test_main.h"
 
 #include "reply_outcome.h"
 
@@ -296,5 +297,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestPaymentOrder)
+QIHE_TEST_APPLESS_MAIN(TestPaymentOrder)
 #include "tst_payment_order.moc"

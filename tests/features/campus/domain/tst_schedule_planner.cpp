@@ -1,4 +1,5 @@
 #include "campus_fixtures.h"
+#include "support/test_main.h"
 
 #include "features/campus/domain/campus_time.h"
 #include "features/campus/domain/schedule_planner.h"
@@ -259,5 +260,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSchedulePlanner)
+QIHE_TEST_GUILESS_MAIN(TestSchedulePlanner)
 #include "tst_schedule_planner.moc"

@@ -1,4 +1,5 @@
 #include "features/campus/domain/school_notice_text.h"
+#include "support/test_main.h"
 
 #include <QTest>
 
@@ -58,5 +59,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSchoolNoticeText)
+QIHE_TEST_GUILESS_MAIN(TestSchoolNoticeText)
 #include "tst_school_notice_text.moc"

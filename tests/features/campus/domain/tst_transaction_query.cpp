@@ -1,4 +1,5 @@
 #include "features/campus/domain/transaction_query.h"
+#include "support/test_main.h"
 
 #include "reply_outcome.h"
 #include "support/json_compare.h"
@@ -71,5 +72,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestTransactionQuery)
+QIHE_TEST_APPLESS_MAIN(TestTransactionQuery)
 #include "tst_transaction_query.moc"

@@ -2,6 +2,7 @@
 
 #include "features/campus/domain/campus_time.h"
 #include "features/campus/domain/widget_snapshot_builder.h"
+#include "support/test_main.h"
 
 #include <QDateTime>
 #include <QTest>
@@ -17,7 +18,7 @@ namespace {
 constexpr quint32 kAccent = 0xFF1D6FD8;
 
 // An instant from a campus wall-clock reading "2025-03-13 08:00" or "2025-03-13 07:59:59.5".
-async::Instant at(const QString &text)
+async::Instant snapshotAt(const QString &text)
 {
     const auto date = parseDateText(text.left(10));
     Q_ASSERT(date);
@@ -29,13 +30,13 @@ async::Instant at(const QString &text)
 }
 
 // The campus wall clock "MM-DD HH:mm" of an epoch-milliseconds value of the document.
-QString wallClock(const Json &milliseconds)
+QString clockOf(const Json &milliseconds)
 {
     return QDateTime::fromMSecsSinceEpoch(milliseconds.get<qint64>(), Qt::OffsetFromUTC, 8 * 3600)
         .toString(QStringLiteral("MM-dd HH:mm"));
 }
 
-QString text(const Json &value)
+QString textOf(const Json &value)
 {
     return value.is_string() ? fromUtf8(value.get<std::string>()) : fromUtf8(value.dump());
 }
@@ -44,9 +45,9 @@ QString text(const Json &value)
 // numbers as JSON writes them, so 0.0 and 0 differ.
 QString line(const Json &entry)
 {
-    return QStringList {wallClock(entry.at("at")), text(entry.at("status")), text(entry.at("title")),
-        text(entry.at("label")), text(entry.at("trailing")), text(entry.at("minutes")),
-        text(entry.at("progress")), text(entry.at("week"))}
+    return QStringList {clockOf(entry.at("at")), textOf(entry.at("status")), textOf(entry.at("title")),
+        textOf(entry.at("label")), textOf(entry.at("trailing")), textOf(entry.at("minutes")),
+        textOf(entry.at("progress")), textOf(entry.at("week"))}
         .join(u'|');
 }
 
@@ -59,7 +60,7 @@ QStringList keysOf(const Json &object)
 }
 
 // Courses written "day|title|weeks|sections[|teacher[|location]]", separated by ";".
-QList<ScheduleCourse> coursesFrom(const QString &text)
+QList<ScheduleCourse> snapshotCoursesFrom(const QString &text)
 {
     QList<ScheduleCourse> courses;
     for (const QString &entry : text.split(u';', Qt::SkipEmptyParts)) {
@@ -72,7 +73,7 @@ QList<ScheduleCourse> coursesFrom(const QString &text)
 
 // The sample timetable reply: 20 weeks from Monday 2025-02-24, periods 1-2 08:00-09:40, 3-4
 // 10:00-11:40, 5-6, 7-8 and 9-10, a day off on Friday 2025-04-04.
-const Schedule &sample()
+const Schedule &snapshotSample()
 {
     static const Schedule schedule = Schedule::fromJson(fixtures::load("schedule.json"));
     return schedule;
@@ -81,7 +82,7 @@ const Schedule &sample()
 // The sample calendar with other courses: week 3 runs from Monday 2025-03-10 to Sunday 2025-03-16.
 Schedule withCourses(const QString &courses)
 {
-    return Schedule(sample().term(), coursesFrom(courses), sample().calendar(), QString());
+    return Schedule(snapshotSample().term(), snapshotCoursesFrom(courses), snapshotSample().calendar(), QString());
 }
 
 // Two classes on Thursday 2025-03-13 of week 3 and nothing else in the term.
@@ -99,7 +100,7 @@ private slots:
     {
         const Schedule schedule = withCourses(kThursday);
         const WidgetSnapshotBuilder builder(kAccent);
-        const Json document = builder.timeline(schedule.calendar(), at(u"2025-03-13 07:00"_qs), schedule);
+        const Json document = builder.timeline(schedule.calendar(), snapshotAt(u"2025-03-13 07:00"_qs), schedule);
 
         QStringList lines;
         for (const Json &entry : document.at("entries"))
@@ -121,7 +122,7 @@ private slots:
         };
         // clang-format on
         QCOMPARE(lines, expected);
-        QCOMPARE(wallClock(document.at("expiresAt")), u"03-20 00:00"_qs);
+        QCOMPARE(clockOf(document.at("expiresAt")), u"03-20 00:00"_qs);
         QCOMPARE(document.at("expiresAt").get<qint64>(), 1742400000000); // 2025-03-19T16:00:00Z
 
         // The document opens with the snapshot of its own instant, which is also the first entry.
@@ -130,13 +131,13 @@ private slots:
         Json head = document;
         head.erase("expiresAt");
         head.erase("entries");
-        QCOMPARE(text(head), text(first));
+        QCOMPARE(textOf(head), textOf(first));
         // Each entry describes its own instant.
         for (const Json &entry : document.at("entries")) {
             const auto updated = entry.at("updatedAt");
             if (updated.is_null())
                 continue;
-            const QDateTime stamp = QDateTime::fromString(text(updated), Qt::ISODateWithMs);
+            const QDateTime stamp = QDateTime::fromString(textOf(updated), Qt::ISODateWithMs);
             QCOMPARE(stamp.toMSecsSinceEpoch(), entry.at("at").get<qint64>());
         }
     }
@@ -145,7 +146,7 @@ private slots:
     {
         const Schedule schedule = withCourses(kThursday);
         const Json document = WidgetSnapshotBuilder(kAccent).timeline(
-            schedule.calendar(), at(u"2025-03-13 08:50"_qs), schedule);
+            schedule.calendar(), snapshotAt(u"2025-03-13 08:50"_qs), schedule);
         const QStringList snapshotKeys {u"v"_qs, u"startsAt"_qs, u"endsAt"_qs, u"status"_qs, u"title"_qs,
             u"subtitle"_qs, u"where"_qs, u"teacher"_qs, u"label"_qs, u"trailing"_qs, u"metaIcons"_qs,
             u"metaTexts"_qs, u"timeRange"_qs, u"progress"_qs, u"minutes"_qs, u"week"_qs, u"accent"_qs,
@@ -204,7 +205,7 @@ private slots:
         QFETCH(double, progress);
         const Schedule schedule = withCourses(kThursday);
         const WidgetSnapshot snapshot
-            = WidgetSnapshotBuilder(kAccent).build(schedule.calendar(), at(now), schedule);
+            = WidgetSnapshotBuilder(kAccent).build(schedule.calendar(), snapshotAt(now), schedule);
         QCOMPARE(wireNameOf(snapshot.status), status);
         QCOMPARE(snapshot.title, u"高等数学"_qs);
         QCOMPARE(snapshot.label, status == u"in_class"_qs ? u"正在上课"_qs : u"下一节"_qs);
@@ -213,9 +214,9 @@ private slots:
         QCOMPARE(snapshot.progress, progress < 0 ? std::nullopt : std::optional(progress));
         QCOMPARE(snapshot.week, std::optional(3));
         QCOMPARE(snapshot.timeRange, u"08:00 - 09:40"_qs);
-        QCOMPARE(snapshot.startsAt, std::optional(at(u"2025-03-13 08:00"_qs)));
-        QCOMPARE(snapshot.endsAt, std::optional(at(u"2025-03-13 09:40"_qs)));
-        QCOMPARE(snapshot.updatedAt, std::optional(at(now)));
+        QCOMPARE(snapshot.startsAt, std::optional(snapshotAt(u"2025-03-13 08:00"_qs)));
+        QCOMPARE(snapshot.endsAt, std::optional(snapshotAt(u"2025-03-13 09:40"_qs)));
+        QCOMPARE(snapshot.updatedAt, std::optional(snapshotAt(now)));
         QCOMPARE(snapshot.accent, kAccent);
     }
 
@@ -249,11 +250,11 @@ private slots:
         QFETCH(QString, where);
         QFETCH(QString, shownTeacher);
         QFETCH(QStringList, meta);
-        const Schedule schedule(sample().term(),
-            {ScheduleCourse(u"星期四"_qs, title, teacher, u"3"_qs, u"1-2"_qs, location)}, sample().calendar(),
+        const Schedule schedule(snapshotSample().term(),
+            {ScheduleCourse(u"星期四"_qs, title, teacher, u"3"_qs, u"1-2"_qs, location)}, snapshotSample().calendar(),
             QString());
         const WidgetSnapshot snapshot
-            = WidgetSnapshotBuilder(kAccent).build(schedule.calendar(), at(u"2025-03-13 08:30"_qs), schedule);
+            = WidgetSnapshotBuilder(kAccent).build(schedule.calendar(), snapshotAt(u"2025-03-13 08:30"_qs), schedule);
         QCOMPARE(snapshot.title, title);
         QCOMPARE(snapshot.teacher, shownTeacher);
         QCOMPARE(snapshot.subtitle, subtitle);
@@ -273,7 +274,7 @@ private slots:
         QTest::addColumn<QString>("now");
         QTest::addColumn<QString>("status");
         QTest::addColumn<int>("week"); // 0: none
-        const QString term = sample().term();
+        const QString term = snapshotSample().term();
         QTest::addRow("no calendar") << kThursday << "" << "2025-03-13 07:00" << "idle" << 0;
         QTest::addRow("calendar of another term") << kThursday << "2024-2025-1" << "2025-03-13 07:00" << "idle" << 0;
         QTest::addRow("before the term") << kThursday << term << "2025-02-23 12:00" << "idle" << 0;
@@ -294,12 +295,12 @@ private slots:
         QFETCH(int, week);
         std::optional<AcademicCalendar> calendar;
         if (!calendarTerm.isEmpty()) {
-            const AcademicCalendar &c = *sample().calendar();
+            const AcademicCalendar &c = *snapshotSample().calendar();
             calendar.emplace(calendarTerm, c.firstMonday(), c.weekCount(), c.sectionTimes(),
                 c.classesStartOn(), c.teachingWeekCount(), c.dateOverrides());
         }
         const WidgetSnapshot snapshot
-            = WidgetSnapshotBuilder(0x80FF0000).build(calendar, at(now), withCourses(courses));
+            = WidgetSnapshotBuilder(0x80FF0000).build(calendar, snapshotAt(now), withCourses(courses));
         QCOMPARE(wireNameOf(snapshot.status), status);
         // Everything else is empty, whatever the reason.
         WidgetSnapshot expected;
@@ -311,18 +312,18 @@ private slots:
 
     void noTimetable()
     {
-        const async::Instant now = at(u"2025-03-13 07:00"_qs);
-        for (const auto &[calendar, schedule] : {std::pair(sample().calendar(), std::optional<Schedule>()),
-                 std::pair(std::optional<AcademicCalendar>(), std::optional(sample()))}) {
+        const async::Instant now = snapshotAt(u"2025-03-13 07:00"_qs);
+        for (const auto &[calendar, schedule] : {std::pair(snapshotSample().calendar(), std::optional<Schedule>()),
+                 std::pair(std::optional<AcademicCalendar>(), std::optional(snapshotSample()))}) {
             const Json document = WidgetSnapshotBuilder(kAccent).timeline(calendar, now, schedule);
-            QCOMPARE(text(document.at("status")), u"idle"_qs);
+            QCOMPARE(textOf(document.at("status")), u"idle"_qs);
             for (const char *key : {"updatedAt", "startsAt", "endsAt", "progress", "minutes", "week"})
-                QCOMPARE(text(document.at(key)), u"null"_qs);
+                QCOMPARE(textOf(document.at(key)), u"null"_qs);
             for (const char *key :
                 {"title", "subtitle", "where", "teacher", "label", "trailing", "timeRange"})
-                QCOMPARE(text(document.at(key)), QString());
-            QCOMPARE(text(document.at("metaIcons")), u"[]"_qs);
-            QCOMPARE(text(document.at("metaTexts")), u"[]"_qs);
+                QCOMPARE(textOf(document.at(key)), QString());
+            QCOMPARE(textOf(document.at("metaIcons")), u"[]"_qs);
+            QCOMPARE(textOf(document.at("metaTexts")), u"[]"_qs);
             QCOMPARE(document.at("expiresAt").get<qint64>(), 1742400000000);
             QCOMPARE(document.at("entries").size(), size_t(1));
             QCOMPARE(
@@ -333,17 +334,17 @@ private slots:
     void backToBackClasses()
     {
         // Periods that meet at 09:40 give one change instant there, showing the second class.
-        const AcademicCalendar &s = *sample().calendar();
+        const AcademicCalendar &s = *snapshotSample().calendar();
         const AcademicCalendar calendar(s.term(), s.firstMonday(), s.weekCount(),
             {SectionTime(1, 480, 580, 2), SectionTime(3, 580, 680, 4)}, s.classesStartOn(),
             s.teachingWeekCount(), {});
         const Schedule schedule(
-            s.term(), coursesFrom(u"星期四|甲|3|1-2;星期四|乙|3|3-4"_qs), calendar, QString());
+            s.term(), snapshotCoursesFrom(u"星期四|甲|3|1-2;星期四|乙|3|3-4"_qs), calendar, QString());
         const Json document
-            = WidgetSnapshotBuilder(kAccent).timeline(calendar, at(u"2025-03-13 07:00"_qs), schedule);
+            = WidgetSnapshotBuilder(kAccent).timeline(calendar, snapshotAt(u"2025-03-13 07:00"_qs), schedule);
         QStringList today;
         for (const Json &entry : document.at("entries"))
-            if (wallClock(entry.at("at")).startsWith(u"03-13"_qs))
+            if (clockOf(entry.at("at")).startsWith(u"03-13"_qs))
                 today.append(line(entry));
         QCOMPARE(today,
             QStringList({u"03-13 07:00|upcoming|甲|下一节|还有 1 小时|60|null|3"_qs,
@@ -357,7 +358,7 @@ private slots:
         // Built late on a Sunday: the midnight opens the next week, whose classes (and a swapped
         // Sunday) fill the rest of the document; nothing lies after its expiry.
         const Json document = WidgetSnapshotBuilder(kAccent).timeline(
-            sample().calendar(), at(u"2025-04-26 23:00"_qs), std::optional(sample()));
+            snapshotSample().calendar(), snapshotAt(u"2025-04-26 23:00"_qs), std::optional(snapshotSample()));
         QStringList lines;
         for (const Json &entry : document.at("entries"))
             lines.append(line(entry).section(u'|', 0, 2));
@@ -461,7 +462,7 @@ private slots:
         snapshot.updatedAt = instant;
         snapshot.startsAt = instant;
         const Json json = snapshot.toJson();
-        QCOMPARE(text(json.at("updatedAt")), updatedAt);
+        QCOMPARE(textOf(json.at("updatedAt")), updatedAt);
         QCOMPARE(json.at("startsAt").get<qint64>(), milliseconds);
         QCOMPARE(epochMilliseconds(instant), milliseconds);
     }
@@ -474,5 +475,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestWidgetSnapshotBuilder)
+QIHE_TEST_GUILESS_MAIN(TestWidgetSnapshotBuilder)
 #include "tst_widget_snapshot_builder.moc"

@@ -11,6 +11,7 @@
 #include "support/event_loop.h"
 #include "support/fake_ops_repository.h"
 #include "support/json_compare.h"
+#include "support/test_main.h"
 #include "support/wait_for_future.h"
 
 #include <QSignalSpy>
@@ -32,7 +33,7 @@ namespace {
 const async::Instant kStart = std::chrono::time_point_cast<std::chrono::microseconds>(
     std::chrono::sys_days(std::chrono::year(2025) / 3 / 23) + 2h);
 
-ReleaseArtifact release(
+ReleaseArtifact artifact(
     qint64 build, const QString &id = QStringLiteral("ios-12"), const QString &sha256 = QStringLiteral("aa"))
 {
     ReleaseArtifact::Fields fields;
@@ -51,7 +52,7 @@ UpdateDecision decisionOf(UpdatePolicy policy, qint64 build = 12)
     UpdateDecision::Fields fields;
     fields.policy = policy;
     if (policy != UpdatePolicy::none)
-        fields.target = release(build, QStringLiteral("ios-%1").arg(build));
+        fields.target = artifact(build, QStringLiteral("ios-%1").arg(build));
     return UpdateDecision(std::move(fields));
 }
 
@@ -852,5 +853,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestOpsController)
+QIHE_TEST_GUILESS_MAIN(TestOpsController)
 #include "tst_ops_controller.moc"

@@ -7,6 +7,7 @@
 #include "features/ops/domain/feature_keys.h"
 #include "support/backend_fixture_client.h"
 #include "support/memory_secure_storage.h"
+#include "support/test_main.h"
 #include "support/wait_for_future.h"
 
 #include <QTest>
@@ -112,5 +113,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestOpsEndToEnd)
+QIHE_TEST_GUILESS_MAIN(TestOpsEndToEnd)
 #include "tst_ops_end_to_end.moc"

@@ -6,6 +6,7 @@
 #include "features/ops/application/update_install_controller.h"
 #include "features/ops/application/update_installer.h"
 #include "support/recording_host.h"
+#include "support/test_main.h"
 #include "support/wait_for_future.h"
 
 #include <QPromise>
@@ -80,13 +81,13 @@ private:
 
 // An installer that reports the states it is given, can be held until released, and then ends as
 // told. The permission settings go to `settings` when one is given, else they open.
-class ScriptedInstaller final : public UpdateInstaller
+class RecordingInstaller final : public UpdateInstaller
 {
 public:
     enum class Ending { returns, installFailure, otherFailure };
 
-    ScriptedInstaller() { m_gate->start(); }
-    ~ScriptedInstaller() override { release(); }
+    RecordingInstaller() { m_gate->start(); }
+    ~RecordingInstaller() override { release(); }
 
     QCoro::Task<> install(ReleaseArtifact artifact, StateCallback onState) override
     {
@@ -182,7 +183,7 @@ const UpdateInstallState kAskedForPermission(UpdateInstallPhase::permissionRequi
 } // namespace
 
 Q_DECLARE_METATYPE(HostAnswer)
-Q_DECLARE_METATYPE(ScriptedInstaller::Ending)
+Q_DECLARE_METATYPE(RecordingInstaller::Ending)
 
 class TestUpdateInstall : public QObject
 {
@@ -312,7 +313,7 @@ private slots:
         QFETCH(bool, known);
         QFETCH(double, progress);
 
-        auto installer = std::make_shared<ScriptedInstaller>();
+        auto installer = std::make_shared<RecordingInstaller>();
         installer->reports = {UpdateInstallState(UpdateInstallPhase::downloading, received, total)};
         installer->hold = true;
         UpdateInstallController controller(installer);
@@ -329,27 +330,27 @@ private slots:
 
     void failuresBecomeTheFailedState_data()
     {
-        QTest::addColumn<ScriptedInstaller::Ending>("ending");
+        QTest::addColumn<RecordingInstaller::Ending>("ending");
         QTest::addColumn<QString>("platform");
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("browserFallback");
 
-        QTest::addRow("installer's own text") << ScriptedInstaller::Ending::installFailure << "ios"
+        QTest::addRow("installer's own text") << RecordingInstaller::Ending::installFailure << "ios"
                                               << "安装包校验失败" << true;
-        QTest::addRow("any other failure") << ScriptedInstaller::Ending::otherFailure << "ios"
+        QTest::addRow("any other failure") << RecordingInstaller::Ending::otherFailure << "ios"
                                            << QString::fromUtf16(kUpdateFailedMessage) << true;
-        QTest::addRow("web build") << ScriptedInstaller::Ending::installFailure << "pwa"
+        QTest::addRow("web build") << RecordingInstaller::Ending::installFailure << "pwa"
                                    << "安装包校验失败" << false;
     }
 
     void failuresBecomeTheFailedState()
     {
-        QFETCH(ScriptedInstaller::Ending, ending);
+        QFETCH(RecordingInstaller::Ending, ending);
         QFETCH(QString, platform);
         QFETCH(QString, message);
         QFETCH(bool, browserFallback);
 
-        auto installer = std::make_shared<ScriptedInstaller>();
+        auto installer = std::make_shared<RecordingInstaller>();
         installer->reports = {UpdateInstallState(UpdateInstallPhase::downloading, 40, 100),
             UpdateInstallState(UpdateInstallPhase::verifying, 100, 100)};
         installer->ending = ending;
@@ -363,7 +364,7 @@ private slots:
         QCOMPARE(controller.state(), UpdateInstallState::failed(message, browserFallback));
         QVERIFY(!controller.hasProgress());
         // A failed install may be tried again at once.
-        installer->ending = ScriptedInstaller::Ending::returns;
+        installer->ending = RecordingInstaller::Ending::returns;
         waitForFuture(controller.startInstall(release()));
         QCOMPARE(controller.phase(), UpdateInstallPhase::completed);
         QCOMPARE(installer->installs.size(), 2);
@@ -371,7 +372,7 @@ private slots:
 
     void oneInstallAtATime()
     {
-        auto installer = std::make_shared<ScriptedInstaller>();
+        auto installer = std::make_shared<RecordingInstaller>();
         installer->reports = {UpdateInstallState::installing()};
         installer->hold = true;
         UpdateInstallController controller(installer);
@@ -394,20 +395,20 @@ private slots:
     void abandonedInstallChangesNothing_data()
     {
         QTest::addColumn<QString>("how");
-        QTest::addColumn<ScriptedInstaller::Ending>("ending");
+        QTest::addColumn<RecordingInstaller::Ending>("ending");
 
         for (const char *how : {"cancel", "dispose", "destroy"}) {
-            QTest::addRow("%s, install then returns", how) << how << ScriptedInstaller::Ending::returns;
-            QTest::addRow("%s, install then fails", how) << how << ScriptedInstaller::Ending::installFailure;
+            QTest::addRow("%s, install then returns", how) << how << RecordingInstaller::Ending::returns;
+            QTest::addRow("%s, install then fails", how) << how << RecordingInstaller::Ending::installFailure;
         }
     }
 
     void abandonedInstallChangesNothing()
     {
         QFETCH(QString, how);
-        QFETCH(ScriptedInstaller::Ending, ending);
+        QFETCH(RecordingInstaller::Ending, ending);
 
-        auto installer = std::make_shared<ScriptedInstaller>();
+        auto installer = std::make_shared<RecordingInstaller>();
         installer->reports = {UpdateInstallState(UpdateInstallPhase::downloading, 10, 100)};
         installer->hold = true;
         // What the install still reports after it was abandoned.
@@ -445,7 +446,7 @@ private slots:
         // After a cancel the next install starts; after dispose nothing does.
         installer->hold = false;
         installer->lateReports.clear();
-        installer->ending = ScriptedInstaller::Ending::returns;
+        installer->ending = RecordingInstaller::Ending::returns;
         waitForFuture(controller->startInstall(release()));
         QCOMPARE(installer->installs.size(), how == u"cancel" ? 2 : 1);
         QCOMPARE(controller->phase(),
@@ -496,7 +497,7 @@ private slots:
         QCOMPARE(QCoro::waitFor(settingsOutcome(native)), installerOutcome);
 
         // Through the controller, stopped by an installer that needs the permission.
-        auto installer = std::make_shared<ScriptedInstaller>();
+        auto installer = std::make_shared<RecordingInstaller>();
         installer->reports
             = {UpdateInstallState(UpdateInstallPhase::downloading, 100, 100), kAskedForPermission};
         installer->settings = native;
@@ -521,7 +522,7 @@ private slots:
     {
         RecordingHost host({kOps});
         host.answer = [](const RecordingHost::Call &) -> MethodReply { return false; };
-        auto installer = std::make_shared<ScriptedInstaller>();
+        auto installer = std::make_shared<RecordingInstaller>();
         installer->settings = std::make_shared<NativeUpdateInstaller>();
         UpdateInstallController controller(installer);
 
@@ -586,7 +587,7 @@ private slots:
         QFETCH(bool, retried);
         QFETCH(UpdateInstallPhase, phase);
 
-        auto installer = std::make_shared<ScriptedInstaller>();
+        auto installer = std::make_shared<RecordingInstaller>();
         if (waits)
             installer->reports = {kAskedForPermission};
         UpdateInstallController controller(installer);
@@ -608,7 +609,7 @@ private slots:
 
     void aNewInstallForgetsTheWaitingRelease()
     {
-        auto installer = std::make_shared<ScriptedInstaller>();
+        auto installer = std::make_shared<RecordingInstaller>();
         installer->reports = {kAskedForPermission};
         UpdateInstallController controller(installer);
         waitForFuture(controller.startInstall(release(QStringLiteral("r1"))));
@@ -623,5 +624,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestUpdateInstall)
+QIHE_TEST_GUILESS_MAIN(TestUpdateInstall)
 #include "tst_update_install.moc"

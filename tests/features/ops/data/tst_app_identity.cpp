@@ -3,6 +3,7 @@
 
 #include "features/ops/data/app_identity.h"
 #include "support/recording_host.h"
+#include "support/test_main.h"
 
 #include <QTest>
 
@@ -148,5 +149,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppIdentity)
+QIHE_TEST_GUILESS_MAIN(TestAppIdentity)
 #include "tst_app_identity.moc"

@@ -12,6 +12,7 @@
 #include "support/json_compare.h"
 #include "support/memory_secure_storage.h"
 #include "support/scripted_http_client.h"
+#include "support/test_main.h"
 
 #include <QPromise>
 #include <QTest>
@@ -843,5 +844,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDefaultOpsRepository)
+QIHE_TEST_GUILESS_MAIN(TestDefaultOpsRepository)
 #include "tst_default_ops_repository.moc"

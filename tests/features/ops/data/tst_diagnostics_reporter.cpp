@@ -4,6 +4,7 @@
 #include "core/async/clock.h"
 #include "core/network/v2_failure.h"
 #include "features/ops/data/diagnostics_reporter.h"
+#include "support/test_main.h"
 
 #include <QCryptographicHash>
 #include <QTest>
@@ -289,5 +290,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDiagnosticsReporter)
+QIHE_TEST_GUILESS_MAIN(TestDiagnosticsReporter)
 #include "tst_diagnostics_reporter.moc"

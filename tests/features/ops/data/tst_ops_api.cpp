@@ -6,6 +6,7 @@
 #include "support/fake_backend.h"
 #include "support/json_compare.h"
 #include "support/scripted_http_client.h"
+#include "support/test_main.h"
 #include "support/v2_outcome.h"
 
 #include <QTest>
@@ -16,7 +17,7 @@ using namespace qihe::testing;
 
 namespace {
 
-Json parsed(const QString &text)
+Json parsedJson(const QString &text)
 {
     return Json::parse(text.toStdString());
 }
@@ -140,15 +141,15 @@ private slots:
         QFETCH(QString, yields);
 
         answerWith([reply](const FakeBackend &b, const FakeBackend::Opened &request) {
-            return b.success(request, parsed(reply));
+            return b.success(request, parsedJson(reply));
         });
         const V2Outcome outcome = run(call);
         QCOMPARE(opened.size(), 1);
         QCOMPARE(QString::fromStdString(opened[0].path), path);
-        QCOMPARE_JSON(opened[0].payload, parsed(payload));
+        QCOMPARE_JSON(opened[0].payload, parsedJson(payload));
         const Json *value = std::get_if<Json>(&outcome);
         QVERIFY(value);
-        QCOMPARE_JSON(*value, parsed(yields));
+        QCOMPARE_JSON(*value, parsedJson(yields));
     }
 
     // Only reads may be sent twice: the backend could have acted on a write it then called stale.
@@ -163,13 +164,13 @@ private slots:
 
         int posts = 0;
         backend->setOperation([&posts, reply](const FakeBackend &b, const FakeBackend::Opened &request) {
-            return ++posts == 1 ? FakeBackend::staleReply() : b.success(request, parsed(reply));
+            return ++posts == 1 ? FakeBackend::staleReply() : b.success(request, parsedJson(reply));
         });
         const V2Outcome outcome = run(call);
         QCOMPARE(client->count(QStringLiteral("POST")), readOnly ? 2 : 1);
         if (readOnly) {
             QVERIFY(std::holds_alternative<Json>(outcome));
-            QCOMPARE_JSON(std::get<Json>(outcome), parsed(yields));
+            QCOMPARE_JSON(std::get<Json>(outcome), parsedJson(yields));
         } else {
             const auto *failure = std::get_if<network::V2Failure>(&outcome);
             QVERIFY(failure);
@@ -198,5 +199,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestOpsApi)
+QIHE_TEST_GUILESS_MAIN(TestOpsApi)
 #include "tst_ops_api.moc"

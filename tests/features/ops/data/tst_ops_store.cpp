@@ -5,6 +5,7 @@
 #include "features/ops/domain/format_error.h"
 #include "support/json_compare.h"
 #include "support/memory_secure_storage.h"
+#include "support/test_main.h"
 
 #include <QTest>
 
@@ -18,10 +19,10 @@ using Operation = platform::SecureStorageOperation;
 
 namespace {
 
-const QString kItem = QStringLiteral("qihe.ops.v1.https://backend.test");
+const QString kStoreItem = QStringLiteral("qihe.ops.v1.https://backend.test");
 
 // How a call ended: "ok", "format: <message>" or "storage".
-QCoro::Task<QString> endOf(QCoro::Task<> call)
+QCoro::Task<QString> endOfStoreCall(QCoro::Task<> call)
 {
     try {
         co_await std::move(call);
@@ -39,9 +40,9 @@ QCoro::Task<> readInto(SecureOpsStore &store, Json *target)
     *target = co_await std::move(reading);
 }
 
-QString ended(QCoro::Task<> call)
+QString storeCallEnded(QCoro::Task<> call)
 {
-    return QCoro::waitFor(endOf(std::move(call)));
+    return QCoro::waitFor(endOfStoreCall(std::move(call)));
 }
 
 } // namespace
@@ -53,7 +54,7 @@ class TestOpsStore : public QObject
     std::shared_ptr<MemorySecureStorage> storage;
     std::unique_ptr<SecureOpsStore> store;
 
-    QString stored() const { return storage->value(kItem).value_or(QStringLiteral("<none>")); }
+    QString stored() const { return storage->value(kStoreItem).value_or(QStringLiteral("<none>")); }
 
 private slots:
     void init()
@@ -94,7 +95,7 @@ private slots:
             return;
         }
         SecureOpsStore own(storage, baseUrl);
-        QCOMPARE(ended(own.write(Json {{"ignoredBuild", 3}})), QStringLiteral("ok"));
+        QCOMPARE(storeCallEnded(own.write(Json {{"ignoredBuild", 3}})), QStringLiteral("ok"));
         QCOMPARE(storage->value(item), std::optional(QStringLiteral(R"({"ignoredBuild":3})")));
     }
 
@@ -125,47 +126,47 @@ private slots:
         QFETCH(QString, outcome);
 
         if (text != u"<none>")
-            storage->setValue(kItem, text);
+            storage->setValue(kStoreItem, text);
         Json read;
-        const QString end = ended(readInto(*store, &read));
+        const QString end = storeCallEnded(readInto(*store, &read));
         QCOMPARE(end == u"ok" ? fromUtf8(read.dump()) : end, outcome);
     }
 
     void storageFailuresArriveAsSuch()
     {
-        storage->failNext(Operation::Read, kItem);
+        storage->failNext(Operation::Read, kStoreItem);
         Json read;
-        QCOMPARE(ended(readInto(*store, &read)), QStringLiteral("storage"));
-        storage->failNext(Operation::Write, kItem);
-        QCOMPARE(ended(store->write(Json {{"ignoredBuild", 1}})), QStringLiteral("storage"));
+        QCOMPARE(storeCallEnded(readInto(*store, &read)), QStringLiteral("storage"));
+        storage->failNext(Operation::Write, kStoreItem);
+        QCOMPARE(storeCallEnded(store->write(Json {{"ignoredBuild", 1}})), QStringLiteral("storage"));
     }
 
     // Two quick marks both land: each write waits for the one before and reads the item afresh.
     void writesQueueAndMergeTheirOwnMembers()
     {
-        storage->setValue(kItem, QStringLiteral(R"({"ignoredBuild":10,"other":{"kept":true}})"));
+        storage->setValue(kStoreItem, QStringLiteral(R"({"ignoredBuild":10,"other":{"kept":true}})"));
         auto first = store->write(Json {{"readRevisionKeys", {"a1:1"}}});
         auto second = store->write(Json {{"dismissedRevisionKeys", {"a1:1"}}});
         auto third = store->write(Json {{"ignoredBuild", 11}, {"readRevisionKeys", {"a1:1", "b2:1"}}});
-        QCOMPARE(ended(std::move(third)), QStringLiteral("ok"));
-        QCOMPARE(ended(std::move(first)), QStringLiteral("ok"));
-        QCOMPARE(ended(std::move(second)), QStringLiteral("ok"));
+        QCOMPARE(storeCallEnded(std::move(third)), QStringLiteral("ok"));
+        QCOMPARE(storeCallEnded(std::move(first)), QStringLiteral("ok"));
+        QCOMPARE(storeCallEnded(std::move(second)), QStringLiteral("ok"));
 
         QCOMPARE(stored(),
             QStringLiteral(R"({"ignoredBuild":11,"other":{"kept":true},"readRevisionKeys":["a1:1","b2:1"],)"
                            R"("dismissedRevisionKeys":["a1:1"]})"));
-        const QString read = QStringLiteral("read:") + kItem;
-        const QString write = QStringLiteral("write:") + kItem;
+        const QString read = QStringLiteral("read:") + kStoreItem;
+        const QString write = QStringLiteral("write:") + kStoreItem;
         QCOMPARE(storage->operations(), (QStringList {read, write, read, write, read, write}));
     }
 
     void aFailedWriteDoesNotStopTheQueue()
     {
-        storage->failNext(Operation::Write, kItem);
+        storage->failNext(Operation::Write, kStoreItem);
         auto failing = store->write(Json {{"readRevisionKeys", {"a1:1"}}});
         auto next = store->write(Json {{"ignoredBuild", 7}});
-        QCOMPARE(ended(std::move(failing)), QStringLiteral("storage"));
-        QCOMPARE(ended(std::move(next)), QStringLiteral("ok"));
+        QCOMPARE(storeCallEnded(std::move(failing)), QStringLiteral("storage"));
+        QCOMPARE(storeCallEnded(std::move(next)), QStringLiteral("ok"));
         QCOMPARE(stored(), QStringLiteral(R"({"ignoredBuild":7})"));
     }
 
@@ -181,14 +182,14 @@ private slots:
     {
         QFETCH(QString, text);
 
-        storage->setValue(kItem, text);
+        storage->setValue(kStoreItem, text);
         QCOMPARE(
-            ended(store->write(Json {{"diagnosticsOptIn", false}})), QStringLiteral("format: 运营设置损坏"));
-        QCOMPARE(ended(store->write(Json {{"ignoredBuild", 1}})), QStringLiteral("format: 运营设置损坏"));
+            storeCallEnded(store->write(Json {{"diagnosticsOptIn", false}})), QStringLiteral("format: 运营设置损坏"));
+        QCOMPARE(storeCallEnded(store->write(Json {{"ignoredBuild", 1}})), QStringLiteral("format: 运营设置损坏"));
         QCOMPARE(stored(), text);
-        QCOMPARE(storage->writtenValues(kItem), QStringList());
+        QCOMPARE(storage->writtenValues(kStoreItem), QStringList());
     }
 };
 
-QTEST_GUILESS_MAIN(TestOpsStore)
+QIHE_TEST_GUILESS_MAIN(TestOpsStore)
 #include "tst_ops_store.moc"

@@ -2,6 +2,7 @@
 // data are masked, ordinary text stays, and a text it cannot check never goes out as it is.
 
 #include "features/ops/data/redaction.h"
+#include "support/test_main.h"
 
 #include <qihe/build_settings.h>
 
@@ -14,7 +15,7 @@ using namespace qihe::ops;
 
 namespace {
 
-const QStringList kPrefixes = {QStringLiteral("qh2_"), QStringLiteral("qh2r_"), QStringLiteral("qh9s_")};
+const QStringList kRedactedPrefixes = {QStringLiteral("qh2_"), QStringLiteral("qh2r_"), QStringLiteral("qh9s_")};
 
 // The same rules written as regular expressions, run one after the other: a second, independent
 // statement of what the scanners must find, for short texts.
@@ -56,7 +57,7 @@ public:
                 + QStringLiteral(")[sS]?") + value,
             Redactor::hiddenMask());
         QStringList prefixes;
-        for (const QString &prefix : kPrefixes)
+        for (const QString &prefix : kRedactedPrefixes)
             prefixes.append(anyCase(prefix));
         const QString bearer = anyCase(QStringLiteral("bearer"));
         // The spaces after "Bearer" may be percent-encoded, and are taken whole.
@@ -327,7 +328,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QString, expected);
-        QCOMPARE(Redactor(kPrefixes).redact(text), expected);
+        QCOMPARE(Redactor(kRedactedPrefixes).redact(text), expected);
     }
 
     void theBackendsTokenPrefixesComeFromTheBuild()
@@ -367,7 +368,7 @@ private slots:
             QStringLiteral("Set-Cookie"), QStringLiteral("cookies"), QStringLiteral("Confirm"), QStringLiteral("2"),
             QStringLiteral("{"), QStringLiteral("\\n")};
         const PatternRedactor patterns;
-        const Redactor redactor(kPrefixes);
+        const Redactor redactor(kRedactedPrefixes);
         QRandomGenerator random(20240901);
         for (int round = 0; round < 30000; ++round) {
             // A few pieces per text, so that they meet often enough to form keys, values,
@@ -447,7 +448,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QString, expected);
-        const Redactor redactor(kPrefixes);
+        const Redactor redactor(kRedactedPrefixes);
         QElapsedTimer timer;
         timer.start();
         const QString redacted = redactor.redact(text);
@@ -472,9 +473,9 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QString, expected);
-        QCOMPARE(Redactor(kPrefixes).redact(text), expected);
+        QCOMPARE(Redactor(kRedactedPrefixes).redact(text), expected);
     }
 };
 
-QTEST_GUILESS_MAIN(TestRedaction)
+QIHE_TEST_GUILESS_MAIN(TestRedaction)
 #include "tst_redaction.moc"

@@ -1,5 +1,6 @@
 #include "core/async/instant_text.h"
 #include "features/ops/domain/iso_date_time.h"
+#include "support/test_main.h"
 
 #include <QTest>
 
@@ -79,5 +80,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestOpsIsoDateTime)
+QIHE_TEST_GUILESS_MAIN(TestOpsIsoDateTime)
 #include "tst_ops_iso_date_time.moc"

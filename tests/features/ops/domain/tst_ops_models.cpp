@@ -5,6 +5,7 @@
 #include "features/ops/domain/format_error.h"
 #include "features/ops/domain/ops_bootstrap.h"
 #include "features/ops/domain/ops_state.h"
+#include "support/test_main.h"
 
 #include <qihe/build_settings.h>
 
@@ -493,5 +494,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestOpsModels)
+QIHE_TEST_GUILESS_MAIN(TestOpsModels)
 #include "tst_ops_models.moc"

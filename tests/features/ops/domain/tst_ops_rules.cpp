@@ -1,5 +1,6 @@
 #include "core/async/instant_text.h"
 #include "features/ops/domain/json_rules.h"
+#include "support/test_main.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -18,7 +19,7 @@ Json valueOf(const QString &jsonText)
     return rules::member(object, "v");
 }
 
-QString shown(const std::optional<async::Instant> &instant)
+QString shownInstant(const std::optional<async::Instant> &instant)
 {
     return instant ? async::isoUtcText(*instant) : QStringLiteral("absent");
 }
@@ -204,7 +205,7 @@ private slots:
     {
         QFETCH(QString, json);
         QFETCH(QString, instant);
-        QCOMPARE(shown(rules::date(valueOf(json))), instant);
+        QCOMPARE(shownInstant(rules::date(valueOf(json))), instant);
     }
 
     // clang-format off
@@ -292,5 +293,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestOpsRules)
+QIHE_TEST_GUILESS_MAIN(TestOpsRules)
 #include "tst_ops_rules.moc"

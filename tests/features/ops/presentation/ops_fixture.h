@@ -6,6 +6,7 @@
 #include "core/async/virtual_timer_source.h"
 #include "features/ops/application/ops_controller.h"
 #include "features/ops/application/update_installer.h"
+#include "features/ops/domain/announcement_severity.h"
 #include "support/event_loop.h"
 #include "support/fake_ops_repository.h"
 #include "support/recording_link_opener.h"
@@ -17,6 +18,9 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+
+// A column type of several files' data tables.
+Q_DECLARE_METATYPE(qihe::ops::AnnouncementSeverity)
 
 namespace qihe::testing {
 

@@ -4,6 +4,7 @@
 #include "core/async/detached.h"
 #include "features/ops/presentation/announcement_dialog_model.h"
 #include "ops_fixture.h"
+#include "support/test_main.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -259,5 +260,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAnnouncementDialog)
+QIHE_TEST_MAIN(TestAnnouncementDialog)
 #include "tst_announcement_dialog.moc"

@@ -6,6 +6,7 @@
 #include "features/ops/presentation/announcement_banners_model.h"
 #include "features/ops/presentation/announcement_center_model.h"
 #include "ops_fixture.h"
+#include "support/test_main.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -291,5 +292,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAnnouncementLists)
+QIHE_TEST_MAIN(TestAnnouncementLists)
 #include "tst_announcement_lists.moc"

@@ -5,6 +5,7 @@
 #include "features/ops/presentation/announcement_view.h"
 #include "ops_fixture.h"
 #include "shared/widgets/app_icons.h"
+#include "support/test_main.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -14,7 +15,6 @@ using namespace qihe;
 using namespace qihe::ops;
 using namespace qihe::testing;
 
-Q_DECLARE_METATYPE(qihe::ops::AnnouncementSeverity)
 Q_DECLARE_METATYPE(qihe::ops::AnnouncementActionType)
 
 namespace {
@@ -266,5 +266,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAnnouncementView)
+QIHE_TEST_MAIN(TestAnnouncementView)
 #include "tst_announcement_view.moc"

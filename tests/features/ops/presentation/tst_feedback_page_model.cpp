@@ -4,6 +4,7 @@
 // status pills and replies, and results that arrive after the page closed.
 #include "features/ops/presentation/feedback_page_model.h"
 #include "ops_fixture.h"
+#include "support/test_main.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -250,6 +251,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(FeedbackPageModelTest)
+QIHE_TEST_GUILESS_MAIN(FeedbackPageModelTest)
 
 #include "tst_feedback_page_model.moc"

@@ -5,6 +5,7 @@
 #include "features/ops/presentation/maintenance_model.h"
 #include "features/ops/presentation/module_notice_model.h"
 #include "ops_fixture.h"
+#include "support/test_main.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -15,7 +16,6 @@ using namespace qihe;
 using namespace qihe::ops;
 using namespace qihe::testing;
 
-Q_DECLARE_METATYPE(qihe::ops::AnnouncementSeverity)
 
 namespace {
 
@@ -225,5 +225,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestNoticePages)
+QIHE_TEST_MAIN(TestNoticePages)
 #include "tst_notice_pages.moc"

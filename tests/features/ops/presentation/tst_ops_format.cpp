@@ -3,6 +3,7 @@
 // device-local time of announcements.
 
 #include "features/ops/presentation/ops_format.h"
+#include "support/test_main.h"
 
 #include <QTest>
 
@@ -111,5 +112,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestOpsFormat)
+QIHE_TEST_GUILESS_MAIN(TestOpsFormat)
 #include "tst_ops_format.moc"

@@ -7,6 +7,7 @@
 #include "features/ops/presentation/forced_update_model.h"
 #include "features/ops/presentation/update_sheet_model.h"
 #include "ops_fixture.h"
+#include "support/test_main.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -526,5 +527,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestUpdateScreens)
+QIHE_TEST_MAIN(TestUpdateScreens)
 #include "tst_update_screens.moc"

@@ -3,6 +3,7 @@
 
 #include "reset_fixture.h"
 #include "shared/widgets/app_icons.h"
+#include "support/test_main.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -610,6 +611,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPasswordResetForms)
+QIHE_TEST_GUILESS_MAIN(TestPasswordResetForms)
 
 #include "tst_password_reset_forms.moc"

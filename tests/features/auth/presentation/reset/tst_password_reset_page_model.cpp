@@ -4,6 +4,7 @@
 
 #include "reset_fixture.h"
 #include "shared/widgets/kit_enums.h"
+#include "support/test_main.h"
 
 #include <qihe/build_settings.h>
 
@@ -365,6 +366,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPasswordResetPageModel)
+QIHE_TEST_GUILESS_MAIN(TestPasswordResetPageModel)
 
 #include "tst_password_reset_page_model.moc"

@@ -4,6 +4,7 @@
 #include "features/auth/presentation/password_reset_view_rules.h"
 #include "shared/widgets/app_icons.h"
 #include "shared/widgets/kit_enums.h"
+#include "support/test_main.h"
 
 #include <qihe/build_settings.h>
 
@@ -398,6 +399,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPasswordResetViewRules)
+QIHE_TEST_GUILESS_MAIN(TestPasswordResetViewRules)
 
 #include "tst_password_reset_view_rules.moc"

@@ -3,6 +3,7 @@
 // up to the end of the list.
 
 #include "local_backend_session.h"
+#include "support/test_main.h"
 
 #include "core/platform/secure_storage.h"
 #include "features/campus/presentation/card/card_page_model.h"
@@ -60,6 +61,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(CardPageEndToEndTest)
+QIHE_TEST_GUILESS_MAIN(CardPageEndToEndTest)
 
 #include "tst_card_page_end_to_end.moc"

@@ -5,6 +5,7 @@
 // and the top-up gate after a restart with a journal stored).
 
 #include "card_scenario.h"
+#include "support/test_main.h"
 
 #include "features/auth/application/auth_controller.h"
 #include "features/campus/application/campus_controller.h"
@@ -630,6 +631,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(CardPageModelTest)
+QIHE_TEST_GUILESS_MAIN(CardPageModelTest)
 
 #include "tst_card_page_model.moc"

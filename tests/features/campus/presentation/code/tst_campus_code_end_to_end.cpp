@@ -3,6 +3,7 @@
 // control), and the sheet shows the payment with the amount and the merchant.
 
 #include "local_backend_session.h"
+#include "support/test_main.h"
 
 #include "core/platform/app_lifecycle.h"
 #include "core/platform/secure_storage.h"
@@ -54,6 +55,6 @@ private slots:
     }
 };
 
-QTEST_MAIN(CampusCodeEndToEndTest)
+QIHE_TEST_MAIN(CampusCodeEndToEndTest)
 
 #include "tst_campus_code_end_to_end.moc"

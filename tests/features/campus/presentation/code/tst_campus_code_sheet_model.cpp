@@ -6,6 +6,7 @@
 #include "core/platform/app_lifecycle.h"
 #include "features/campus/application/campus_controller.h"
 #include "features/campus/presentation/code/campus_code_sheet_model.h"
+#include "support/test_main.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -288,6 +289,6 @@ private slots:
     }
 };
 
-QTEST_MAIN(CampusCodeSheetModelTest)
+QIHE_TEST_MAIN(CampusCodeSheetModelTest)
 
 #include "tst_campus_code_sheet_model.moc"

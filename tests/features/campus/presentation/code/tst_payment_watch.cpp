@@ -9,6 +9,7 @@
 #include "features/campus/domain/transaction_page.h"
 #include "features/campus/presentation/code/payment_watch.h"
 #include "support/fake_campus_repository.h"
+#include "support/test_main.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -345,6 +346,6 @@ private slots:
     }
 };
 
-QTEST_MAIN(PaymentWatchTest)
+QIHE_TEST_MAIN(PaymentWatchTest)
 
 #include "tst_payment_watch.moc"

@@ -3,6 +3,7 @@
 
 #include "features/campus/presentation/code/qr_code.h"
 #include "features/campus/presentation/code/qr_view.h"
+#include "support/test_main.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -219,6 +220,6 @@ private slots:
     }
 };
 
-QTEST_MAIN(QrViewTest)
+QIHE_TEST_MAIN(QrViewTest)
 
 #include "tst_qr_view.moc"

@@ -3,6 +3,7 @@
 // inside the sheet raise the reading, a room running low, and a room the school does not know.
 
 #include "local_backend_session.h"
+#include "support/test_main.h"
 
 #include "core/platform/app_lifecycle.h"
 #include "features/campus/data/campus_store.h"
@@ -151,6 +152,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(ElectricityEndToEndTest)
+QIHE_TEST_GUILESS_MAIN(ElectricityEndToEndTest)
 
 #include "tst_electricity_end_to_end.moc"

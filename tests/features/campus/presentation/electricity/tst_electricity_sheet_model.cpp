@@ -4,6 +4,7 @@
 // payments journalled in an earlier run, and the room notice shown as soon as it is set.
 
 #include "campus_scenario.h"
+#include "support/test_main.h"
 
 #include "features/campus/application/campus_controller.h"
 #include "features/campus/domain/campus_failure.h"
@@ -360,5 +361,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(ElectricitySheetModelTest)
+QIHE_TEST_GUILESS_MAIN(ElectricitySheetModelTest)
 #include "tst_electricity_sheet_model.moc"

@@ -3,6 +3,7 @@
 // that the next accepted keystroke takes away.
 
 #include "features/campus/presentation/electricity/room_keypad_model.h"
+#include "support/test_main.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -219,5 +220,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(RoomKeypadTest)
+QIHE_TEST_GUILESS_MAIN(RoomKeypadTest)
 #include "tst_room_keypad.moc"

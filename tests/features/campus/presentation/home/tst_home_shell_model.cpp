@@ -13,6 +13,7 @@
 #include "support/fake_campus_repository.h"
 #include "support/recording_host.h"
 #include "support/recording_link_opener.h"
+#include "support/test_main.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -249,5 +250,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(HomeShellModelTest)
+QIHE_TEST_GUILESS_MAIN(HomeShellModelTest)
 #include "tst_home_shell_model.moc"

@@ -2,6 +2,7 @@
 // route actions come back to the shell, the counted covering that keeps the home clock off while
 // any pushed page is open, and the spinner flag of the home tab's pull to refresh.
 #include "campus_scenario.h"
+#include "support/test_main.h"
 
 #include "support/event_loop.h"
 
@@ -100,5 +101,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(HomeShellPagesTest)
+QIHE_TEST_GUILESS_MAIN(HomeShellPagesTest)
 #include "tst_home_shell_pages.moc"

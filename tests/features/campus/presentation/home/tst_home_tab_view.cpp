@@ -3,6 +3,7 @@
 // exact start and end, the quick entries' figures and the greeting's salutation. Runs far from
 // the campus's zone: campus times must not depend on the device's.
 #include "features/campus/presentation/home/home_tab_view.h"
+#include "support/test_main.h"
 
 #include <QTest>
 
@@ -480,6 +481,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(HomeTabViewTest)
+QIHE_TEST_GUILESS_MAIN(HomeTabViewTest)
 
 #include "tst_home_tab_view.moc"

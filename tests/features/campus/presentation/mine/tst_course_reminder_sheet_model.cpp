@@ -3,6 +3,7 @@
 // while configuring, the live-activity confirmation, the sync with its flag, and the campus
 // dates of the explanation (run in a device zone far from the campus's).
 #include "campus_scenario.h"
+#include "support/test_main.h"
 
 #include "features/campus/application/campus_controller.h"
 #include "features/campus/presentation/mine/course_reminder_sheet_model.h"
@@ -376,5 +377,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(CourseReminderSheetModelTest)
+QIHE_TEST_GUILESS_MAIN(CourseReminderSheetModelTest)
 #include "tst_course_reminder_sheet_model.moc"

@@ -2,6 +2,7 @@
 // for each state of the profile, the link rows with their badge, version and dot, the about text,
 // the diagnostics choice and the sign-out with its confirmation.
 #include "campus_scenario.h"
+#include "support/test_main.h"
 
 #include "features/auth/application/auth_controller.h"
 #include "features/campus/application/campus_controller.h"
@@ -347,5 +348,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(MineTabModelTest)
+QIHE_TEST_GUILESS_MAIN(MineTabModelTest)
 #include "tst_mine_tab_model.moc"

@@ -2,6 +2,7 @@
 // far from UTC+8), update notes, greetings, terms, sections, numbers, short room names and the
 // school's timestamp texts.
 #include "features/campus/presentation/parts/campus_format.h"
+#include "support/test_main.h"
 
 #include <QTest>
 
@@ -299,5 +300,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(CampusFormatTest)
+QIHE_TEST_GUILESS_MAIN(CampusFormatTest)
 #include "tst_campus_format.moc"

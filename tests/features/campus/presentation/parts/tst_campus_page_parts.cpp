@@ -2,6 +2,7 @@
 // load, the detail sheet's rows, and the memory of the last signed-in view.
 #include "features/campus/presentation/parts/campus_page_rules.h"
 #include "features/campus/presentation/parts/signed_in_memo.h"
+#include "support/test_main.h"
 
 #include <QTest>
 
@@ -147,5 +148,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(CampusPagePartsTest)
+QIHE_TEST_GUILESS_MAIN(CampusPagePartsTest)
 #include "tst_campus_page_parts.moc"

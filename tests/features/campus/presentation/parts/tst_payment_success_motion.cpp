@@ -5,6 +5,7 @@
 #include "features/campus/presentation/parts/payment_burst.h"
 #include "features/campus/presentation/parts/payment_success_motion.h"
 #include "shared/widgets/motion_curves.h"
+#include "support/test_main.h"
 
 #include <QPainter>
 #include <QSignalSpy>
@@ -227,6 +228,6 @@ private slots:
     }
 };
 
-QTEST_MAIN(PaymentSuccessMotionTest)
+QIHE_TEST_MAIN(PaymentSuccessMotionTest)
 
 #include "tst_payment_success_motion.moc"

@@ -3,6 +3,7 @@
 // page that posts a cashier form, with its escaping.
 
 #include "features/campus/presentation/recharge/payment_navigation.h"
+#include "support/test_main.h"
 
 #include <QtTest>
 
@@ -167,6 +168,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(PaymentNavigationTest)
+QIHE_TEST_GUILESS_MAIN(PaymentNavigationTest)
 
 #include "tst_payment_navigation.moc"

@@ -3,6 +3,7 @@
 // the payment that leaves the outcome open for the next sheet.
 
 #include "local_backend_session.h"
+#include "support/test_main.h"
 
 #include "core/platform/app_lifecycle.h"
 #include "core/platform/secure_storage.h"
@@ -134,6 +135,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(RechargeEndToEndTest)
+QIHE_TEST_GUILESS_MAIN(RechargeEndToEndTest)
 
 #include "tst_recharge_end_to_end.moc"

@@ -5,6 +5,7 @@
 
 #include "campus_scenario.h"
 #include "recharge_samples.h"
+#include "support/test_main.h"
 
 #include "core/platform/app_lifecycle.h"
 #include "features/campus/application/campus_controller.h"
@@ -26,7 +27,7 @@ using Step = RechargeFlowModel::Step;
 
 namespace {
 
-const QString kRoom = QString::fromUtf16(kSampleRoom);
+const QString kSampleRoomText = QString::fromUtf16(kSampleRoom);
 
 struct Flow
 {
@@ -39,7 +40,7 @@ struct Flow
         model->setCampus(&scenario.campus());
         model->setLifecycle(&scenario.lifecycle());
         if (electric)
-            model->setRoom(kRoom);
+            model->setRoom(kSampleRoomText);
         model->start();
         scenario.settle();
     }
@@ -339,7 +340,7 @@ private slots:
     void doneDetailFollowsTheRoomsReading()
     {
         Flow flow(serve(u"balance_payment"_s), true);
-        flow.scenario.campus().loadElectricity(kRoom);
+        flow.scenario.campus().loadElectricity(kSampleRoomText);
         flow.scenario.settle();
         flow.fillInTen();
         flow.model->confirm();
@@ -567,6 +568,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(RechargeFlowModelTest)
+QIHE_TEST_GUILESS_MAIN(RechargeFlowModelTest)
 
 #include "tst_recharge_flow_model.moc"

@@ -3,6 +3,7 @@
 
 #include "features/campus/presentation/recharge/pay_brand.h"
 #include "features/campus/presentation/recharge/recharge_form.h"
+#include "support/test_main.h"
 
 #include <QTest>
 
@@ -277,6 +278,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(RechargeFormTest)
+QIHE_TEST_GUILESS_MAIN(RechargeFormTest)
 
 #include "tst_recharge_form.moc"

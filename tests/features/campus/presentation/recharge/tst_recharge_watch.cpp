@@ -4,6 +4,7 @@
 
 #include "campus_scenario.h"
 #include "recharge_samples.h"
+#include "support/test_main.h"
 
 #include "core/platform/app_lifecycle.h"
 #include "features/campus/application/campus_controller.h"
@@ -449,6 +450,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(RechargeWatchTest)
+QIHE_TEST_GUILESS_MAIN(RechargeWatchTest)
 
 #include "tst_recharge_watch.moc"

@@ -3,6 +3,7 @@
 // over the real controllers with its minute repaint on virtual time. Run with a device zone far
 // from the campus's.
 #include "campus_scenario.h"
+#include "support/test_main.h"
 
 #include "features/auth/application/auth_controller.h"
 #include "features/campus/application/campus_controller.h"
@@ -277,6 +278,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(ExamsPageModelTest)
+QIHE_TEST_GUILESS_MAIN(ExamsPageModelTest)
 
 #include "tst_exams_page_model.moc"

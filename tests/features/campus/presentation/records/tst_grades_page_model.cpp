@@ -2,6 +2,7 @@
 // by term with their trailing texts, the failure marks, the rows and the details, and the page
 // over the real controllers (the chosen term across reloads, the stale note, sign-out).
 #include "campus_scenario.h"
+#include "support/test_main.h"
 
 #include "features/auth/application/auth_controller.h"
 #include "features/campus/application/campus_controller.h"
@@ -335,6 +336,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(GradesPageModelTest)
+QIHE_TEST_GUILESS_MAIN(GradesPageModelTest)
 
 #include "tst_grades_page_model.moc"

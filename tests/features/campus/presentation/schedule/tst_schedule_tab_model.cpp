@@ -1,5 +1,6 @@
 // The timetable tab's model over the real controllers: one term model per minute and per data,
 // the header's texts, and the detail of a class.
+#include "support/test_main.h"
 #include "timetable_scenario.h"
 
 #include "features/campus/application/campus_controller.h"
@@ -212,6 +213,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(ScheduleTabModelTest)
+QIHE_TEST_MAIN(ScheduleTabModelTest)
 
 #include "tst_schedule_tab_model.moc"

@@ -1,6 +1,7 @@
 // The timetable's term model, week grid geometry, day list and course colours over small,
 // hand-written timetables and the sample reply (whose term has a day off and a Sunday that
 // follows a Friday's timetable).
+#include "support/test_main.h"
 #include "timetable_fixtures.h"
 
 #include "features/campus/domain/campus_fixtures.h"
@@ -503,6 +504,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TimetableModelTest)
+QIHE_TEST_GUILESS_MAIN(TimetableModelTest)
 
 #include "tst_timetable_model.moc"
