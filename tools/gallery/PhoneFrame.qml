@@ -18,7 +18,7 @@ Rectangle {
     property Component screen
     property var prepare: null
     property var shown: null
-    readonly property Item item: loader.item
+    readonly property Item item: loader.item as Item
 
     width: parent ? parent.width : 0
     height: 844
@@ -35,8 +35,9 @@ Rectangle {
         active: false
         sourceComponent: frame.screen
         onLoaded: {
-            if (frame.shown)
-                frame.shown(item);
+            const shown = frame.shown;
+            if (typeof shown === "function")
+                shown(loader.item);
         }
     }
 
@@ -56,9 +57,10 @@ Rectangle {
     }
 
     Component.onCompleted: {
-        if (samples !== "")
-            sample = Samples[samples](frame);
-        if (prepare)
+        if (frame.samples !== "")
+            frame.sample = Samples[frame.samples](frame);
+        const prepare = frame.prepare;
+        if (typeof prepare === "function")
             prepare();
         loader.active = true;
     }
