@@ -1,6 +1,8 @@
 // The shared main of a folder's test executable: runs the one test its first argument names.
 #include "support/test_main.h"
 
+#include <openssl/crypto.h>
+
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -40,6 +42,10 @@ TestRegistration::TestRegistration(const char *file, TestMain main)
 
 int main(int argc, char *argv[])
 {
+    // Qt's network threads may still be winding down when the process exits: OpenSSL's own exit
+    // handler would free their thread-local state under them (a double free at exit). The
+    // process's end frees everything anyway.
+    OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
     const auto &tests = qihe::testing::registeredTests();
     const auto test = argc > 1 ? tests.find(argv[1]) : tests.end();
     if (test == tests.end()) {
