@@ -24,6 +24,23 @@ QVariant unwrappedPortalValue(const QVariant &value)
     return inner;
 }
 
+std::optional<qlonglong> portalInteger(const QVariant &value)
+{
+    const QVariant inner = unwrappedPortalValue(value);
+    switch (inner.typeId()) {
+    case QMetaType::UInt:
+    case QMetaType::Int:
+    case QMetaType::UShort:
+    case QMetaType::Short:
+    case QMetaType::UChar:
+    case QMetaType::ULongLong:
+    case QMetaType::LongLong:
+        return inner.toLongLong();
+    default:
+        return std::nullopt;
+    }
+}
+
 PortalSetting::PortalSetting(QDBusConnection bus, QString group, QString key, QObject *parent)
     : QObject(parent)
     , m_bus(std::move(bus))

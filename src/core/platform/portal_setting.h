@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 class QDBusVariant;
 
 namespace qihe::platform {
@@ -45,5 +47,8 @@ private:
 /// `value` out of the D-Bus variants it came wrapped in (a few levels are plenty: Read answers a
 /// variant inside the variant).
 QVariant unwrappedPortalValue(const QVariant &value);
+
+/// `value` (unwrapped) when it is a whole number of one of D-Bus's integer types; none otherwise.
+std::optional<qlonglong> portalInteger(const QVariant &value);
 
 } // namespace qihe::platform

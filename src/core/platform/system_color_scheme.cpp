@@ -24,19 +24,7 @@ void SystemColorScheme::setDark(bool dark)
 
 bool portalPrefersDark(const QVariant &value)
 {
-    const QVariant inner = unwrappedPortalValue(value);
-    switch (inner.typeId()) {
-    case QMetaType::UInt:
-    case QMetaType::Int:
-    case QMetaType::UShort:
-    case QMetaType::Short:
-    case QMetaType::UChar:
-    case QMetaType::ULongLong:
-    case QMetaType::LongLong:
-        return inner.toLongLong() == kPrefersDark;
-    default:
-        return false;
-    }
+    return portalInteger(value) == kPrefersDark;
 }
 
 PortalColorScheme::PortalColorScheme(QDBusConnection bus, QObject *parent)

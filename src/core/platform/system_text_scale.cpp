@@ -22,21 +22,10 @@ double portalTextScale(const QVariant &value)
 {
     const QVariant inner = unwrappedPortalValue(value);
     double factor = 1;
-    switch (inner.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::UInt:
-    case QMetaType::Int:
-    case QMetaType::UShort:
-    case QMetaType::Short:
-    case QMetaType::UChar:
-    case QMetaType::ULongLong:
-    case QMetaType::LongLong:
+    if (inner.typeId() == QMetaType::Double || inner.typeId() == QMetaType::Float)
         factor = inner.toDouble();
-        break;
-    default:
-        return 1;
-    }
+    else if (const std::optional<qlonglong> whole = portalInteger(inner))
+        factor = double(*whole);
     return std::isfinite(factor) && factor > 0 ? factor : 1;
 }
 
