@@ -140,7 +140,7 @@ Item {
     }
 
     // One tile: the hued icon, the title, the figure (cross-fading when its kind changes) and an
-    // optional second line, on a frosted card that shrinks a little while pressed.
+    // optional second line, on a frosted card that shrinks a little and ripples while pressed.
     component EntryTile: PressScale {
         id: tile
         required property var entry
@@ -220,9 +220,11 @@ Item {
                 }
             }
 
-            TapHandler {
-                // Taken alone: the page beneath must not see it.
-                gesturePolicy: TapHandler.ReleaseWithinBounds
+            // One tap target with an ink ripple; it takes its press alone, so the page beneath
+            // never sees it.
+            KeypadInk {
+                objectName: tile.entry.key + ".ink"
+                anchors.fill: parent
                 onTapped: tile.tapped()
             }
         }

@@ -189,6 +189,26 @@ Item {
             beneath.destroy();
         }
 
+        // A pressed tile answers with an ink ripple over its card; letting go inside opens it.
+        function test_tileInkWhilePressed_data() {
+            return [
+                { tag: "a growing tile", key: "entry.grades" },
+                { tag: "the electricity tile", key: "entry.electricity" }
+            ];
+        }
+        function test_tileInkWhilePressed(data) {
+            open();
+            const tile = findChild(tab, data.key);
+            const ink = findChild(tile, data.key + ".ink");
+            verify(ink !== null, "the tile has its ink");
+            const wave = ink.children[0];
+            compare(wave.opacity, 0);
+            mousePress(tile);
+            tryVerify(() => ink.pressed && wave.opacity > 0, 2000, "the ripple shows while pressed");
+            mouseRelease(tile);
+            tryCompare(nav, "depth", 2);
+        }
+
         function test_gradesOffOpensTheNoticePage() {
             CampusScenario.serveOps([], { "campus.grades": { enabled: false, notice: "成绩系统维护中" } });
             open();
