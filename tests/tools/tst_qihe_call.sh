@@ -40,7 +40,9 @@ rc=$?
 elapsed=$((($(date +%s%N) - started) / 1000000))
 if [ "$rc" -ne 0 ] || [ "$(grep -c '"m[0-9]*": ' <<<"$out")" -ne 100000 ] || ! grep -qF '"m99999": 99999' <<<"$out" \
   || [ "$elapsed" -ge "${QIHE_WIDE_REPLY_MS:-2000}" ]; then
-  failed=$((failed + 1)); echo "FAIL wide reply: exit $rc after $elapsed ms"
+  failed=$((failed + 1)); echo "FAIL wide reply: exit $rc after $elapsed ms, $(grep -c '"m[0-9]*": ' <<<"$out") members"
+  # What came instead: the first and last lines of the output.
+  head -n 5 <<<"$out"; echo "..."; tail -n 5 <<<"$out"
 else
   passed=$((passed + 1))
 fi
